@@ -1,0 +1,191 @@
+// scrivolo-text: prints what the viewer derives from an RFC file, through the very same load.
+#include "rfc_document.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#ifndef SCRIVOLO_VERSION
+#define SCRIVOLO_VERSION "0"
+#endif
+
+namespace {
+
+const char* const kProgram = "scrivolo-text";
+
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out,
+                 "Usage: %s COMMAND FILE\n"
+                 "Prints what Scrivolo derives from an RFC text file (FILE '-' reads standard input).\n"
+                 "\n"
+                 "Commands:\n"
+                 "  original   the text with every line end made CR LF, page furniture kept\n"
+                 "  nohf       the text without page headers, footers and form feeds\n"
+                 "  index      pages and section headings of both texts, as one JSON object\n"
+                 "  outline    the section tree of the original text, one heading per line\n"
+                 "\n"
+                 "Options:\n"
+                 "  --help     show this help and exit\n"
+                 "  --version  show the version and exit\n",
+                 kProgram);
+}
+
+// Appends a JSON string: each byte becomes the character of the same code, so any bytes survive.
+void AppendJsonString(std::string& out, std::string_view bytes) {
+    out += '"';
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\f': out += "\\f"; break;
+        case '\b': out += "\\b"; break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                char esc[8];
+                std::snprintf(esc, sizeof esc, "\\u%04x", c);
+                out += esc;
+            } else if (c < 0x80) {
+                out += static_cast<char>(c);
+            } else {
+                out += static_cast<char>(0xC0 | (c >> 6));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+    }
+    out += '"';
+}
+
+void AppendSections(std::string& out, const char* text) {
+    const std::vector<SectionHeading> headings = ScanSectionHeadings(text);
+    const std::vector<int> parents = SectionParents(headings);
+    out += '[';
+    for (std::size_t i = 0; i < headings.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        out += "{\"line\": " + std::to_string(headings[i].line) +
+               ", \"level\": " + std::to_string(headings[i].level) + ", \"text\": ";
+        AppendJsonString(out, headings[i].text);
+        out += ", \"parent\": " + std::to_string(parents[i]) + '}';
+    }
+    out += ']';
+}
+
+std::string IndexJson(const CRfcDocument& doc, bool loaded) {
+    std::string out = "{\"pages\": [";
+    if (loaded) {
+        // The page list is built only for a loaded file, as the viewer's page tree is.
+        const std::vector<PageEntry> pages = BuildPageList(doc.m_arPageLines);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0)
+                out += ", ";
+            out += "{\"label\": ";
+            AppendJsonString(out, pages[i].label);
+            out += ", \"line\": " + std::to_string(pages[i].line) + '}';
+        }
+    }
+    out += "], \"pageLines\": [";
+    for (std::size_t i = 0; i < doc.m_arPageLines.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        out += std::to_string(doc.m_arPageLines[i]);
+    }
+    out += "], \"sections\": ";
+    AppendSections(out, doc.m_szOriginal);
+    out += ", \"sectionsNoHF\": ";
+    AppendSections(out, doc.m_szNoHF);
+    out += "}\n";
+    return out;
+}
+
+std::string Outline(const char* text) {
+    const std::vector<SectionHeading> headings = ScanSectionHeadings(text);
+    const std::vector<int> parents = SectionParents(headings);
+    std::vector<int> depth(headings.size(), 0);
+    std::string out;
+    for (std::size_t i = 0; i < headings.size(); ++i) {
+        depth[i] = parents[i] < 0 ? 0 : depth[static_cast<std::size_t>(parents[i])] + 1;
+        std::string_view label = headings[i].text;
+        while (!label.empty() && (label.back() == '\n' || label.back() == '\r'))
+            label.remove_suffix(1);
+        out += std::string(static_cast<std::size_t>(depth[i]) * 2, ' ');
+        out += label;
+        out += "  (line " + std::to_string(headings[i].line + 1) + ")\n";
+    }
+    return out;
+}
+
+bool WriteAll(const char* data, std::size_t n) {
+    return std::fwrite(data, 1, n, stdout) == n && std::fflush(stdout) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        PrintUsage(stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s %s\n", kProgram, SCRIVOLO_VERSION);
+        return 0;
+    }
+    if (argc != 3) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    const std::string_view command = argv[1];
+    if (command != "original" && command != "nohf" && command != "index" && command != "outline") {
+        std::fprintf(stderr, "%s: unknown command '%s'\n", kProgram, argv[1]);
+        PrintUsage(stderr);
+        return 2;
+    }
+    const std::string path = argv[2];
+
+    auto doc = std::make_unique<CRfcDocument>();
+    bool loaded = false;
+    try {
+        std::unique_ptr<CFile> file;
+        if (path == "-")
+            file = std::make_unique<CMemFile>(ReadWholeStream(stdin, RFC_READ_LIMIT));
+        else
+            file = std::make_unique<CDiskFile>(path);
+        // A file of length 0 is not loaded, as in the viewer.
+        if (!file->IsEmpty()) {
+            try {
+                doc->LoadRfc(file.get());
+            } catch (const CFileException& e) {
+                std::fprintf(stderr, "%s: cannot read '%s': %s\n", kProgram, path.c_str(), e.what());
+                return 1;
+            }
+            loaded = true;
+        }
+    } catch (const CFileException& e) {
+        std::fprintf(stderr, "%s: cannot open '%s': %s\n", kProgram, path.c_str(), e.what());
+        return 1;
+    }
+
+    bool ok = true;
+    if (command == "original") {
+        ok = WriteAll(doc->m_szOriginal, doc->OriginalLength());
+    } else if (command == "nohf") {
+        ok = WriteAll(doc->m_szNoHF, doc->NoHFLength());
+    } else if (command == "index") {
+        const std::string json = IndexJson(*doc, loaded);
+        ok = WriteAll(json.data(), json.size());
+    } else {
+        const std::string outline = Outline(doc->m_szOriginal);
+        ok = WriteAll(outline.data(), outline.size());
+    }
+    if (!ok) {
+        std::fprintf(stderr, "%s: cannot write the output: %s\n", kProgram, std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}

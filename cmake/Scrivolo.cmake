@@ -1,0 +1,15 @@
+# One line per test executable: scrivolo_add_test(name SOURCES a.cpp b.cpp LIBS lib...)
+# GoogleTest cases are registered with CTest one by one.
+include(GoogleTest)
+find_package(GTest REQUIRED)
+
+function(scrivolo_add_test name)
+    cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+    set(props "")
+    if(T_GUI)
+        set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props} TIMEOUT 300)
+endfunction()

@@ -1,0 +1,62 @@
+// The texts and line arrays of one RFC file, and their load. No window, no Qt: the program's
+// document class adds the framework side, the command-line tool and the tests use it as it is.
+#pragma once
+
+#include "rfc_file.h"
+#include "rfc_text.h"
+
+#include <cstdlib>
+#include <memory>
+
+// A fixed buffer of RFC_BUFFER_SIZE bytes. The memory comes zeroed from the system, so an
+// untouched part costs no resident memory; Clear() zeroes only what a load wrote.
+class CTextBuffer {
+public:
+    CTextBuffer();
+    char* data() { return m_pBytes.get(); }
+    const char* data() const { return m_pBytes.get(); }
+    operator char*() { return data(); }
+    operator const char*() const { return data(); }
+    // Records that bytes [0, used) may be nonzero.
+    void MarkUsed(std::size_t used);
+    void Clear();
+
+private:
+    struct FreeDeleter {
+        void operator()(char* p) const { std::free(p); }
+    };
+    std::unique_ptr<char[], FreeDeleter> m_pBytes;
+    std::size_t m_nUsed = 0;
+};
+
+class CRfcDocument {
+public:
+    CRfcDocument();
+    virtual ~CRfcDocument() = default;
+    CRfcDocument(const CRfcDocument&) = delete;
+    CRfcDocument& operator=(const CRfcDocument&) = delete;
+
+    // Reads the file and builds both texts, then hands them on with FillIndexBars.
+    // Throws CFileException when the file cannot be read.
+    void LoadRfc(CFile* pFile);
+
+    // Hands each text with its line array to whatever indexes it. Here: fills the three arrays
+    // with the scanners, for users of the document without a window.
+    virtual void FillIndexBars();
+
+    std::size_t OriginalLength() const { return m_nOriginalLength; }
+    std::size_t NoHFLength() const { return m_nNoHFLength; }
+    std::size_t RawLength() const { return m_nRawLength; }
+
+    CTextBuffer m_szOriginal;
+    CTextBuffer m_szNoHF;
+    CDWordArray m_arPageLines;
+    CDWordArray m_arSectionLines;
+    CDWordArray m_arSectionLinesNoHF;
+    CTextBuffer m_szRaw;
+
+private:
+    std::size_t m_nOriginalLength = 0;
+    std::size_t m_nNoHFLength = 0;
+    std::size_t m_nRawLength = 0;
+};

@@ -1,0 +1,68 @@
+// Byte-wise text processing of RFC files: the two display texts, page furniture marking,
+// section headings and page breaks. No window, no Qt.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Line numbers are zero-based counts of line feeds before a line.
+using CDWordArray = std::vector<uint32_t>;
+
+inline constexpr std::size_t RFC_BUFFER_SIZE = 2'000'000;
+// Most bytes read from a file: one less than a buffer, so a zero byte always follows the data.
+inline constexpr std::size_t RFC_READ_LIMIT = 1'999'999;
+// A text stops growing once it holds this many characters or more.
+inline constexpr std::size_t RFC_TEXT_CAP = 1'999'997;
+inline constexpr unsigned char HF_MARKER = 0x01;
+inline constexpr long HINT_ORIGINAL = 2398;
+inline constexpr long HINT_NO_HF = 2388;
+
+// Deepest level that the section tree nests; deeper numbers hang at this level.
+inline constexpr int SECTION_MAX_LEVEL = 9;
+// Bytes of a line that the section scanner looks at.
+inline constexpr std::size_t SECTION_LINE_MAX = 200;
+
+// Copies raw[0..n) into out with every line end made CR LF. Carriage returns and zero bytes are
+// dropped. Stops before a byte once RFC_TEXT_CAP characters are written; writes a NUL after the
+// text and returns its length. out must hold at least RFC_TEXT_CAP + 2 bytes.
+std::size_t BuildOriginalText(const char* raw, std::size_t n, char* out);
+
+// Overwrites with HF_MARKER the page furniture around the form feed at raw[p]. raw[n] must be
+// readable (the document's raw buffer always has a zero byte there).
+void MarkHeaderFooter(char* raw, std::size_t n, std::size_t p);
+
+// Marks the furniture around every form feed of raw[0..n) in place, then copies raw without
+// marked bytes, carriage returns and zero bytes, every line feed written as CR LF, under the same
+// cap as BuildOriginalText. Writes a NUL and returns the length. raw[n] must be readable.
+std::size_t BuildNoHFText(char* raw, std::size_t n, char* out);
+
+struct SectionHeading {
+    uint32_t line = 0;
+    int level = 0;    // number of digit groups, 1 or more
+    std::string text; // the line's first SECTION_LINE_MAX bytes, line end included when it fits
+};
+
+// Headings of a NUL-terminated text (at most RFC_BUFFER_SIZE characters examined), in text order.
+std::vector<SectionHeading> ScanSectionHeadings(const char* text);
+
+// Digit groups at the start of a NUL-terminated line: "10.2.3. Options" gives 3.
+int GetSectionLevel(const char* line);
+
+// For each heading, the index of the earlier heading it nests under, or -1 at the root. Each
+// heading hangs under the most recent heading of the level above it; deeper entries of the table
+// are never reset, so a heading that skips a level may hang under an earlier section.
+std::vector<int> SectionParents(const std::vector<SectionHeading>& headings);
+
+// Line numbers of the lines holding a form feed, one entry per form feed, in text order.
+CDWordArray ScanPageBreaks(const char* text);
+
+struct PageEntry {
+    std::string label; // "Page 1", "Page 2", ...
+    uint32_t line = 0; // where the page starts: 0, then the line after each form feed's line
+};
+
+// The page list shown by the page index: always "Page 1", then one page per break.
+std::vector<PageEntry> BuildPageList(const CDWordArray& pageBreaks);
+std::string PageLabel(int page);
