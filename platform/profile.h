@@ -1,0 +1,41 @@
+// The per-user profile: named values in sections, kept by QSettings in the platform's native store
+// (the registry key HKEY_CURRENT_USER\Software\Morvenic\Scrivolo on Windows,
+// ~/.config/Morvenic/Scrivolo.conf on Linux). Sections are groups.
+//
+// Reads never fail: a value that is missing, of the wrong type or unparsable yields the caller's
+// default. Writes reach the store before they return; a write that cannot be stored returns false,
+// which callers are free to ignore.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <optional>
+
+class CProfile {
+public:
+    static QString GetProfileString(const QString& section, const QString& entry,
+                                    const QString& defaultValue = QString());
+    static bool WriteProfileString(const QString& section, const QString& entry, const QString& value);
+
+    // Integers are 32-bit values kept bit for bit: -1 reads as 0xFFFFFFFF.
+    static std::uint32_t GetProfileInt(const QString& section, const QString& entry,
+                                       std::uint32_t defaultValue);
+    static bool WriteProfileInt(const QString& section, const QString& entry, std::uint32_t value);
+
+    static bool HasEntry(const QString& section, const QString& entry);
+    // Removes the section with all its values.
+    static bool DeleteSection(const QString& section);
+
+    // Keeps the profile in an INI file under folder instead of the native store, so that tests never
+    // touch the user's settings; an empty folder returns to the native store. The file is
+    // folder/Morvenic/Scrivolo.ini.
+    static void SetStorageRoot(const QString& folder);
+};
+
+namespace profile_detail {
+// The 32-bit value that a stored value holds: an integer from -2^31 to 2^32 - 1 (as a number or as
+// decimal text, blanks around it allowed), taken modulo 2^32; nothing for anything else.
+std::optional<std::uint32_t> ProfileIntFromVariant(const QVariant& value);
+} // namespace profile_detail
