@@ -1,0 +1,60 @@
+#include "quillet_doc.h"
+
+#include "frame.h"
+#include "wait_cursor.h"
+
+#include <QIODevice>
+
+namespace {
+
+// The open file of an archive, read through the core's file interface.
+class CArchiveFile : public CFile {
+public:
+    explicit CArchiveFile(QIODevice* device) : m_pDevice(device) {}
+    std::size_t Read(void* buffer, std::size_t count) override {
+        std::size_t total = 0;
+        auto* out = static_cast<char*>(buffer);
+        while (total < count) {
+            const qint64 got = m_pDevice->read(out + total, static_cast<qint64>(count - total));
+            if (got < 0)
+                throw CFileException(m_pDevice->errorString().toStdString());
+            if (got == 0 && (m_pDevice->atEnd() || !m_pDevice->waitForReadyRead(-1)))
+                break;
+            total += static_cast<std::size_t>(got);
+        }
+        return total;
+    }
+    bool IsEmpty() const override { return !m_pDevice->isSequential() && m_pDevice->size() == 0; }
+
+private:
+    QIODevice* m_pDevice;
+};
+
+} // namespace
+
+CQuilletDoc::CQuilletDoc() = default;
+CQuilletDoc::~CQuilletDoc() = default;
+
+void CQuilletDoc::Serialize(CArchive& ar) {
+    if (!ar.IsLoading())
+        return;
+    CArchiveFile file(ar.GetFile());
+    LoadRfc(&file);
+}
+
+void CQuilletDoc::LoadRfc(CFile* pFile) {
+    CWaitCursor wait;
+    CRfcDocument::LoadRfc(pFile);
+}
+
+void CQuilletDoc::SetDisplayMode(BOOL bOriginal) { UpdateAllViews(nullptr, bOriginal ? HINT_ORIGINAL : HINT_NO_HF, nullptr); }
+
+void CQuilletDoc::FillIndexBars() {
+    // The window and its view exist before the file is read.
+    CView* view = GetFirstView();
+    if (view == nullptr || view->GetParentFrame() == nullptr) {
+        CRfcDocument::FillIndexBars();
+        return;
+    }
+    view->GetParentFrame()->FillIndexBars(this);
+}

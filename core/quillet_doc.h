@@ -1,0 +1,22 @@
+// The program's document: one open RFC file, read once into its two texts, shown by its views.
+#pragma once
+
+#include "document.h"
+#include "rfc_document.h"
+
+class CQuilletDoc : public CDocument, public CRfcDocument {
+public:
+    CQuilletDoc();
+    ~CQuilletDoc() override;
+
+    void Serialize(CArchive& ar) override;
+    // The load with the wait cursor; throws CFileException when the file cannot be read.
+    void LoadRfc(CFile* pFile);
+    // Every view of the document switches to the original text or the one without furniture.
+    void SetDisplayMode(BOOL bOriginal);
+    // Documents exist only for opened files.
+    BOOL OnNewDocument() override { return FALSE; }
+    BOOL SaveModified() override { return TRUE; }
+    // Hands both texts to the index panes of the document's first window.
+    void FillIndexBars() override;
+};

@@ -1,0 +1,37 @@
+// The document window: the view with the three index bars docked at its left, at most one tree
+// in sight, and the commands that switch the mode and show or hide the trees.
+#pragma once
+
+#include "frame.h"
+#include "index_bar.h"
+
+class CQuilletView;
+
+class CChildFrame : public CMDIChildWnd {
+public:
+    CChildFrame();
+    ~CChildFrame() override;
+
+    int OnCreate() override;
+    BOOL PreCreateWindow() override { return CMDIChildWnd::PreCreateWindow() ? TRUE : FALSE; }
+
+    void FillIndexBars(CDocument* pDoc) override;
+    void SetViewOnBars(CView* pView) override;
+
+    CQuilletView* GetQuilletView() const;
+
+    void OnReserveHeaderFooter();
+    void OnUpdateReserveHeaderFooter(CCmdUI* pCmdUI);
+    void OnTogglePageIndex();
+    void OnUpdateTogglePageIndex(CCmdUI* pCmdUI);
+    void OnToggleSectionIndex();
+    void OnUpdateToggleSectionIndex(CCmdUI* pCmdUI);
+
+    CPageIndexBar m_wndPageIndexBar;
+    CSectionIndexBarNoHF m_wndSectionIndexBarNoHF;
+    CSectionIndexBar m_wndSectionIndexBar;
+
+private:
+    // The section bar that belongs to the active view's mode.
+    CIndexBar& SectionBarOfMode(const CQuilletView* pView);
+};

@@ -1,0 +1,187 @@
+#include "index_tree.h"
+
+#include "child_frame.h"
+#include "icons.h"
+#include "quillet_view.h"
+#include "resource_tables.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+
+constexpr int kItemHeight = 18;
+
+// Heading labels keep their line end, which the row shows as nothing.
+class CIndexItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        QString text = QStyledItemDelegate::displayText(value, locale);
+        while (text.endsWith(QChar::LineSeparator) || text.endsWith(u'\r') || text.endsWith(u'\n'))
+            text.chop(1);
+        return text;
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), kItemHeight);
+    }
+};
+
+} // namespace
+
+CIndexTree::CIndexTree() = default;
+CIndexTree::~CIndexTree() = default;
+
+bool CIndexTree::Create(QWidget* pParent, UINT nID) {
+    setParent(pParent);
+    setObjectName(QStringLiteral("tree%1").arg(nID));
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(true);
+    setItemsExpandable(true);
+    setDragEnabled(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setMouseTracking(true); // hot tracking
+    setAttribute(Qt::WA_Hover);
+    setFrameShape(QFrame::StyledPanel);
+    setItemDelegate(new CIndexItemDelegate(this));
+    setIconSize(QSize(16, 16));
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_imageList = LoadResourceIcon("tree-item");
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { OnSelchanged(); });
+    return true;
+}
+
+QTreeWidgetItem* CIndexTree::InsertItem(const QString& text, QTreeWidgetItem* parent, uint32_t nLine) {
+    auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    item->setText(0, text);
+    item->setIcon(0, m_imageList);
+    item->setData(0, Qt::UserRole, QVariant::fromValue<uint>(nLine));
+    return item;
+}
+
+uint32_t CIndexTree::GetItemData(const QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toUInt(); }
+
+QTreeWidgetItem* CIndexTree::GetSelectedItem() const {
+    const QList<QTreeWidgetItem*> items = selectedItems();
+    return items.isEmpty() ? nullptr : items.first();
+}
+
+void CIndexTree::GoToLine(uint32_t nLine) {
+    if (m_pView == nullptr)
+        return;
+    CRichEditCtrl& ctrl = m_pView->GetRichEditCtrl();
+    const long target = static_cast<long>(nLine);
+    ctrl.LineScroll(target - ctrl.GetFirstVisibleLine());
+    const long reached = ctrl.GetFirstVisibleLine();
+    if (reached != target)
+        ctrl.LineScroll(target - reached);
+    m_pView->PushPosition(nLine);
+    // The Back button becomes available at once.
+    if (auto* frame = dynamic_cast<CMDIChildWnd*>(m_pView->GetParentFrame()))
+        if (frame->GetMDIFrame() != nullptr)
+            frame->GetMDIFrame()->RequestIdleUpdate();
+}
+
+void CIndexTree::OnSelchanged() {
+    if (QTreeWidgetItem* item = GetSelectedItem())
+        GoToLine(GetItemData(item));
+}
+
+void CIndexTree::OnTreeGoTo() {
+    if (QTreeWidgetItem* item = GetSelectedItem())
+        GoToLine(GetItemData(item));
+}
+
+void CIndexTree::OnTreeExpandCollapse() {
+    QTreeWidgetItem* item = GetSelectedItem();
+    if (item != nullptr && item->childCount() > 0)
+        item->setExpanded(!item->isExpanded());
+}
+
+void CIndexTree::OnTreeCopy() {
+    if (QTreeWidgetItem* item = GetSelectedItem())
+        CopyTextToClipboard(item->text(0));
+}
+
+void CIndexTree::CopyTextToClipboard(const QString& text) {
+    if (QClipboard* clipboard = QApplication::clipboard())
+        clipboard->setText(text);
+}
+
+void CIndexTree::OnTreeHide() {
+    if (m_pView == nullptr)
+        return;
+    auto* frame = dynamic_cast<CChildFrame*>(m_pView->GetParentFrame());
+    if (frame == nullptr)
+        return;
+    // The bar is the dock widget that holds this tree.
+    QWidget* w = parentWidget();
+    while (w != nullptr && dynamic_cast<CSizingControlBar*>(w) == nullptr)
+        w = w->parentWidget();
+    auto* bar = dynamic_cast<CSizingControlBar*>(w);
+    if (bar == nullptr)
+        return;
+    bar->ShowWindow(false);
+    frame->RecalcLayout(TRUE);
+}
+
+QMenu* CIndexTree::CreateContextMenu() {
+    if (GetSelectedItem() == nullptr)
+        return nullptr;
+    const MenuResource& resource = ContextMenuResource(IDR_TREE_CONTEXT);
+    auto* menu = new QMenu(this);
+    menu->setTitle(QString::fromUtf8(resource.title));
+    for (const MenuItemResource& entry : resource.items) {
+        if (entry.id == ID_SEPARATOR) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(QString::fromUtf8(entry.text));
+        action->setData(entry.id);
+        const UINT id = entry.id;
+        connect(action, &QAction::triggered, this, [this, id] {
+            switch (id) {
+            case ID_TREE_GOTO: OnTreeGoTo(); break;
+            case ID_TREE_EXPAND_COLLAPSE: OnTreeExpandCollapse(); break;
+            case ID_TREE_COPY: OnTreeCopy(); break;
+            case ID_TREE_HIDE: OnTreeHide(); break;
+            default: break;
+            }
+        });
+    }
+    return menu;
+}
+
+void CIndexTree::mousePressEvent(QMouseEvent* event) {
+    // A right click neither selects nor highlights; the menu acts on the selected item.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void CIndexTree::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mouseReleaseEvent(event);
+}
+
+void CIndexTree::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = CreateContextMenu();
+    if (menu == nullptr)
+        return;
+    menu->exec(event->globalPos());
+    delete menu;
+}

@@ -1,0 +1,52 @@
+// The tree inside an index bar: each item carries the line where its page or section begins, and
+// choosing an item scrolls the view there and records the jump.
+#pragma once
+
+#include "afx_ids.h"
+
+#include <QIcon>
+#include <QTreeWidget>
+
+#include <cstdint>
+
+class CQuilletView;
+
+class CIndexTree : public QTreeWidget {
+public:
+    CIndexTree();
+    ~CIndexTree() override;
+
+    // Sets the tree up inside its bar; false when that fails.
+    bool Create(QWidget* pParent, UINT nID);
+    void SetView(CQuilletView* pView) { m_pView = pView; }
+    CQuilletView* GetView() const { return m_pView; }
+
+    // Adds an item as the last child of parent (null: the root) with the line as its data.
+    QTreeWidgetItem* InsertItem(const QString& text, QTreeWidgetItem* parent, uint32_t nLine);
+    static uint32_t GetItemData(const QTreeWidgetItem* item);
+    QTreeWidgetItem* GetSelectedItem() const;
+
+    // Puts the line at the top of the view (a second attempt when the first falls short) and
+    // records it in the view's history, reached or not.
+    void GoToLine(uint32_t nLine);
+
+    void OnTreeGoTo();
+    void OnTreeExpandCollapse();
+    void OnTreeCopy();
+    void OnTreeHide();
+    static void CopyTextToClipboard(const QString& text);
+
+    // The context menu for the selected item, or null when none is selected; the caller owns it.
+    QMenu* CreateContextMenu();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void OnSelchanged();
+
+    QIcon m_imageList;
+    CQuilletView* m_pView = nullptr;
+};

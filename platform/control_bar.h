@@ -1,0 +1,67 @@
+// Resizable docking bars: a caption with the bar's title and a close button that hides the bar;
+// they float and re-dock, and start 200 pixels wide.
+#pragma once
+
+#include "afx_ids.h"
+
+#include <QDockWidget>
+
+class QMainWindow;
+
+inline constexpr unsigned SCBS_EDGEMASK = 0x0F;
+inline constexpr unsigned SCBS_SIZECHILD = 0x20;
+
+inline constexpr unsigned CBRS_ALIGN_LEFT = 0x1000;
+inline constexpr unsigned CBRS_TOOLTIPS = 0x0010;
+inline constexpr unsigned CBRS_FLYBY = 0x0020;
+inline constexpr unsigned CBRS_SIZE_DYNAMIC = 0x0004;
+inline constexpr unsigned CBRS_TOP = 0x2000;
+inline constexpr UINT AFX_IDW_DOCKBAR_LEFT = 59420;
+
+class CSizingControlBar : public QDockWidget {
+public:
+    CSizingControlBar();
+    ~CSizingControlBar() override;
+
+    // Creates the bar inside the frame with its title and id; false on failure.
+    bool Create(const QString& title, QMainWindow* pParent, UINT nID, unsigned dwStyle);
+    // The kit's creation step; a derived bar calls it first from its own handler.
+    virtual int OnCreate();
+
+    unsigned GetSCBStyle() const { return m_dwSCBStyle; }
+    // The low four bits are the kit's own edge flags.
+    void SetSCBStyle(unsigned dwStyle) { m_dwSCBStyle = (dwStyle & ~SCBS_EDGEMASK) | (m_dwSCBStyle & SCBS_EDGEMASK); }
+    unsigned GetBarStyle() const { return m_dwBarStyle; }
+    void SetBarStyle(unsigned dwStyle);
+    void EnableDocking(unsigned dwDockStyle);
+    UINT GetDlgCtrlID() const { return m_nID; }
+
+    // Shown exactly when the bar's window is not hidden, docked or floating.
+    bool IsWindowVisible() const { return !isHidden(); }
+    void ShowWindow(bool bShow) { setVisible(bShow); }
+
+    // The bar's single child fills it when the child-sizing flag is set.
+    void SetChild(QWidget* child);
+
+    static constexpr int kDefaultWidth = 200;
+
+private:
+    unsigned m_dwSCBStyle = 0;
+    unsigned m_dwBarStyle = 0;
+    UINT m_nID = 0;
+};
+
+// Adds the gripper caption showing the title, with a close button.
+class CSizingControlBarG : public CSizingControlBar {
+public:
+    int OnCreate() override;
+};
+
+// Caption in "Tahoma", or "Arial" where it is missing.
+class CSizingControlBarCF : public CSizingControlBarG {
+public:
+    int OnCreate() override;
+};
+
+// Docks the bars at the frame's left edge, each in a column of its own, 200 pixels wide.
+void DockControlBarsLeft(QMainWindow* frame, const std::vector<CSizingControlBar*>& bars);

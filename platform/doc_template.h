@@ -1,0 +1,48 @@
+// The document template: how a document, its window and its view are made, and the open path.
+#pragma once
+
+#include "frame.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CDocument;
+class CMDIChildWnd;
+class CMDIFrameWnd;
+
+class CMultiDocTemplate {
+public:
+    using DocFactory = std::function<CDocument*()>;
+    using FrameFactory = std::function<CMDIChildWnd*()>;
+
+    CMultiDocTemplate(QString docStrings, DocFactory docFactory, FrameFactory frameFactory, ViewFactory viewFactory);
+    ~CMultiDocTemplate();
+
+    // Opens a file as a document in a new window, or activates its window when it is open
+    // already. Reports a failure in a message box, leaving no window; returns null then.
+    CDocument* OpenDocumentFile(const QString& path, CMDIFrameWnd* pMainFrame);
+    // A new, empty document: the document may refuse (OnNewDocument), leaving nothing behind.
+    CDocument* OpenNewDocument(CMDIFrameWnd* pMainFrame);
+    // Another window on an open document.
+    CMDIChildWnd* CreateNewWindow(CDocument* pDoc, CMDIFrameWnd* pMainFrame);
+
+    const std::vector<CDocument*>& GetDocuments() const { return m_docs; }
+    CDocument* FindDocument(const QString& path) const;
+    // One field of the document string ("\nName\n..."): 0 window title, 1 document name, ...
+    QString GetDocString(int index) const;
+    void CloseAllDocuments();
+
+private:
+    CMDIChildWnd* CreateFrame(CDocument* pDoc, CMDIFrameWnd* pMainFrame);
+    void AddDocument(CDocument* pDoc);
+    void RemoveDocument(CDocument* pDoc);
+
+    QString m_strDocStrings;
+    DocFactory m_docFactory;
+    FrameFactory m_frameFactory;
+    ViewFactory m_viewFactory;
+    std::vector<CDocument*> m_docs;
+};

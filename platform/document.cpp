@@ -1,0 +1,59 @@
+#include "document.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+CDocument::CDocument() {
+    OnCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
+    OnCommand(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
+}
+
+CDocument::~CDocument() {
+    for (CView* view : m_views)
+        view->DetachFromDocument();
+}
+
+void CDocument::UpdateAllViews(CView* pSender, long lHint, void* pHint) {
+    // A copy: an update must not be disturbed by a view that goes away meanwhile.
+    const std::vector<CView*> views = m_views;
+    for (CView* view : views)
+        if (view != pSender)
+            view->OnUpdate(pSender, lHint, pHint);
+}
+
+void CDocument::AddView(CView* pView) {
+    if (std::find(m_views.begin(), m_views.end(), pView) == m_views.end())
+        m_views.push_back(pView);
+}
+
+void CDocument::RemoveView(CView* pView) {
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), pView), m_views.end());
+    if (m_views.empty() && m_onLastViewRemoved)
+        m_onLastViewRemoved(this);
+}
+
+void CDocument::SetTitle(const QString& title) { m_strTitle = title; }
+
+void CDocument::SetPathName(const QString& path) {
+    m_strPathName = path;
+    m_strTitle = QFileInfo(path).fileName();
+}
+
+CView::~CView() {
+    if (m_pDocument != nullptr)
+        m_pDocument->RemoveView(this);
+}
+
+void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+
+void CView::OnUpdate(CView*, long, void*) {}
+
+void CView::Attach(CDocument* pDoc, CFrameWnd* pFrame) {
+    m_pDocument = pDoc;
+    m_pFrame = pFrame;
+    if (pDoc != nullptr)
+        pDoc->AddView(this);
+}
+
+void CView::DetachFromDocument() { m_pDocument = nullptr; }

@@ -1,0 +1,89 @@
+// Document/view base: a document knows its views and tells them of changes by hint.
+#pragma once
+
+#include "cmd_target.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class CFrameWnd;
+class CView;
+class QIODevice;
+class QWidget;
+
+// The archive a document is read from: the open file's device and its path.
+class CArchive {
+public:
+    CArchive(QIODevice* device, QString path) : m_pDevice(device), m_strPath(std::move(path)) {}
+    bool IsLoading() const { return true; }
+    bool IsStoring() const { return false; }
+    QIODevice* GetFile() const { return m_pDevice; }
+    const QString& GetPath() const { return m_strPath; }
+
+private:
+    QIODevice* m_pDevice;
+    QString m_strPath;
+};
+
+class CDocument : public CCmdTarget {
+public:
+    CDocument();
+    ~CDocument() override;
+    CDocument(const CDocument&) = delete;
+    CDocument& operator=(const CDocument&) = delete;
+
+    // Reads the document from the archive; may throw std::exception, whose text names the reason.
+    virtual void Serialize(CArchive& ar) = 0;
+    // FALSE refuses an empty document.
+    virtual BOOL OnNewDocument() { return TRUE; }
+    // TRUE lets the document close without asking.
+    virtual BOOL SaveModified() { return TRUE; }
+    virtual void OnCloseDocument() {}
+    // Save and Save As: this platform writes no document; a document that can be saved overrides.
+    virtual void OnFileSave() {}
+    virtual void OnFileSaveAs() {}
+
+    void UpdateAllViews(CView* pSender, long lHint = 0, void* pHint = nullptr);
+    void AddView(CView* pView);
+    void RemoveView(CView* pView);
+    const std::vector<CView*>& GetViews() const { return m_views; }
+    CView* GetFirstView() const { return m_views.empty() ? nullptr : m_views.front(); }
+
+    const QString& GetTitle() const { return m_strTitle; }
+    void SetTitle(const QString& title);
+    const QString& GetPathName() const { return m_strPathName; }
+    void SetPathName(const QString& path);
+
+    // Told when the last view goes: the owner destroys the document then.
+    std::function<void(CDocument*)> m_onLastViewRemoved;
+
+private:
+    std::vector<CView*> m_views;
+    QString m_strTitle;
+    QString m_strPathName;
+};
+
+class CView : public CCmdTarget {
+public:
+    CView() = default;
+    ~CView() override;
+    CView(const CView&) = delete;
+    CView& operator=(const CView&) = delete;
+
+    virtual QWidget* GetWidget() = 0;
+    virtual void OnInitialUpdate();
+    virtual void OnUpdate(CView* pSender, long lHint, void* pHint);
+
+    CDocument* GetDocument() const { return m_pDocument; }
+    CFrameWnd* GetParentFrame() const { return m_pFrame; }
+
+    // Called by the frame that creates the view.
+    void Attach(CDocument* pDoc, CFrameWnd* pFrame);
+    void DetachFromDocument();
+
+protected:
+    CDocument* m_pDocument = nullptr;
+    CFrameWnd* m_pFrame = nullptr;
+};

@@ -1,0 +1,282 @@
+#include "frame.h"
+
+#include "document.h"
+#include "win_app.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTimer>
+
+CDocument* CFrameWnd::GetActiveDocument() const {
+    CView* view = GetActiveView();
+    return view != nullptr ? view->GetDocument() : nullptr;
+}
+
+void CFrameWnd::FillIndexBars(CDocument*) {}
+
+void CFrameWnd::SetViewOnBars(CView*) {}
+
+// ---------------------------------------------------------------------------------------------
+
+CMDIChildWnd::CMDIChildWnd() {
+    setWindowFlags(Qt::Widget);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+CMDIChildWnd::~CMDIChildWnd() = default;
+
+bool CMDIChildWnd::Create(CMDIFrameWnd* pMainFrame, CDocument* pDoc, ViewFactory viewFactory) {
+    m_pMainFrame = pMainFrame;
+    m_pDocument = pDoc;
+    m_viewFactory = std::move(viewFactory);
+    if (!PreCreateWindow())
+        return false;
+    if (OnCreate() == -1)
+        return false;
+    pMainFrame->AddChildFrame(this);
+    return true;
+}
+
+int CMDIChildWnd::OnCreate() {
+    if (!m_viewFactory)
+        return -1;
+    m_pView = m_viewFactory(m_pDocument, this, this);
+    if (m_pView == nullptr)
+        return -1;
+    setCentralWidget(m_pView->GetWidget());
+    return 0;
+}
+
+void CMDIChildWnd::RecalcLayout(BOOL) {
+    // Qt lays out docks and the central widget itself; a pending layout is done now so that
+    // callers see the new geometry.
+    if (layout() != nullptr)
+        layout()->activate();
+}
+
+void CMDIChildWnd::InitialUpdateFrame() {
+    if (m_pView != nullptr)
+        m_pView->OnInitialUpdate();
+    UpdateFrameTitle();
+    if (m_pSubWindow) {
+        if (m_bMaximizeOnShow)
+            m_pSubWindow->showMaximized();
+        else
+            m_pSubWindow->show();
+        MDIActivate();
+    }
+}
+
+void CMDIChildWnd::MDIActivate() {
+    if (m_pSubWindow && m_pMainFrame != nullptr)
+        m_pMainFrame->GetMDIClient()->setActiveSubWindow(m_pSubWindow);
+}
+
+void CMDIChildWnd::MDIMaximize() {
+    if (m_pSubWindow && m_pSubWindow->isVisible())
+        m_pSubWindow->showMaximized();
+    else
+        m_bMaximizeOnShow = true;
+}
+
+bool CMDIChildWnd::IsMaximized() const { return m_pSubWindow && m_pSubWindow->isMaximized(); }
+
+void CMDIChildWnd::UpdateFrameTitle() {
+    if (m_pDocument == nullptr)
+        return;
+    QString title = m_pDocument->GetTitle();
+    const auto& views = m_pDocument->GetViews();
+    if (views.size() > 1) {
+        const auto it = std::find(views.begin(), views.end(), m_pView);
+        title += QStringLiteral(":%1").arg(it - views.begin() + 1);
+    }
+    setWindowTitle(title);
+    if (m_pSubWindow)
+        m_pSubWindow->setWindowTitle(title);
+}
+
+void CMDIChildWnd::CloseFrame() {
+    if (m_pSubWindow)
+        m_pSubWindow->close();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CMDIFrameWnd::CMDIFrameWnd() {
+    m_pMdiArea = new QMdiArea(this);
+    m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_pMdiArea);
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
+        OnUpdateFrameTitle(TRUE);
+        RequestIdleUpdate();
+    });
+    qApp->installEventFilter(this);
+}
+
+CMDIFrameWnd::~CMDIFrameWnd() {
+    qApp->removeEventFilter(this);
+    // Document windows go first, while the frame they belong to is whole.
+    for (CMDIChildWnd* child : GetChildFrames())
+        delete child->GetSubWindow();
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const {
+    // The current sub-window, even while the application itself is not active.
+    QMdiSubWindow* sub = m_pMdiArea->currentSubWindow();
+    if (sub == nullptr || sub->isHidden())
+        return nullptr;
+    return dynamic_cast<CMDIChildWnd*>(sub->widget());
+}
+
+std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildFrames() const {
+    std::vector<CMDIChildWnd*> frames;
+    for (QMdiSubWindow* sub : m_pMdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto* frame = dynamic_cast<CMDIChildWnd*>(sub->widget()))
+            frames.push_back(frame);
+    return frames;
+}
+
+CView* CMDIFrameWnd::GetActiveView() const {
+    CMDIChildWnd* child = MDIGetActive();
+    return child != nullptr ? child->GetActiveView() : nullptr;
+}
+
+void CMDIFrameWnd::AddChildFrame(CMDIChildWnd* pFrame) {
+    QMdiSubWindow* sub = m_pMdiArea->addSubWindow(pFrame);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(windowIcon());
+    // The sub-window's own menu must not take keys that the program's commands use.
+    if (QMenu* menu = sub->systemMenu())
+        for (QAction* action : menu->actions())
+            action->setShortcuts({});
+    sub->hide();
+    pFrame->m_pSubWindow = sub;
+    connect(sub, &QObject::destroyed, this, [this] {
+        OnUpdateFrameTitle(TRUE);
+        RequestIdleUpdate();
+    });
+}
+
+QAction* CMDIFrameWnd::AddCommand(const CommandInfo& info) {
+    auto* action = new QAction(info.icon, info.text, this);
+    action->setShortcuts(info.keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setStatusTip(info.prompt);
+    action->setToolTip(info.tooltip.isEmpty() ? QString(info.text).remove('&') : info.tooltip);
+    action->setCheckable(info.checkable);
+    action->setEnabled(false);
+    const UINT id = info.id;
+    connect(action, &QAction::triggered, this, [this, id, action] {
+        // A checkable action flips itself when triggered; the update handler owns the check.
+        if (action->isCheckable())
+            action->setChecked(!action->isChecked());
+        ExecuteCommand(id);
+    });
+    addAction(action);
+    m_actions[id] = action;
+    return action;
+}
+
+QAction* CMDIFrameWnd::GetAction(UINT id) const {
+    const auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+std::vector<CCmdTarget*> CMDIFrameWnd::CommandRoute() const {
+    std::vector<CCmdTarget*> route;
+    if (CMDIChildWnd* child = MDIGetActive()) {
+        if (CView* view = child->GetActiveView()) {
+            route.push_back(view);
+            if (CDocument* doc = view->GetDocument())
+                route.push_back(doc);
+        }
+        route.push_back(child);
+    }
+    route.push_back(const_cast<CMDIFrameWnd*>(this));
+    if (CWinApp* app = AfxGetApp())
+        route.push_back(app);
+    return route;
+}
+
+CCmdUI CMDIFrameWnd::QueryCommand(UINT id) {
+    CCmdUI ui(id);
+    for (CCmdTarget* target : CommandRoute())
+        if (target->OnCmdMsg(id, &ui))
+            return ui;
+    ui.Enable(FALSE);
+    return ui;
+}
+
+bool CMDIFrameWnd::ExecuteCommand(UINT id) {
+    if (!QueryCommand(id).m_bEnabled)
+        return false;
+    bool handled = false;
+    for (CCmdTarget* target : CommandRoute()) {
+        if (target->OnCmdMsg(id, nullptr)) {
+            handled = true;
+            break;
+        }
+    }
+    RequestIdleUpdate();
+    return handled;
+}
+
+void CMDIFrameWnd::UpdateCommand(UINT id) {
+    QAction* action = GetAction(id);
+    if (action == nullptr)
+        return;
+    const CCmdUI ui = QueryCommand(id);
+    action->setEnabled(ui.m_bEnabled);
+    if (ui.m_bCheckSet) {
+        action->setCheckable(true);
+        action->setChecked(ui.m_nCheck != 0);
+    }
+    if (ui.m_bTextSet)
+        action->setText(ui.m_strText);
+}
+
+void CMDIFrameWnd::UpdateAllCommands() {
+    for (const auto& [id, action] : m_actions)
+        UpdateCommand(id);
+}
+
+void CMDIFrameWnd::RequestIdleUpdate() {
+    if (m_bIdlePending)
+        return;
+    m_bIdlePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_bIdlePending = false;
+        OnIdle();
+    });
+}
+
+void CMDIFrameWnd::WatchMenu(QMenu* menu) {
+    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateAllCommands(); });
+}
+
+void CMDIFrameWnd::OnUpdateFrameTitle(BOOL) {}
+
+void CMDIFrameWnd::OnIdle() { UpdateAllCommands(); }
+
+bool CMDIFrameWnd::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::FocusIn:
+    case QEvent::WindowActivate:
+    case QEvent::Show:
+    case QEvent::Hide:
+        RequestIdleUpdate();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,128 @@
+// Frame windows: the MDI main window, which owns the commands and routes them, and the document
+// windows inside it.
+#pragma once
+
+#include "cmd_target.h"
+
+#include <QIcon>
+#include <QKeySequence>
+#include <QList>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+
+class CDocument;
+class CView;
+class CMDIFrameWnd;
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+class CFrameWnd : public CCmdTarget {
+public:
+    virtual CView* GetActiveView() const = 0;
+    CDocument* GetActiveDocument() const;
+    virtual void RecalcLayout(BOOL bNotify = TRUE) = 0;
+
+    // The end of a document's load hands its texts to whatever the frame shows beside the view.
+    virtual void FillIndexBars(CDocument* pDoc);
+    // The view's initial update connects the frame's panes to it.
+    virtual void SetViewOnBars(CView* pView);
+};
+
+using ViewFactory = std::function<CView*(CDocument*, CFrameWnd*, QWidget* parent)>;
+
+// A document window: an inner main window (view in the centre, docking panes around it) shown
+// in a sub-window of the MDI area.
+class CMDIChildWnd : public QMainWindow, public CFrameWnd {
+public:
+    CMDIChildWnd();
+    ~CMDIChildWnd() override;
+
+    // Creates the window hidden and runs OnCreate; false when OnCreate fails.
+    bool Create(CMDIFrameWnd* pMainFrame, CDocument* pDoc, ViewFactory viewFactory);
+    // Creates the view (the central widget); returns -1 on failure. Derived frames call it first.
+    virtual int OnCreate();
+    virtual BOOL PreCreateWindow() { return TRUE; }
+
+    CView* GetActiveView() const override { return m_pView; }
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+
+    // The view's initial update, then the window appears (maximised when asked for).
+    void InitialUpdateFrame();
+    void MDIActivate();
+    void MDIMaximize();
+    bool IsMaximized() const;
+    QMdiSubWindow* GetSubWindow() const { return m_pSubWindow; }
+    CMDIFrameWnd* GetMDIFrame() const { return m_pMainFrame; }
+    CDocument* GetDocument() const { return m_pDocument; }
+    void UpdateFrameTitle();
+    // Closes the window (and the document with its last window).
+    void CloseFrame();
+
+private:
+    friend class CMDIFrameWnd;
+    CMDIFrameWnd* m_pMainFrame = nullptr;
+    CDocument* m_pDocument = nullptr;
+    CView* m_pView = nullptr;
+    ViewFactory m_viewFactory;
+    QPointer<QMdiSubWindow> m_pSubWindow;
+    bool m_bMaximizeOnShow = false;
+};
+
+// One command as the main frame offers it in menus, the toolbar and by keys.
+struct CommandInfo {
+    UINT id = 0;
+    QString text;              // menu text with '&' mnemonic
+    QList<QKeySequence> keys;  // accelerators
+    QString prompt;            // status-bar prompt
+    QString tooltip;
+    QIcon icon;
+    bool checkable = false;
+};
+
+class CMDIFrameWnd : public QMainWindow, public CFrameWnd {
+public:
+    CMDIFrameWnd();
+    ~CMDIFrameWnd() override;
+
+    QMdiArea* GetMDIClient() const { return m_pMdiArea; }
+    CMDIChildWnd* MDIGetActive() const;
+    std::vector<CMDIChildWnd*> GetChildFrames() const;
+    CView* GetActiveView() const override;
+    void RecalcLayout(BOOL) override {}
+
+    // Commands: one action per id, shared by menus, toolbar and keys.
+    QAction* AddCommand(const CommandInfo& info);
+    QAction* GetAction(UINT id) const;
+    // Runs the command along the route when its update handler leaves it enabled.
+    bool ExecuteCommand(UINT id);
+    // The state that the route gives a command; disabled when no target knows it.
+    CCmdUI QueryCommand(UINT id);
+    void UpdateCommand(UINT id);
+    void UpdateAllCommands();
+    // Updates command states and status panes soon, once the pending events are done.
+    void RequestIdleUpdate();
+    // Keeps a menu's actions up to date whenever it opens.
+    void WatchMenu(QMenu* menu);
+
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+    // Called after commands and input when the application is idle.
+    virtual void OnIdle();
+
+    void AddChildFrame(CMDIChildWnd* pFrame);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::vector<CCmdTarget*> CommandRoute() const;
+
+    QMdiArea* m_pMdiArea = nullptr;
+    std::map<UINT, QAction*> m_actions;
+    bool m_bIdlePending = false;
+};

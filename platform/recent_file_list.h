@@ -1,0 +1,29 @@
+// The recent-file list: the last files opened, newest first, kept in the profile section
+// "Recent File List" as "File1" to "FileN".
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class CRecentFileList {
+public:
+    CRecentFileList(QString section, QString entryFormat, int nSize, int nMaxDisplayLength);
+
+    void Add(const QString& path);
+    void Remove(int nIndex);
+    int GetSize() const { return static_cast<int>(m_arrNames.size()); }
+    const QString& operator[](int nIndex) const { return m_arrNames[nIndex]; }
+    // The path as a menu shows it: at most nMaxDisplayLength characters, the file name kept.
+    QString GetDisplayName(int nIndex) const;
+    static QString AbbreviatePath(const QString& path, int nMaxLength);
+
+    void ReadList();
+    void WriteList() const;
+
+private:
+    QString m_strSection;
+    QString m_strEntryFormat;
+    int m_nSize;
+    int m_nMaxDisplayLength;
+    QStringList m_arrNames;
+};

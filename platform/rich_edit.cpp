@@ -1,0 +1,208 @@
+#include "rich_edit.h"
+
+#include "text_decode.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QHash>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+
+QString ResolveFontFamily(const QString& face) {
+    static QHash<QString, QString> cache;
+    const auto it = cache.constFind(face);
+    if (it != cache.constEnd())
+        return *it;
+    QString family;
+    const QStringList families = QFontDatabase::families();
+    if (!face.isEmpty() && families.contains(face, Qt::CaseInsensitive)) {
+        family = face;
+    } else {
+        // Faces named by a setting but missing here: metric-compatible stand-ins first, then the
+        // system's fixed-pitch face, never a proportional one.
+        static const char* const kStandIns[] = {"Liberation Mono", "Cousine", "DejaVu Sans Mono",
+                                                "Noto Sans Mono"};
+        const bool courier = face.startsWith(QLatin1String("Courier"), Qt::CaseInsensitive);
+        if (courier || !QFontDatabase::isFixedPitch(face)) {
+            for (const char* standIn : kStandIns)
+                if (families.contains(QLatin1String(standIn))) {
+                    family = QLatin1String(standIn);
+                    break;
+                }
+        }
+        if (family.isEmpty())
+            family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    }
+    cache.insert(face, family);
+    return family;
+}
+
+QTextCharFormat ToQTextCharFormat(const CHARFORMAT& cf) {
+    QTextCharFormat format;
+    if (cf.dwMask & CFM_FACE) {
+        const QString face = QString::fromUtf8(cf.szFaceName, qstrnlen(cf.szFaceName, LF_FACESIZE));
+        format.setFontFamilies({ResolveFontFamily(face)});
+        format.setFontFixedPitch(true);
+    }
+    if ((cf.dwMask & CFM_SIZE) && cf.yHeight > 0)
+        format.setFontPointSize(cf.yHeight / 20.0);
+    if ((cf.dwMask & CFM_COLOR) && !(cf.dwEffects & CFE_AUTOCOLOR))
+        format.setForeground(QColor(GetRValue(cf.crTextColor), GetGValue(cf.crTextColor), GetBValue(cf.crTextColor)));
+    if (cf.dwMask & CFM_BOLD)
+        format.setFontWeight((cf.dwEffects & CFE_BOLD) ? QFont::Bold : QFont::Normal);
+    if (cf.dwMask & CFM_UNDERLINE)
+        format.setFontUnderline((cf.dwEffects & CFE_UNDERLINE) != 0);
+    if (cf.dwMask & CFM_ITALIC)
+        format.setFontItalic((cf.dwEffects & CFE_ITALIC) != 0);
+    return format;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void CRichEditCtrl::SetWindowText(const char* bytes, std::size_t length) {
+    m_pEdit->document()->setPlainText(DecodeDocumentText(bytes, length));
+    m_selection = QTextCursor(m_pEdit->document());
+}
+
+void CRichEditCtrl::SetSel(long nStart, long nEnd) {
+    QTextDocument* doc = m_pEdit->document();
+    const long last = doc->characterCount() - 1;
+    auto clamp = [last](long pos) { return pos < 0 || pos > last ? last : pos; };
+    const long start = nStart < 0 ? last : clamp(nStart);
+    const long end = (nStart == 0 && nEnd == -1) ? last : clamp(nEnd);
+    if (m_selection.isNull() || m_selection.document() != doc)
+        m_selection = QTextCursor(doc);
+    m_selection.setPosition(static_cast<int>(start));
+    m_selection.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
+    if (!m_bRedrawOff)
+        m_pEdit->setTextCursor(m_selection);
+}
+
+void CRichEditCtrl::GetSel(long& nStart, long& nEnd) const {
+    const QTextCursor cursor = m_bRedrawOff ? m_selection : m_pEdit->textCursor();
+    nStart = cursor.selectionStart();
+    nEnd = cursor.selectionEnd();
+}
+
+void CRichEditCtrl::SetSelectionCharFormat(const CHARFORMAT& cf) {
+    if (m_selection.isNull())
+        m_selection = m_pEdit->textCursor();
+    if (!m_bRedrawOff)
+        m_selection = m_pEdit->textCursor();
+    m_selection.mergeCharFormat(ToQTextCharFormat(cf));
+}
+
+long CRichEditCtrl::LineIndex(long nLine) const {
+    if (nLine < 0)
+        return -1;
+    const QTextBlock block = m_pEdit->document()->findBlockByNumber(static_cast<int>(nLine));
+    return block.isValid() ? block.position() : -1;
+}
+
+long CRichEditCtrl::LineLength(long nPos) const {
+    const QTextBlock block = m_pEdit->document()->findBlock(static_cast<int>(nPos));
+    return block.isValid() ? block.length() - 1 : 0;
+}
+
+long CRichEditCtrl::GetFirstVisibleLine() const {
+    // Without wrapping every line is one block, and the plain text edit scrolls by blocks.
+    return m_pEdit->verticalScrollBar()->value();
+}
+
+void CRichEditCtrl::LineScroll(long nLines) {
+    QScrollBar* bar = m_pEdit->verticalScrollBar();
+    const long target = std::clamp<long>(bar->value() + nLines, bar->minimum(), bar->maximum());
+    bar->setValue(static_cast<int>(target));
+}
+
+long CRichEditCtrl::LineFromChar(long nPos) const {
+    if (nPos < 0) {
+        const QTextCursor cursor = m_bRedrawOff ? m_selection : m_pEdit->textCursor();
+        return m_pEdit->document()->findBlock(cursor.selectionStart()).blockNumber();
+    }
+    return m_pEdit->document()->findBlock(static_cast<int>(nPos)).blockNumber();
+}
+
+long CRichEditCtrl::GetLineCount() const { return m_pEdit->document()->blockCount(); }
+
+long CRichEditCtrl::GetTextLength() const { return m_pEdit->document()->characterCount() - 1; }
+
+void CRichEditCtrl::SetReadOnly(bool bReadOnly) {
+    m_pEdit->setReadOnly(bReadOnly);
+    if (bReadOnly)
+        m_pEdit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void CRichEditCtrl::SetRedraw(bool bRedraw) {
+    if (!bRedraw) {
+        if (m_bRedrawOff)
+            return;
+        m_bRedrawOff = true;
+        m_pEdit->viewport()->setUpdatesEnabled(false);
+        m_selection = m_pEdit->textCursor();
+        m_selection.beginEditBlock();
+        return;
+    }
+    if (!m_bRedrawOff)
+        return;
+    m_selection.endEditBlock();
+    m_bRedrawOff = false;
+    // The selection made meanwhile becomes the control's own; this scrolls only if the caret is
+    // out of sight.
+    const int scroll = m_pEdit->verticalScrollBar()->value();
+    m_pEdit->setTextCursor(m_selection);
+    m_pEdit->verticalScrollBar()->setValue(scroll);
+    m_pEdit->viewport()->setUpdatesEnabled(true);
+    m_pEdit->viewport()->update();
+}
+
+void CRichEditCtrl::SetNoWrap() {
+    m_pEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_pEdit->setWordWrapMode(QTextOption::NoWrap);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CRichEditView::CRichEditView(QWidget* parent) : QPlainTextEdit(parent), m_ctrl(this) {
+    setUndoRedoEnabled(false);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    OnCommand<CRichEditView>(ID_EDIT_COPY, &CRichEditView::OnEditCopy);
+    OnUpdateCommand<CRichEditView>(ID_EDIT_COPY, &CRichEditView::OnUpdateEditCopy);
+    OnCommand<CRichEditView>(ID_EDIT_SELECT_ALL, &CRichEditView::OnEditSelectAll);
+    OnUpdateCommand<CRichEditView>(ID_EDIT_SELECT_ALL, &CRichEditView::OnUpdateNeedText);
+}
+
+CRichEditView::~CRichEditView() = default;
+
+void CRichEditView::SetMargins(int left, int top, int right, int bottom) {
+    m_nMargins[0] = left;
+    m_nMargins[1] = top;
+    m_nMargins[2] = right;
+    m_nMargins[3] = bottom;
+}
+
+QMarginsF CRichEditView::GetMarginsInches() const {
+    return QMarginsF(m_nMargins[0] / 1440.0, m_nMargins[1] / 1440.0, m_nMargins[2] / 1440.0, m_nMargins[3] / 1440.0);
+}
+
+QMenu* CRichEditView::GetContextMenu() { return nullptr; }
+
+void CRichEditView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = GetContextMenu();
+    if (menu == nullptr)
+        return;
+    menu->exec(event->globalPos());
+    delete menu;
+}
+
+void CRichEditView::OnEditCopy() { copy(); }
+
+void CRichEditView::OnUpdateEditCopy(CCmdUI* pCmdUI) { pCmdUI->Enable(textCursor().hasSelection()); }
+
+void CRichEditView::OnEditSelectAll() { selectAll(); }
+
+void CRichEditView::OnUpdateNeedText(CCmdUI* pCmdUI) { pCmdUI->Enable(!document()->isEmpty()); }

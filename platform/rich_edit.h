@@ -1,0 +1,87 @@
+// The rich edit control as the program uses it: a plain text edit without wrapping, addressed by
+// line numbers and character positions that come only from the control itself.
+#pragma once
+
+#include "charformat.h"
+#include "document.h"
+
+#include <QPlainTextEdit>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <cstddef>
+
+class QMenu;
+class QPrinter;
+
+// Converts a character format to Qt, resolving a face that this machine lacks to a fixed-pitch
+// one. Only the fields named in the mask apply.
+QTextCharFormat ToQTextCharFormat(const CHARFORMAT& cf);
+// The family that a face name shows in: itself when installed, else a fixed-pitch stand-in.
+QString ResolveFontFamily(const QString& face);
+
+class CRichEditCtrl {
+public:
+    explicit CRichEditCtrl(QPlainTextEdit* edit) : m_pEdit(edit) {}
+
+    // Replaces all text with the document text's bytes (see DecodeDocumentText).
+    void SetWindowText(const char* bytes, std::size_t length);
+    // The range becomes the selection; 0, -1 selects everything.
+    void SetSel(long nStart, long nEnd);
+    void GetSel(long& nStart, long& nEnd) const;
+    // Applies face, size, colour, bold and underline to the selection, as the mask says.
+    void SetSelectionCharFormat(const CHARFORMAT& cf);
+    // Position of a line's first character; -1 when the line does not exist.
+    long LineIndex(long nLine) const;
+    // Length of the line holding the position, line end excluded.
+    long LineLength(long nPos) const;
+    long GetFirstVisibleLine() const;
+    // Scrolls without moving the selection; stops at the ends of the text.
+    void LineScroll(long nLines);
+    // The line of a position; -1: of the caret, or of the selection's start.
+    long LineFromChar(long nPos) const;
+    long GetLineCount() const;
+    long GetTextLength() const;
+    void SetReadOnly(bool bReadOnly);
+    // FALSE suspends painting (and groups the edits); TRUE resumes and repaints once.
+    void SetRedraw(bool bRedraw);
+    void SetNoWrap();
+
+    QPlainTextEdit* Widget() const { return m_pEdit; }
+
+private:
+    QPlainTextEdit* m_pEdit;
+    // The selection while painting is suspended, so that formatting scrolls nothing.
+    QTextCursor m_selection;
+    bool m_bRedrawOff = false;
+};
+
+// The platform's rich text view: a view that is a plain text edit, with copy, select all, find,
+// and the print commands.
+class CRichEditView : public QPlainTextEdit, public CView {
+public:
+    explicit CRichEditView(QWidget* parent = nullptr);
+    ~CRichEditView() override;
+
+    QWidget* GetWidget() override { return this; }
+    CRichEditCtrl& GetRichEditCtrl() { return m_ctrl; }
+
+    // Print margins in twips.
+    void SetMargins(int left, int top, int right, int bottom);
+    QMarginsF GetMarginsInches() const;
+
+    // The popup shown on a right click; the caller owns it. Null shows none.
+    virtual QMenu* GetContextMenu();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+    void OnEditCopy();
+    void OnUpdateEditCopy(CCmdUI* pCmdUI);
+    void OnEditSelectAll();
+    void OnUpdateNeedText(CCmdUI* pCmdUI);
+
+private:
+    CRichEditCtrl m_ctrl;
+    int m_nMargins[4] = {0, 0, 0, 0}; // left, top, right, bottom in twips
+};

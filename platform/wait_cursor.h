@@ -1,0 +1,21 @@
+// The wait cursor for the length of a scope.
+#pragma once
+
+#include <QApplication>
+#include <QCursor>
+
+class CWaitCursor {
+public:
+    CWaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~CWaitCursor() {
+        if (m_bActive)
+            QApplication::restoreOverrideCursor();
+    }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+    // Shows the wait cursor again after something (a message box) replaced it.
+    void Restore() { QApplication::changeOverrideCursor(QCursor(Qt::WaitCursor)); }
+
+private:
+    bool m_bActive = true;
+};

@@ -1,0 +1,44 @@
+// The application object: the end of every command route, the document template, File New,
+// File Open and Print Setup.
+#pragma once
+
+#include "cmd_target.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CMDIFrameWnd;
+class CMultiDocTemplate;
+class CDocument;
+class QPrinter;
+
+class CWinApp : public CCmdTarget {
+public:
+    explicit CWinApp(QString appName = QString());
+    ~CWinApp() override;
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    virtual BOOL InitInstance() { return TRUE; }
+
+    void AddDocTemplate(CMultiDocTemplate* pTemplate); // takes ownership
+    CMultiDocTemplate* GetDocTemplate() const { return m_pDocTemplate.get(); }
+    virtual CDocument* OpenDocumentFile(const QString& path);
+
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFilePrintSetup();
+    // The printer that Print Setup chose, shared by every print job of the run.
+    QPrinter& GetPrinter();
+
+    CMDIFrameWnd* m_pMainWnd = nullptr;
+    QString m_pszAppName;
+
+private:
+    std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
+    std::unique_ptr<QPrinter> m_pPrinter;
+};
+
+CWinApp* AfxGetApp();

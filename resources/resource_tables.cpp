@@ -1,0 +1,210 @@
+#include "resource_tables.h"
+
+#include <QHash>
+
+namespace {
+
+const std::vector<CommandResource> kCommands = {
+    {ID_FILE_NEW, "Create a new document\nNew", nullptr},
+    {ID_FILE_OPEN, "Open an RFC text file\nOpen", "open"},
+    {ID_FILE_CLOSE, "Close the document window\nClose", nullptr},
+    {ID_FILE_SAVE, "", nullptr},
+    {ID_FILE_SAVE_AS, "", nullptr},
+    {ID_FILE_PRINT_SETUP, "Choose the printer and the paper\nPrint Setup", nullptr},
+    {ID_FILE_PRINT, "Print the document\nPrint", "print"},
+    {ID_FILE_PRINT_DIRECT, "Print the document without asking\nPrint", nullptr},
+    {ID_FILE_PRINT_PREVIEW, "Show the sheets as they will print\nPrint Preview", nullptr},
+    {ID_APP_EXIT, "Quit Scrivolo\nExit", nullptr},
+    {ID_EDIT_COPY, "Copy the selection to the clipboard\nCopy", "copy"},
+    {ID_EDIT_SELECT_ALL, "Select the whole text\nSelect All", nullptr},
+    {ID_EDIT_FIND, "Find a text in the document\nFind", nullptr},
+    {ID_EDIT_REPEAT, "Find the next occurrence of the last search\nFind Next", nullptr},
+    {ID_EDIT_REPLACE, "Search the document for a text\nReplace", nullptr},
+    {ID_NEXT_PANE, "", nullptr},
+    {ID_PREV_PANE, "", nullptr},
+    {ID_VIEW_TOOLBAR, "Show or hide the toolbar\nToggle Toolbar", nullptr},
+    {ID_VIEW_STATUS_BAR, "Show or hide the status bar\nToggle Status Bar", nullptr},
+    {ID_TOGGLE_FILE_TABS, "Show or hide the tabs of the open files\nToggle Open File Tabs", nullptr},
+    {ID_TOGGLE_PAGE_INDEX, "Show or hide the index of pages\nToggle Page Index", "page-index"},
+    {ID_TOGGLE_SECTION_INDEX, "Show or hide the index of sections\nToggle Section Index Tree", "section-index"},
+    {ID_RESERVE_HEADER_FOOTER,
+     "Show the text as printed, with page headers and footers, or without them\nReserve header and footer",
+     "header-footer"},
+    {ID_CONFIGURATION, "Choose fonts, colours and how documents open\nConfiguration", nullptr},
+    {ID_WINDOW_NEW, "Open another window on the document\nNew Window", nullptr},
+    {ID_WINDOW_CASCADE, "Arrange the windows so that they overlap\nCascade Windows", nullptr},
+    {ID_WINDOW_TILE_HORZ, "Arrange the windows side by side\nTile Windows", nullptr},
+    {ID_WINDOW_ARRANGE, "Arrange the icons of minimised windows\nArrange Icons", nullptr},
+    {ID_HELP_CONTENTS, "Help file in compiled HTML format\nHelp", nullptr},
+    {ID_TUTORIAL, "Tutorial\nTutorial", nullptr},
+    {ID_HOME_PAGE, "Scrivolo Homepage\nHomepage", nullptr},
+    {ID_SUPPORT_FORUM, "Support online\nSupport", nullptr},
+    {ID_APP_ABOUT, "Show the program's version and copyright\nAbout", "about"},
+    {ID_TIP_OF_THE_DAY, "Displays a Tip of the Day.", nullptr},
+    {ID_HISTORY_BACK, "", "back"},
+    {ID_HISTORY_FORWARD, "", "forward"},
+};
+
+const std::vector<MenuResource> kMenuNoDoc = {
+    {"&File",
+     {{ID_FILE_OPEN, "&Open...\tCtrl+O"},
+      {ID_SEPARATOR, ""},
+      {ID_FILE_PRINT_SETUP, "P&rint Setup..."},
+      {ID_SEPARATOR, ""},
+      {ID_FILE_MRU_FILE1, "Recent File"},
+      {ID_SEPARATOR, ""},
+      {ID_APP_EXIT, "E&xit"}}},
+    {"&View", {{ID_VIEW_TOOLBAR, "&Toolbar"}, {ID_VIEW_STATUS_BAR, "&Status Bar"}}},
+    {"&Tools",
+     {{ID_RESERVE_HEADER_FOOTER, "Reserve header and footer"},
+      {ID_SEPARATOR, ""},
+      {ID_CONFIGURATION, "Configuration..."}}},
+    {"&Help",
+     {{ID_HELP_CONTENTS, "Help &Contents"},
+      {ID_TUTORIAL, "&Tutorial"},
+      {ID_SEPARATOR, ""},
+      {ID_HOME_PAGE, "&Scrivolo Home Page"},
+      {ID_SUPPORT_FORUM, "&Support Forum"},
+      {ID_SEPARATOR, ""},
+      {ID_APP_ABOUT, "&About Scrivolo..."}}},
+};
+
+const std::vector<MenuResource> kMenuDoc = {
+    {"&File",
+     {{ID_FILE_OPEN, "&Open...\tCtrl+O"},
+      {ID_FILE_CLOSE, "&Close"},
+      {ID_SEPARATOR, ""},
+      {ID_FILE_PRINT, "&Print...\tCtrl+P"},
+      {ID_FILE_PRINT_PREVIEW, "Print Pre&view"},
+      {ID_FILE_PRINT_SETUP, "P&rint Setup..."},
+      {ID_SEPARATOR, ""},
+      {ID_FILE_MRU_FILE1, "Recent File"},
+      {ID_SEPARATOR, ""},
+      {ID_APP_EXIT, "E&xit"}}},
+    {"&Edit",
+     {{ID_EDIT_COPY, "&Copy\tCtrl+C"},
+      {ID_EDIT_SELECT_ALL, "Select A&ll\tCtrl+A"},
+      {ID_SEPARATOR, ""},
+      {ID_EDIT_FIND, "&Find...\tCtrl+F"},
+      {ID_EDIT_REPEAT, "F&ind Next\tF3"}}},
+    {"&View",
+     {{ID_VIEW_TOOLBAR, "&Toolbar"},
+      {ID_VIEW_STATUS_BAR, "&Status Bar"},
+      {ID_SEPARATOR, ""},
+      {ID_TOGGLE_FILE_TABS, "Toggle Open File Tabs"},
+      {ID_SEPARATOR, ""},
+      {ID_TOGGLE_PAGE_INDEX, "Toggle Page Index"},
+      {ID_TOGGLE_SECTION_INDEX, "Toggle Section Index Tree"}}},
+    {"&Tools",
+     {{ID_RESERVE_HEADER_FOOTER, "Reserve header and footer"},
+      {ID_SEPARATOR, ""},
+      {ID_CONFIGURATION, "Configuration..."}}},
+    {"&Window",
+     {{ID_WINDOW_NEW, "&New Window"},
+      {ID_WINDOW_CASCADE, "&Cascade"},
+      {ID_WINDOW_TILE_HORZ, "&Tile"},
+      {ID_WINDOW_ARRANGE, "&Arrange Icons"}}},
+    {"&Help",
+     {{ID_HOME_PAGE, "&Scrivolo Home Page"},
+      {ID_SUPPORT_FORUM, "&Support Forum"},
+      {ID_SEPARATOR, ""},
+      {ID_APP_ABOUT, "&About Scrivolo..."}}},
+};
+
+const MenuResource kTreeContext = {"Context Menu for Tree",
+                                   {{ID_TREE_GOTO, "Go to..."},
+                                    {ID_TREE_EXPAND_COLLAPSE, "Expend / Collapse"},
+                                    {ID_TREE_COPY, "Copy"},
+                                    {ID_SEPARATOR, ""},
+                                    {ID_TREE_HIDE, "Hide the Tree"}}};
+
+const MenuResource kEditContext = {"Context Menu for Rich Edit",
+                                   {{ID_EDIT_COPY, "&Copy\tCtrl+C"},
+                                    {ID_EDIT_SELECT_ALL, "Select A&ll\tCtrl+A"},
+                                    {ID_SEPARATOR, ""},
+                                    {ID_EDIT_FIND, "&Find...\tCtrl+F"},
+                                    {ID_EDIT_REPEAT, "F&ind Next\tF3"},
+                                    {ID_SEPARATOR, ""},
+                                    {ID_RESERVE_HEADER_FOOTER, "Reserve header and footer"}}};
+
+const std::vector<UINT> kToolbar = {ID_FILE_OPEN,          ID_EDIT_COPY,       ID_FILE_PRINT,
+                                    ID_SEPARATOR,          ID_TOGGLE_PAGE_INDEX, ID_TOGGLE_SECTION_INDEX,
+                                    ID_SEPARATOR,          ID_RESERVE_HEADER_FOOTER, ID_SEPARATOR,
+                                    ID_HISTORY_BACK,       ID_HISTORY_FORWARD, ID_SEPARATOR,
+                                    ID_APP_ABOUT};
+
+const QHash<UINT, QString>& StringTable() {
+    static const QHash<UINT, QString> table = {
+        {IDS_NO_OLE, QStringLiteral("no OLE")},
+        {ID_INDICATOR_MODE, QStringLiteral("Mode: No Header and Footer")},
+        {ID_INDICATOR_LINE, QStringLiteral("Line: 00000/00000")},
+        {IDS_TIP_OF_THE_DAY_MENU, QStringLiteral("Ti&p of the Day...")},
+        {IDS_HELP_MENU, QStringLiteral("&Help")},
+        {IDR_MAINFRAME, QStringLiteral("Scrivolo")},
+        {IDR_QUILLTYPE, QStringLiteral("\nQuilla\nQuilla\n\n\nQuillet.Document\nQuilla Document")},
+        {IDS_APP_TITLE, QStringLiteral("Scrivolo")},
+    };
+    return table;
+}
+
+} // namespace
+
+const std::vector<CommandResource>& CommandResources() { return kCommands; }
+
+const CommandResource* FindCommandResource(UINT id) {
+    for (const CommandResource& c : kCommands)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+const std::vector<MenuResource>& MenuBarResource(UINT nID) { return nID == IDR_QUILLTYPE ? kMenuDoc : kMenuNoDoc; }
+
+const MenuResource& ContextMenuResource(UINT nID) { return nID == IDR_TREE_CONTEXT ? kTreeContext : kEditContext; }
+
+const std::vector<AcceleratorResource>& AcceleratorResources() {
+    static const std::vector<AcceleratorResource> table = {
+        {QKeySequence(Qt::CTRL | Qt::Key_A), ID_EDIT_SELECT_ALL},
+        {QKeySequence(Qt::CTRL | Qt::Key_C), ID_EDIT_COPY},
+        {QKeySequence(Qt::CTRL | Qt::Key_Insert), ID_EDIT_COPY},
+        {QKeySequence(Qt::CTRL | Qt::Key_F), ID_EDIT_FIND},
+        {QKeySequence(Qt::Key_F3), ID_EDIT_REPEAT},
+        {QKeySequence(Qt::CTRL | Qt::Key_H), ID_EDIT_REPLACE},
+        {QKeySequence(Qt::CTRL | Qt::Key_N), ID_FILE_NEW},
+        {QKeySequence(Qt::CTRL | Qt::Key_O), ID_FILE_OPEN},
+        {QKeySequence(Qt::CTRL | Qt::Key_P), ID_FILE_PRINT},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), ID_FILE_SAVE},
+        {QKeySequence(Qt::Key_F6), ID_NEXT_PANE},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F6), ID_PREV_PANE},
+    };
+    return table;
+}
+
+const std::vector<UINT>& ToolbarResource() { return kToolbar; }
+
+QString LoadResourceString(UINT nID) {
+    const auto& table = StringTable();
+    const auto it = table.constFind(nID);
+    if (it != table.constEnd())
+        return *it;
+    if (const CommandResource* c = FindCommandResource(nID))
+        return QString::fromUtf8(c->prompt);
+    return QString();
+}
+
+QString PromptOf(UINT nID) { return LoadResourceString(nID).section('\n', 0, 0); }
+
+QString TooltipOf(UINT nID) { return LoadResourceString(nID).section('\n', 1, 1); }
+
+QString MenuTextOf(UINT nID) {
+    for (UINT menuId : {IDR_QUILLTYPE, IDR_MAINFRAME})
+        for (const MenuResource& menu : MenuBarResource(menuId))
+            for (const MenuItemResource& item : menu.items)
+                if (item.id == nID)
+                    return QString::fromUtf8(item.text);
+    for (UINT menuId : {IDR_EDIT_CONTEXT, IDR_TREE_CONTEXT})
+        for (const MenuItemResource& item : ContextMenuResource(menuId).items)
+            if (item.id == nID)
+                return QString::fromUtf8(item.text);
+    return QString();
+}

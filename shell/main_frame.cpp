@@ -1,0 +1,315 @@
+#include "main_frame.h"
+
+#include "doc_template.h"
+#include "document.h"
+#include "icons.h"
+#include "quillet_view.h"
+#include "recent_file_list.h"
+#include "resource_tables.h"
+#include "settings.h"
+#include "win_app.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace {
+const QString kReady = QStringLiteral("Ready");
+const QString kTitle = QStringLiteral("Scrivolo");
+} // namespace
+
+CMainFrame::CMainFrame() {
+    OnCommand<CMainFrame>(ID_WINDOW_NEW, &CMainFrame::OnWindowNew);
+    OnCommand(ID_WINDOW_CASCADE, [this] { GetMDIClient()->cascadeSubWindows(); });
+    OnCommand(ID_WINDOW_TILE_HORZ, [this] { GetMDIClient()->tileSubWindows(); });
+    OnCommand<CMainFrame>(ID_WINDOW_ARRANGE, &CMainFrame::OnWindowArrange);
+    OnCommand<CMainFrame>(ID_FILE_CLOSE, &CMainFrame::OnFileClose);
+    OnCommand<CMainFrame>(ID_APP_EXIT, &CMainFrame::OnAppExit);
+    OnCommand<CMainFrame>(ID_VIEW_TOOLBAR, &CMainFrame::OnViewToolBar);
+    OnUpdateCommand<CMainFrame>(ID_VIEW_TOOLBAR, &CMainFrame::OnUpdateViewToolBar);
+    OnCommand<CMainFrame>(ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar);
+    OnUpdateCommand<CMainFrame>(ID_VIEW_STATUS_BAR, &CMainFrame::OnUpdateViewStatusBar);
+    // The window commands need a document window.
+    for (UINT id : {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_FILE_CLOSE})
+        OnUpdateCommand(id, [this](CCmdUI* ui) { ui->Enable(MDIGetActive() != nullptr); });
+}
+
+CMainFrame::~CMainFrame() = default;
+
+int CMainFrame::OnCreate() {
+    setWindowIcon(LoadResourceIcon("app"));
+    setWindowTitle(kTitle);
+    CreateCommands();
+
+    m_wndToolBar = new QToolBar(QStringLiteral("Standard"), this);
+    m_wndToolBar->setObjectName(QStringLiteral("toolbar"));
+    m_wndToolBar->setIconSize(QSize(16, 16));
+    m_wndToolBar->setMovable(true);
+    for (UINT id : ToolbarResource()) {
+        if (id == ID_SEPARATOR)
+            m_wndToolBar->addSeparator();
+        else if (QAction* action = GetAction(id))
+            m_wndToolBar->addAction(action);
+    }
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+
+    QStatusBar* bar = statusBar();
+    m_pLinePane = new QLabel(LoadResourceString(ID_INDICATOR_LINE), bar);
+    m_pModePane = new QLabel(LoadResourceString(ID_INDICATOR_MODE), bar);
+    for (QLabel* pane : {m_pLinePane, m_pModePane}) {
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(pane->text()) + 12);
+        pane->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        pane->setContentsMargins(4, 0, 4, 0);
+        bar->addPermanentWidget(pane);
+    }
+    m_pLinePane->setObjectName(QStringLiteral("linePane"));
+    m_pModePane->setObjectName(QStringLiteral("modePane"));
+    connect(bar, &QStatusBar::messageChanged, this, [bar](const QString& message) {
+        if (message.isEmpty())
+            bar->showMessage(kReady);
+    });
+    bar->showMessage(kReady);
+
+    LoadSettings();
+    g_strProgramDir = ComputeProgramDir();
+
+    BuildMenuBar(IDR_MAINFRAME);
+    connect(GetMDIClient(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { UpdateMenuBar(); });
+    return 0;
+}
+
+void CMainFrame::CreateCommands() {
+    // One action per command, with the accelerators of the table.
+    for (const CommandResource& command : CommandResources()) {
+        CommandInfo info;
+        info.id = command.id;
+        QString text = MenuTextOf(command.id);
+        info.text = text.section('\t', 0, 0);
+        info.prompt = PromptOf(command.id);
+        info.tooltip = TooltipOf(command.id);
+        if (command.icon != nullptr)
+            info.icon = LoadResourceIcon(command.icon);
+        for (const AcceleratorResource& accel : AcceleratorResources())
+            if (accel.id == command.id)
+                info.keys << accel.key;
+        QAction* action = AddCommand(info);
+        if (info.text.isEmpty())
+            action->setText(info.tooltip.isEmpty() ? QString::number(command.id) : info.tooltip);
+    }
+    if (QAction* back = GetAction(ID_HISTORY_BACK)) {
+        back->setText(QStringLiteral("Back"));
+        back->setToolTip(QString());
+    }
+    if (QAction* forward = GetAction(ID_HISTORY_FORWARD)) {
+        forward->setText(QStringLiteral("Forward"));
+        forward->setToolTip(QString());
+    }
+    if (QAction* tip = GetAction(ID_TIP_OF_THE_DAY))
+        tip->setText(LoadResourceString(IDS_TIP_OF_THE_DAY_MENU));
+}
+
+void CMainFrame::UpdateMenuBar() {
+    const UINT wanted = GetChildFrames().empty() ? IDR_MAINFRAME : IDR_QUILLTYPE;
+    if (wanted != m_nMenuId)
+        BuildMenuBar(wanted);
+}
+
+void CMainFrame::BuildMenuBar(UINT nMenuId) {
+    m_nMenuId = nMenuId;
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    m_recentActions.clear();
+    m_windowActions.clear();
+    QMenu* helpMenu = nullptr;
+    for (const MenuResource& resource : MenuBarResource(nMenuId)) {
+        QMenu* menu = bar->addMenu(QString::fromUtf8(resource.title));
+        QAction* recentPlaceholder = nullptr;
+        for (const MenuItemResource& item : resource.items) {
+            if (item.id == ID_SEPARATOR) {
+                menu->addSeparator();
+                continue;
+            }
+            if (item.id == ID_FILE_MRU_FILE1) {
+                recentPlaceholder = menu->addAction(QString::fromUtf8(item.text));
+                recentPlaceholder->setEnabled(false);
+                continue;
+            }
+            QAction* action = GetAction(item.id);
+            if (action == nullptr)
+                continue;
+            // The menu shows the key text of the table; the action carries the keys themselves.
+            menu->addAction(action);
+        }
+        WatchMenu(menu);
+        if (recentPlaceholder != nullptr)
+            connect(menu, &QMenu::aboutToShow, this,
+                    [this, menu, recentPlaceholder] { FillRecentFiles(menu, recentPlaceholder); });
+        if (QString::fromUtf8(resource.title) == QStringLiteral("&Window"))
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillWindowList(menu); });
+        if (QString::fromUtf8(resource.title) == LoadResourceString(IDS_HELP_MENU))
+            helpMenu = menu;
+    }
+    OnInitMenu(helpMenu);
+}
+
+void CMainFrame::OnInitMenu(QMenu* helpMenu) {
+    // "Tip of the Day" and a separator head the Help menu, once per menu bar.
+    const QString tipText = LoadResourceString(IDS_TIP_OF_THE_DAY_MENU);
+    QAction* tip = GetAction(ID_TIP_OF_THE_DAY);
+    if (tip == nullptr)
+        return;
+    if (helpMenu == nullptr) {
+        helpMenu = menuBar()->addMenu(LoadResourceString(IDS_HELP_MENU));
+        helpMenu->addAction(tip);
+        WatchMenu(helpMenu);
+        return;
+    }
+    const QList<QAction*> items = helpMenu->actions();
+    if (!items.isEmpty() && items.first()->text() == tipText)
+        return;
+    QAction* first = items.isEmpty() ? nullptr : items.first();
+    helpMenu->insertAction(first, tip);
+    helpMenu->insertSeparator(first);
+}
+
+void CMainFrame::FillRecentFiles(QMenu* menu, QAction* placeholder) {
+    for (QAction* action : m_recentActions) {
+        menu->removeAction(action);
+        delete action;
+    }
+    m_recentActions.clear();
+    const bool empty = m_pRecentFileList == nullptr || m_pRecentFileList->GetSize() == 0;
+    placeholder->setVisible(empty);
+    if (empty)
+        return;
+    for (int i = 0; i < m_pRecentFileList->GetSize(); ++i) {
+        const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(m_pRecentFileList->GetDisplayName(i));
+        auto* action = new QAction(text, menu);
+        action->setStatusTip(QStringLiteral("Open %1").arg((*m_pRecentFileList)[i]));
+        const QString path = (*m_pRecentFileList)[i];
+        connect(action, &QAction::triggered, this, [this, path] {
+            if (AfxGetApp()->OpenDocumentFile(path) == nullptr && m_pRecentFileList != nullptr) {
+                // A file that no longer opens leaves the list.
+                for (int k = 0; k < m_pRecentFileList->GetSize(); ++k)
+                    if ((*m_pRecentFileList)[k] == path) {
+                        m_pRecentFileList->Remove(k);
+                        break;
+                    }
+            }
+        });
+        menu->insertAction(placeholder, action);
+        m_recentActions << action;
+    }
+}
+
+void CMainFrame::FillWindowList(QMenu* menu) {
+    for (QAction* action : m_windowActions) {
+        menu->removeAction(action);
+        delete action;
+    }
+    m_windowActions.clear();
+    const std::vector<CMDIChildWnd*> frames = GetChildFrames();
+    if (frames.empty())
+        return;
+    m_windowActions << menu->addSeparator();
+    CMDIChildWnd* active = MDIGetActive();
+    int n = 0;
+    for (CMDIChildWnd* frame : frames) {
+        if (frame->GetSubWindow() == nullptr || frame->GetSubWindow()->isHidden())
+            continue;
+        ++n;
+        const QString label = n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(frame->windowTitle())
+                                     : QStringLiteral("%1 %2").arg(n).arg(frame->windowTitle());
+        QAction* action = menu->addAction(label);
+        action->setCheckable(true);
+        action->setChecked(frame == active);
+        connect(action, &QAction::triggered, this, [frame] { frame->MDIActivate(); });
+        m_windowActions << action;
+    }
+}
+
+void CMainFrame::OnUpdateFrameTitle(BOOL) {
+    // The title stays the product's name; a maximised document window adds its own in brackets.
+    CMDIChildWnd* active = MDIGetActive();
+    if (active != nullptr && active->IsMaximized())
+        setWindowTitle(QStringLiteral("%1 - [%2]").arg(kTitle, active->windowTitle()));
+    else
+        setWindowTitle(kTitle);
+    UpdateMenuBar();
+}
+
+QString CMainFrame::LinePaneText() const {
+    CMDIChildWnd* child = MDIGetActive();
+    auto* view = child != nullptr ? dynamic_cast<CQuilletView*>(child->GetActiveView()) : nullptr;
+    if (view == nullptr)
+        return QStringLiteral("Line: ");
+    CRichEditCtrl& ctrl = view->GetRichEditCtrl();
+    return QStringLiteral("Line: %1/%2").arg(ctrl.LineFromChar(-1) + 1).arg(ctrl.GetLineCount());
+}
+
+QString CMainFrame::ModePaneText() const {
+    CMDIChildWnd* child = MDIGetActive();
+    auto* view = child != nullptr ? dynamic_cast<CQuilletView*>(child->GetActiveView()) : nullptr;
+    if (view == nullptr)
+        return QStringLiteral("Mode: ");
+    return view->m_bOriginal ? QStringLiteral("Mode: Original") : QStringLiteral("Mode: No Header and Footer");
+}
+
+void CMainFrame::OnUpdateLinePane() { m_pLinePane->setText(LinePaneText()); }
+
+void CMainFrame::OnUpdateModePane() { m_pModePane->setText(ModePaneText()); }
+
+void CMainFrame::OnIdle() {
+    CMDIFrameWnd::OnIdle();
+    OnUpdateLinePane();
+    OnUpdateModePane();
+    OnUpdateFrameTitle(TRUE);
+}
+
+void CMainFrame::OnWindowNew() {
+    CMDIChildWnd* active = MDIGetActive();
+    CWinApp* app = AfxGetApp();
+    if (active == nullptr || active->GetDocument() == nullptr || app == nullptr || app->GetDocTemplate() == nullptr)
+        return;
+    app->GetDocTemplate()->CreateNewWindow(active->GetDocument(), this);
+}
+
+void CMainFrame::OnFileClose() {
+    if (CMDIChildWnd* active = MDIGetActive())
+        active->CloseFrame();
+}
+
+void CMainFrame::OnAppExit() { close(); }
+
+void CMainFrame::OnViewToolBar() { m_wndToolBar->setVisible(m_wndToolBar->isHidden()); }
+
+void CMainFrame::OnViewStatusBar() { statusBar()->setVisible(statusBar()->isHidden()); }
+
+void CMainFrame::OnUpdateViewToolBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_wndToolBar->isHidden() ? 0 : 1); }
+
+void CMainFrame::OnUpdateViewStatusBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(statusBar()->isHidden() ? 0 : 1); }
+
+void CMainFrame::OnWindowArrange() {
+    // Minimised windows line up along the bottom of the MDI area.
+    QMdiArea* area = GetMDIClient();
+    int x = 0;
+    for (QMdiSubWindow* sub : area->subWindowList()) {
+        if (!sub->isMinimized())
+            continue;
+        sub->move(x, area->viewport()->height() - sub->height());
+        x += sub->width();
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    // Documents close without asking; their windows go with the main window.
+    if (CWinApp* app = AfxGetApp())
+        if (app->GetDocTemplate() != nullptr)
+            app->GetDocTemplate()->CloseAllDocuments();
+    event->accept();
+}

@@ -1,0 +1,65 @@
+// The application's main window: menus, toolbar and status bar built from the resource tables,
+// the MDI area of document windows, the line and mode panes.
+#pragma once
+
+#include "frame.h"
+
+#include <QPointer>
+
+class QLabel;
+class QMenu;
+class QToolBar;
+class CRecentFileList;
+
+class CMainFrame : public CMDIFrameWnd {
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Builds the bars and loads the settings; -1 when a bar cannot be made.
+    int OnCreate();
+
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+    void OnIdle() override;
+
+    void OnUpdateLinePane();
+    void OnUpdateModePane();
+    QString LinePaneText() const;
+    QString ModePaneText() const;
+
+    QToolBar* GetToolBar() const { return m_wndToolBar; }
+    QLabel* GetLinePane() const { return m_pLinePane; }
+    QLabel* GetModePane() const { return m_pModePane; }
+    // The menu bar in use: 128 without document windows, 129 with.
+    UINT GetMenuId() const { return m_nMenuId; }
+
+    void SetRecentFileList(CRecentFileList* pList) { m_pRecentFileList = pList; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateCommands();
+    void BuildMenuBar(UINT nMenuId);
+    void UpdateMenuBar();
+    void OnInitMenu(QMenu* helpMenu);
+    void FillRecentFiles(QMenu* menu, QAction* placeholder);
+    void FillWindowList(QMenu* menu);
+
+    void OnWindowNew();
+    void OnFileClose();
+    void OnAppExit();
+    void OnViewToolBar();
+    void OnViewStatusBar();
+    void OnUpdateViewToolBar(CCmdUI* pCmdUI);
+    void OnUpdateViewStatusBar(CCmdUI* pCmdUI);
+    void OnWindowArrange();
+
+    QToolBar* m_wndToolBar = nullptr;
+    QLabel* m_pLinePane = nullptr;
+    QLabel* m_pModePane = nullptr;
+    UINT m_nMenuId = 0;
+    CRecentFileList* m_pRecentFileList = nullptr;
+    QList<QAction*> m_recentActions;
+    QList<QAction*> m_windowActions;
+};

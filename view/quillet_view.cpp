@@ -1,0 +1,128 @@
+#include "quillet_view.h"
+
+#include "frame.h"
+#include "quillet_doc.h"
+#include "settings.h"
+#include "wait_cursor.h"
+
+#include <QFontMetricsF>
+
+CQuilletView::CQuilletView(QWidget* parent) : CRichEditView(parent) {
+    ResetHistory();
+    OnCommand<CQuilletView>(ID_HISTORY_BACK, &CQuilletView::OnBack);
+    OnUpdateCommand<CQuilletView>(ID_HISTORY_BACK, &CQuilletView::OnUpdateBack);
+    OnCommand<CQuilletView>(ID_HISTORY_FORWARD, &CQuilletView::OnForward);
+    OnUpdateCommand<CQuilletView>(ID_HISTORY_FORWARD, &CQuilletView::OnUpdateForward);
+}
+
+CQuilletView::~CQuilletView() = default;
+
+CQuilletDoc* CQuilletView::GetDocument() const { return dynamic_cast<CQuilletDoc*>(m_pDocument); }
+
+void CQuilletView::OnInitialUpdate() {
+    CRichEditView::OnInitialUpdate();
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->SetViewOnBars(this);
+    CRichEditCtrl& ctrl = GetRichEditCtrl();
+    ctrl.SetReadOnly(true);
+    ctrl.SetNoWrap();
+    SetMargins(720, 720, 720, 720);
+    OnUpdate(nullptr, g_bShowOriginal ? HINT_ORIGINAL : HINT_NO_HF, nullptr);
+}
+
+void CQuilletView::OnUpdate(CView*, long lHint, void*) {
+    CWaitCursor wait;
+    ResetHistory();
+    CRichEditCtrl& ctrl = GetRichEditCtrl();
+    CQuilletDoc* doc = GetDocument();
+
+    // Copies: the settings may change while the text is laid out by a later update.
+    const CHARFORMAT cfDefault = g_cfDefault;
+    const CHARFORMAT cfSection = g_cfSection;
+    const CHARFORMAT cfHeaderFooter = g_cfHeaderFooter;
+
+    if (doc != nullptr && (lHint == HINT_ORIGINAL || lHint == HINT_NO_HF)) {
+        // The widget's own font sets the caret and the empty area in the same face and size.
+        const QTextCharFormat base = ToQTextCharFormat(cfDefault);
+        QFont font = this->font();
+        if (!base.fontFamilies().toStringList().isEmpty())
+            font.setFamilies(base.fontFamilies().toStringList());
+        if (base.hasProperty(QTextFormat::FontPointSize))
+            font.setPointSizeF(base.fontPointSize());
+        font.setStyleHint(QFont::TypeWriter);
+        if (font != this->font()) {
+            setFont(font);
+            setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 8);
+        }
+    }
+
+    ctrl.SetRedraw(false);
+    if (doc != nullptr && lHint == HINT_ORIGINAL) {
+        ctrl.SetWindowText(doc->m_szOriginal, doc->OriginalLength());
+        ctrl.SetSel(0, -1);
+        ctrl.SetSelectionCharFormat(cfDefault);
+        m_bOriginal = TRUE;
+        // Sections first: a heading beside a page break ends in the header and footer format.
+        FormatLines(doc->m_arSectionLines, cfSection, FALSE);
+        FormatLines(doc->m_arPageLines, cfHeaderFooter, TRUE);
+    } else if (doc != nullptr && lHint == HINT_NO_HF) {
+        ctrl.SetWindowText(doc->m_szNoHF, doc->NoHFLength());
+        ctrl.SetSel(0, -1);
+        ctrl.SetSelectionCharFormat(cfDefault);
+        m_bOriginal = FALSE;
+        FormatLines(doc->m_arSectionLinesNoHF, cfSection, FALSE);
+    }
+    ctrl.LineScroll(-ctrl.GetFirstVisibleLine());
+    ctrl.SetSel(0, 0);
+    PushPosition(0);
+    ctrl.SetRedraw(true);
+
+    if (m_bFirstUpdate) {
+        if (g_bMaximise)
+            if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame()))
+                frame->MDIMaximize();
+        m_bFirstUpdate = FALSE;
+    }
+    wait.Restore();
+}
+
+void CQuilletView::FormatLines(const CDWordArray& lines, const CHARFORMAT& cf, BOOL bWithNeighbours) {
+    CRichEditCtrl& ctrl = GetRichEditCtrl();
+    for (const uint32_t n : lines) {
+        const long line = static_cast<long>(n);
+        long start = 0;
+        long end = 0;
+        if (!bWithNeighbours) {
+            start = ctrl.LineIndex(line);
+            if (start < 0)
+                continue; // a line the control does not have
+            end = start + ctrl.LineLength(start);
+        } else {
+            start = ctrl.LineIndex(line > 0 ? line - 1 : line);
+            if (start < 0)
+                continue;
+            const long next = ctrl.LineIndex(line + 1);
+            if (next == -1) {
+                const long own = ctrl.LineIndex(line);
+                end = own < 0 ? start + ctrl.LineLength(start) : own + ctrl.LineLength(own);
+            } else {
+                end = next + ctrl.LineLength(next);
+            }
+        }
+        ctrl.SetSel(start, end);
+        ctrl.SetSelectionCharFormat(cf);
+    }
+}
+
+void CQuilletView::ScrollToLine(uint32_t nLine) {
+    CRichEditCtrl& ctrl = GetRichEditCtrl();
+    ctrl.LineScroll(static_cast<long>(nLine) - ctrl.GetFirstVisibleLine());
+}
+
+void CQuilletView::OnBack() { ScrollToLine(m_history.Back()); }
+
+void CQuilletView::OnForward() { ScrollToLine(m_history.Forward()); }
+
+void CQuilletView::OnUpdateBack(CCmdUI* pCmdUI) { pCmdUI->Enable(m_history.CanGoBack()); }
+
+void CQuilletView::OnUpdateForward(CCmdUI* pCmdUI) { pCmdUI->Enable(m_history.CanGoForward()); }
