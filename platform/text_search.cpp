@@ -1,0 +1,126 @@
+#include "text_search.h"
+
+#include <algorithm>
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+bool IsWordCodePoint(char32_t c) {
+    // A combining mark continues the word it follows, so "cafe" is not a whole word of "cafe\u0301".
+    return c == U'_' || QChar::isLetterOrNumber(c) || QChar::isMark(c);
+}
+
+bool IsWordCharBefore(const QString& text, qsizetype pos) {
+    if (pos <= 0)
+        return false;
+    const QChar c = text.at(pos - 1);
+    if (c.isLowSurrogate() && pos >= 2 && text.at(pos - 2).isHighSurrogate())
+        return IsWordCodePoint(QChar::surrogateToUcs4(text.at(pos - 2), c));
+    return IsWordCodePoint(c.unicode());
+}
+
+bool IsWordCharAt(const QString& text, qsizetype pos) {
+    if (pos >= text.size())
+        return false;
+    const QChar c = text.at(pos);
+    if (c.isHighSurrogate() && pos + 1 < text.size() && text.at(pos + 1).isLowSurrogate())
+        return IsWordCodePoint(QChar::surrogateToUcs4(c, text.at(pos + 1)));
+    return IsWordCodePoint(c.unicode());
+}
+
+bool IsAcceptable(const QString& text, qsizetype start, qsizetype length, bool wholeWord) {
+    return !wholeWord || (!IsWordCharBefore(text, start) && !IsWordCharAt(text, start + length));
+}
+
+// First acceptable match starting at or after from.
+qsizetype SearchForward(const QString& text, const QString& what, qsizetype from, Qt::CaseSensitivity cs,
+                        bool wholeWord) {
+    while (from <= text.size() - what.size()) {
+        const qsizetype idx = text.indexOf(what, from, cs);
+        if (idx < 0)
+            return -1;
+        if (IsAcceptable(text, idx, what.size(), wholeWord))
+            return idx;
+        from = idx + 1;
+    }
+    return -1;
+}
+
+// Last acceptable match starting at or before from.
+qsizetype SearchBackward(const QString& text, const QString& what, qsizetype from, Qt::CaseSensitivity cs,
+                         bool wholeWord) {
+    from = std::min(from, text.size() - what.size());
+    // lastIndexOf counts a negative start from the end of the text, so the loop must stop at 0.
+    while (from >= 0) {
+        const qsizetype idx = text.lastIndexOf(what, from, cs);
+        if (idx < 0)
+            return -1;
+        if (IsAcceptable(text, idx, what.size(), wholeWord))
+            return idx;
+        from = idx - 1;
+    }
+    return -1;
+}
+
+} // namespace
+
+TextMatch FindInText(const QString& text, const QString& what, int selStart, int selEnd, bool matchCase,
+                     bool wholeWord, bool forward) {
+    TextMatch match;
+    if (what.isEmpty() || what.size() > text.size())
+        return match;
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const qsizetype size = text.size();
+    const qsizetype start = std::clamp<qsizetype>(std::min(selStart, selEnd), 0, size);
+    const qsizetype end = std::clamp<qsizetype>(std::max(selStart, selEnd), 0, size);
+
+    qsizetype idx = forward ? SearchForward(text, what, end, cs, wholeWord)
+                            : SearchBackward(text, what, start - 1, cs, wholeWord);
+    if (idx < 0) {
+        // Going round searches the whole text again: the part already searched holds no match, so
+        // whatever turns up lies on the other side of the selection, or is the selection itself.
+        idx = forward ? SearchForward(text, what, 0, cs, wholeWord)
+                      : SearchBackward(text, what, size, cs, wholeWord);
+        match.bWrapped = idx >= 0;
+    }
+    if (idx >= 0) {
+        match.nStart = static_cast<int>(idx);
+        match.nEnd = static_cast<int>(idx + what.size());
+    }
+    return match;
+}
+
+FindResult FindTextInEdit(QPlainTextEdit* edit, const QString& what, bool matchCase, bool wholeWord,
+                          bool forward) {
+    if (edit == nullptr || what.isEmpty())
+        return FindResult::NotFound;
+    QTextDocument* doc = edit->document();
+    const QTextCursor current = edit->textCursor();
+    // Document positions count one character between blocks, as the plain text's line feeds do, so the
+    // indexes of the plain text are positions in the document.
+    const TextMatch match = FindInText(doc->toPlainText(), what, current.selectionStart(),
+                                       current.selectionEnd(), matchCase, wholeWord, forward);
+    if (!match.IsFound())
+        return FindResult::NotFound;
+    QTextCursor found(doc);
+    found.setPosition(match.nStart);
+    found.setPosition(match.nEnd, QTextCursor::KeepAnchor);
+    edit->setTextCursor(found);
+    edit->ensureCursorVisible();
+    return match.bWrapped ? FindResult::FoundAfterWrap : FindResult::Found;
+}
+
+FindResult FindTextInEdit(QPlainTextEdit* edit, const FindState& state) {
+    return FindTextInEdit(edit, state.strFind, state.bMatchCase, state.bWholeWord, state.bForward);
+}
+
+bool FindInEdit(QPlainTextEdit* edit, const QString& what, bool matchCase, bool wholeWord, bool forward,
+                bool* pbWrapped) {
+    const FindResult result = FindTextInEdit(edit, what, matchCase, wholeWord, forward);
+    if (pbWrapped != nullptr)
+        *pbWrapped = result == FindResult::FoundAfterWrap;
+    return result != FindResult::NotFound;
+}

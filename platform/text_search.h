@@ -1,0 +1,48 @@
+// Searching the text of a plain text edit from its selection, as Find and Find Next do.
+#pragma once
+
+#include <QString>
+
+class QPlainTextEdit;
+
+enum class FindResult {
+    Found,          // found between the selection and the end of the text in the search direction
+    FoundAfterWrap, // found only after going round to the other end of the text
+    NotFound,
+};
+
+// The last search, kept by the owner of the find dialog so that Find Next can repeat it without the dialog.
+struct FindState {
+    QString strFind;
+    QString strReplace;
+    bool bMatchCase = false;
+    bool bWholeWord = false;
+    bool bForward = true;
+
+    bool CanRepeat() const { return !strFind.isEmpty(); }
+};
+
+// A match in a text, as start and end positions; start is -1 when nothing was found.
+struct TextMatch {
+    int nStart = -1;
+    int nEnd = -1;
+    bool bWrapped = false;
+
+    bool IsFound() const { return nStart >= 0; }
+};
+
+// Searches text for what: forward from selEnd or backward from selStart (a match must start before
+// selStart), going round once to the other end of the text when that end is reached. With wholeWord
+// a match is neither preceded nor followed by a letter, digit or underscore.
+TextMatch FindInText(const QString& text, const QString& what, int selStart, int selEnd, bool matchCase,
+                     bool wholeWord, bool forward);
+
+// Searches the edit's text from its selection, then selects the match and scrolls it into view. When
+// nothing is found the selection stays as it was.
+FindResult FindTextInEdit(QPlainTextEdit* edit, const QString& what, bool matchCase, bool wholeWord,
+                          bool forward);
+FindResult FindTextInEdit(QPlainTextEdit* edit, const FindState& state);
+
+// The same, reporting only whether something was found and, in pbWrapped, whether the search went round.
+bool FindInEdit(QPlainTextEdit* edit, const QString& what, bool matchCase, bool wholeWord, bool forward,
+                bool* pbWrapped = nullptr);

@@ -1,0 +1,185 @@
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "find_dialog.h"
+
+namespace {
+
+// The dialog is driven through the widgets a user sees, found by their captions.
+template <typename T> T* Child(const QWidget& parent, const QString& text) {
+    for (T* child : parent.findChildren<T*>()) {
+        if (child->text() == text)
+            return child;
+    }
+    return nullptr;
+}
+
+QLineEdit* FieldOf(const QWidget& dialog, const QString& label) {
+    QLabel* caption = Child<QLabel>(dialog, label);
+    return caption == nullptr ? nullptr : qobject_cast<QLineEdit*>(caption->buddy());
+}
+
+class FindDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        findWhat = FieldOf(dialog, QStringLiteral("Fi&nd what:"));
+        replaceWith = FieldOf(dialog, QStringLiteral("Re&place with:"));
+        findNext = Child<QPushButton>(dialog, QStringLiteral("&Find Next"));
+        replace = Child<QPushButton>(dialog, QStringLiteral("&Replace"));
+        replaceAll = Child<QPushButton>(dialog, QStringLiteral("Replace &All"));
+        cancel = Child<QPushButton>(dialog, QStringLiteral("Cancel"));
+        wholeWord = Child<QCheckBox>(dialog, QStringLiteral("Match &whole word only"));
+        matchCase = Child<QCheckBox>(dialog, QStringLiteral("Match &case"));
+        up = Child<QRadioButton>(dialog, QStringLiteral("&Up"));
+        down = Child<QRadioButton>(dialog, QStringLiteral("&Down"));
+        for (QGroupBox* box : dialog.findChildren<QGroupBox*>()) {
+            if (box->title() == QStringLiteral("Direction"))
+                direction = box;
+        }
+        ASSERT_TRUE(findWhat && replaceWith && findNext && replace && replaceAll && cancel && wholeWord &&
+                    matchCase && up && down && direction);
+    }
+
+    CFindReplaceDialog dialog;
+    QLineEdit* findWhat = nullptr;
+    QLineEdit* replaceWith = nullptr;
+    QPushButton* findNext = nullptr;
+    QPushButton* replace = nullptr;
+    QPushButton* replaceAll = nullptr;
+    QPushButton* cancel = nullptr;
+    QCheckBox* wholeWord = nullptr;
+    QCheckBox* matchCase = nullptr;
+    QRadioButton* up = nullptr;
+    QRadioButton* down = nullptr;
+    QGroupBox* direction = nullptr;
+};
+
+TEST_F(FindDialogTest, FindModeOffersDirectionAndEnablesButtonsOnlyWithText) {
+    dialog.ShowDialog(false);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Find"));
+    EXPECT_FALSE(dialog.isModal());
+    EXPECT_TRUE(findNext->isDefault());
+    EXPECT_TRUE(direction->isVisible());
+    EXPECT_TRUE(down->isChecked());
+    EXPECT_FALSE(replaceWith->isVisible());
+    EXPECT_FALSE(replace->isVisible());
+    EXPECT_FALSE(replaceAll->isVisible());
+
+    EXPECT_FALSE(findNext->isEnabled());
+    QTest::keyClicks(findWhat, QStringLiteral("x"));
+    EXPECT_TRUE(findNext->isEnabled());
+    QTest::keyClick(findWhat, Qt::Key_Backspace);
+    EXPECT_FALSE(findNext->isEnabled());
+
+    // Enter with nothing to find must not search.
+    QSignalSpy spy(&dialog, &CFindReplaceDialog::findNext);
+    QTest::keyClick(findWhat, Qt::Key_Return);
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(FindDialogTest, FindNextCarriesTheFields) {
+    dialog.ShowDialog(false);
+    FindState seen;
+    int nSignals = 0;
+    QObject::connect(&dialog, &CFindReplaceDialog::findNext, [&] {
+        seen = dialog.GetState();
+        ++nSignals;
+    });
+
+    QTest::keyClicks(findWhat, QStringLiteral("Beta"));
+    QTest::mouseClick(findNext, Qt::LeftButton);
+    ASSERT_EQ(nSignals, 1);
+    EXPECT_EQ(seen.strFind, QStringLiteral("Beta"));
+    EXPECT_FALSE(seen.bMatchCase);
+    EXPECT_FALSE(seen.bWholeWord);
+    EXPECT_TRUE(seen.bForward);
+
+    matchCase->click();
+    wholeWord->click();
+    up->click();
+    QTest::keyClick(findWhat, Qt::Key_Return); // Find Next is the default button
+    ASSERT_EQ(nSignals, 2);
+    EXPECT_TRUE(seen.bMatchCase);
+    EXPECT_TRUE(seen.bWholeWord);
+    EXPECT_FALSE(seen.bForward);
+    EXPECT_EQ(dialog.GetFindString(), QStringLiteral("Beta"));
+    EXPECT_TRUE(dialog.MatchCase());
+    EXPECT_TRUE(dialog.MatchWholeWord());
+    EXPECT_FALSE(dialog.SearchDown());
+    EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open between searches";
+}
+
+TEST_F(FindDialogTest, ReplaceModeEmitsItsOwnSignalsAndAlwaysSearchesDown) {
+    up->click();
+    dialog.ShowDialog(true);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Replace"));
+    EXPECT_TRUE(dialog.IsReplaceMode());
+    EXPECT_TRUE(replaceWith->isVisible());
+    EXPECT_FALSE(direction->isVisible());
+    EXPECT_FALSE(replace->isEnabled());
+    EXPECT_FALSE(replaceAll->isEnabled());
+
+    QTest::keyClicks(findWhat, QStringLiteral("old"));
+    QTest::keyClicks(replaceWith, QStringLiteral("new"));
+    QSignalSpy spyNext(&dialog, &CFindReplaceDialog::findNext);
+    QSignalSpy spyReplace(&dialog, &CFindReplaceDialog::replaceCurrent);
+    QSignalSpy spyAll(&dialog, &CFindReplaceDialog::replaceAll);
+    QTest::mouseClick(replace, Qt::LeftButton);
+    QTest::mouseClick(replaceAll, Qt::LeftButton);
+    QTest::mouseClick(replaceAll, Qt::LeftButton);
+    EXPECT_EQ(spyNext.count(), 0);
+    EXPECT_EQ(spyReplace.count(), 1);
+    EXPECT_EQ(spyAll.count(), 2);
+    EXPECT_EQ(dialog.GetReplaceString(), QStringLiteral("new"));
+    EXPECT_TRUE(dialog.SearchDown());
+    EXPECT_TRUE(dialog.GetState().bForward);
+
+    dialog.ShowDialog(false);
+    EXPECT_FALSE(dialog.SearchDown()) << "Find mode shows the direction chosen before";
+}
+
+TEST_F(FindDialogTest, ClosingKeepsTheLastSearchForTheNextOpening) {
+    dialog.ShowDialog(false);
+    QTest::keyClicks(findWhat, QStringLiteral("needle"));
+    wholeWord->click();
+    QTest::keyClick(findWhat, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+
+    dialog.ShowDialog(false);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(findWhat->text(), QStringLiteral("needle"));
+    EXPECT_EQ(findWhat->selectedText(), QStringLiteral("needle")) << "typing replaces the old text";
+    EXPECT_TRUE(wholeWord->isChecked());
+    EXPECT_TRUE(findNext->isEnabled());
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+
+    dialog.ShowDialog(false, QStringLiteral("two\nlines"));
+    EXPECT_EQ(findWhat->text(), QStringLiteral("needle")) << "a multi-line selection is not taken";
+    dialog.ShowDialog(false, QStringLiteral("selected"));
+    EXPECT_EQ(findWhat->text(), QStringLiteral("selected"));
+
+    FindState state;
+    state.strFind = QStringLiteral("again");
+    state.strReplace = QStringLiteral("with");
+    state.bMatchCase = true;
+    state.bForward = false;
+    dialog.SetState(state);
+    const FindState back = dialog.GetState();
+    EXPECT_EQ(back.strFind, state.strFind);
+    EXPECT_EQ(back.strReplace, state.strReplace);
+    EXPECT_EQ(back.bMatchCase, state.bMatchCase);
+    EXPECT_EQ(back.bWholeWord, state.bWholeWord);
+    EXPECT_EQ(back.bForward, state.bForward);
+    EXPECT_TRUE(up->isChecked());
+}
+
+} // namespace

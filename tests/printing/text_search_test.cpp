@@ -1,0 +1,249 @@
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <gtest/gtest.h>
+
+#include "text_search.h"
+
+namespace {
+
+// Occurrences of "beta", for reference: (0,6) word; (0,23) after an underscore; (1,0) upper case;
+// (1,5) before a digit; (1,11) word; (2,9) word before a full stop.
+const QString kText = QStringLiteral("Alpha beta Gamma alpha_beta\n"
+                                     "BETA beta2 beta\n"
+                                     "the end: beta.\n"
+                                     "caf\u00e9 au lait");
+
+struct Spot {
+    int line;
+    int column;
+};
+
+int Pos(const QPlainTextEdit& edit, Spot spot) {
+    return edit.document()->findBlockByNumber(spot.line).position() + spot.column;
+}
+
+void Select(QPlainTextEdit& edit, Spot from, Spot to) {
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(Pos(edit, from));
+    cursor.setPosition(Pos(edit, to), QTextCursor::KeepAnchor);
+    edit.setTextCursor(cursor);
+}
+
+struct SearchCase {
+    const char* name;
+    const char* what;
+    bool matchCase;
+    bool wholeWord;
+    bool forward;
+    Spot selFrom;
+    Spot selTo;
+    FindResult expected;
+    Spot found; // ignored when nothing is expected to be found
+};
+
+const SearchCase kCases[] = {
+    {"forward from the start", "beta", false, false, true, {0, 0}, {0, 0}, FindResult::Found, {0, 6}},
+    {"forward from a match goes past it",
+     "beta",
+     false,
+     false,
+     true,
+     {0, 6},
+     {0, 10},
+     FindResult::Found,
+     {0, 23}},
+    {"whole word skips an underscore neighbour",
+     "beta",
+     false,
+     true,
+     true,
+     {0, 6},
+     {0, 10},
+     FindResult::Found,
+     {1, 0}},
+    {"whole word and case skip upper case and a digit neighbour",
+     "beta",
+     true,
+     true,
+     true,
+     {0, 10},
+     {0, 10},
+     FindResult::Found,
+     {1, 11}},
+    {"backward from a line start", "beta", false, false, false, {2, 0}, {2, 0}, FindResult::Found, {1, 11}},
+    {"backward whole word from a match",
+     "beta",
+     false,
+     true,
+     false,
+     {1, 11},
+     {1, 15},
+     FindResult::Found,
+     {1, 0}},
+    {"backward from the start goes round to the end",
+     "beta",
+     false,
+     false,
+     false,
+     {0, 0},
+     {0, 0},
+     FindResult::FoundAfterWrap,
+     {2, 9}},
+    {"forward past the last goes round to the first",
+     "beta",
+     false,
+     false,
+     true,
+     {2, 9},
+     {2, 13},
+     FindResult::FoundAfterWrap,
+     {0, 6}},
+    {"match case finds the upper case one after going round",
+     "BETA",
+     true,
+     false,
+     true,
+     {1, 4},
+     {1, 4},
+     FindResult::FoundAfterWrap,
+     {1, 0}},
+    {"the only match, selected, is found again after going round",
+     "Gamma",
+     true,
+     false,
+     true,
+     {0, 11},
+     {0, 16},
+     FindResult::FoundAfterWrap,
+     {0, 11}},
+    {"whole word with an underscore after it",
+     "alpha",
+     false,
+     true,
+     true,
+     {0, 0},
+     {0, 5},
+     FindResult::FoundAfterWrap,
+     {0, 0}},
+    {"letters beyond ASCII are word characters",
+     "caf",
+     false,
+     true,
+     true,
+     {0, 0},
+     {0, 0},
+     FindResult::NotFound,
+     {}},
+    {"part of a word without whole word",
+     "caf",
+     false,
+     false,
+     true,
+     {0, 0},
+     {0, 0},
+     FindResult::Found,
+     {3, 0}},
+    {"case mismatch is not found", "gamma", true, false, true, {1, 2}, {1, 3}, FindResult::NotFound, {}},
+    {"a missing word is not found", "delta", false, false, false, {1, 2}, {1, 3}, FindResult::NotFound, {}},
+    {"an empty search text finds nothing", "", false, false, true, {1, 2}, {1, 3}, FindResult::NotFound, {}},
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TextSearchTest : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(TextSearchTest, SelectsWhatItFinds) {
+    const SearchCase& c = GetParam();
+    QPlainTextEdit edit;
+    edit.setPlainText(kText);
+    edit.setReadOnly(true);
+    Select(edit, c.selFrom, c.selTo);
+    const QString what = QString::fromUtf8(c.what);
+
+    const FindResult result = FindTextInEdit(&edit, what, c.matchCase, c.wholeWord, c.forward);
+
+    ASSERT_EQ(result, c.expected);
+    const QTextCursor cursor = edit.textCursor();
+    if (c.expected == FindResult::NotFound) {
+        EXPECT_EQ(cursor.selectionStart(), Pos(edit, c.selFrom)) << "a failed search keeps the selection";
+        EXPECT_EQ(cursor.selectionEnd(), Pos(edit, c.selTo));
+    } else {
+        EXPECT_EQ(cursor.selectionStart(), Pos(edit, c.found));
+        EXPECT_EQ(cursor.selectedText().compare(what, c.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive),
+                  0);
+    }
+    EXPECT_EQ(edit.toPlainText(), kText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextSearchTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<SearchCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p != '\0'; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+TEST(TextSearch, RepeatedSearchVisitsEveryMatchOnceAndReportsTheWrap) {
+    QPlainTextEdit edit;
+    edit.setPlainText(kText);
+    FindState state;
+    state.strFind = QStringLiteral("beta");
+    state.bWholeWord = true;
+    std::vector<int> forward;
+    std::vector<FindResult> results;
+    for (int i = 0; i < 5; ++i) {
+        results.push_back(FindTextInEdit(&edit, state));
+        forward.push_back(edit.textCursor().selectionStart());
+    }
+    const std::vector<int> expected = {Pos(edit, {0, 6}), Pos(edit, {1, 0}), Pos(edit, {1, 11}),
+                                       Pos(edit, {2, 9}), Pos(edit, {0, 6})};
+    EXPECT_EQ(forward, expected);
+    EXPECT_EQ(results.back(), FindResult::FoundAfterWrap);
+    EXPECT_EQ(std::count(results.begin(), results.end(), FindResult::Found), 4);
+
+    state.bForward = false;
+    bool bWrapped = false;
+    ASSERT_TRUE(
+        FindInEdit(&edit, state.strFind, state.bMatchCase, state.bWholeWord, state.bForward, &bWrapped));
+    EXPECT_TRUE(bWrapped) << "up from the first match goes round to the last";
+    EXPECT_EQ(edit.textCursor().selectionStart(), Pos(edit, {2, 9}));
+    ASSERT_TRUE(
+        FindInEdit(&edit, state.strFind, state.bMatchCase, state.bWholeWord, state.bForward, &bWrapped));
+    EXPECT_FALSE(bWrapped);
+    EXPECT_EQ(edit.textCursor().selectionStart(), Pos(edit, {1, 11}));
+}
+
+TEST(TextSearch, CharactersOutsideTheBasicPlaneCountAsWordCharacters) {
+    // U+1D400 MATHEMATICAL BOLD CAPITAL A, stored as a surrogate pair.
+    const QString text = QString::fromUtf8("\xF0\x9D\x90\x80"
+                                           "b b");
+    const TextMatch match = FindInText(text, QStringLiteral("b"), 0, 0, true, true, true);
+    ASSERT_TRUE(match.IsFound());
+    EXPECT_EQ(match.nStart, 4);
+    EXPECT_FALSE(match.bWrapped);
+}
+
+TEST(TextSearch, ScrollsTheMatchIntoView) {
+    QPlainTextEdit edit;
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    QStringList lines;
+    for (int i = 0; i < 2000; ++i)
+        lines << QStringLiteral("line %1").arg(i, 4, 10, QLatin1Char('0'));
+    lines[1500] += QString(300, QLatin1Char(' ')) + QStringLiteral("needle");
+    edit.setPlainText(lines.join(QLatin1Char('\n')));
+    edit.resize(300, 200);
+    edit.show();
+    ASSERT_EQ(edit.verticalScrollBar()->value(), 0);
+
+    ASSERT_EQ(FindTextInEdit(&edit, QStringLiteral("needle"), false, false, true), FindResult::Found);
+
+    EXPECT_GT(edit.verticalScrollBar()->value(), 0);
+    EXPECT_GT(edit.horizontalScrollBar()->value(), 0);
+    EXPECT_TRUE(edit.viewport()->rect().contains(edit.cursorRect().center()));
+}
+
+} // namespace
