@@ -5,6 +5,8 @@
 #include "resource.h"
 #include "settings.h"
 
+#include <QShowEvent>
+
 CChildFrame::CChildFrame() {
     OnCommand<CChildFrame>(ID_RESERVE_HEADER_FOOTER, &CChildFrame::OnReserveHeaderFooter);
     OnUpdateCommand<CChildFrame>(ID_RESERVE_HEADER_FOOTER, &CChildFrame::OnUpdateReserveHeaderFooter);
@@ -141,4 +143,16 @@ void CChildFrame::OnUpdateToggleSectionIndex(CCmdUI* pCmdUI) {
     }
     pCmdUI->Enable(TRUE);
     pCmdUI->SetCheck(SectionBarOfMode(view).IsWindowVisible() ? 1 : 0);
+}
+
+void CChildFrame::showEvent(QShowEvent* event) {
+    CMDIChildWnd::showEvent(event);
+    // The bars take their starting width once the window has its own size.
+    if (!m_bSized) {
+        m_bSized = true;
+        resizeDocks({&m_wndPageIndexBar, &m_wndSectionIndexBarNoHF, &m_wndSectionIndexBar},
+                    {CSizingControlBar::kDefaultWidth, CSizingControlBar::kDefaultWidth,
+                     CSizingControlBar::kDefaultWidth},
+                    Qt::Horizontal);
+    }
 }

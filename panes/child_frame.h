@@ -31,7 +31,11 @@ public:
     CSectionIndexBarNoHF m_wndSectionIndexBarNoHF;
     CSectionIndexBar m_wndSectionIndexBar;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    bool m_bSized = false;
     // The section bar that belongs to the active view's mode.
     CIndexBar& SectionBarOfMode(const CQuilletView* pView);
 };

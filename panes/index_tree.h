@@ -39,6 +39,9 @@ public:
     // The context menu for the selected item, or null when none is selected; the caller owns it.
     QMenu* CreateContextMenu();
 
+    // Bars start 200 pixels wide, whatever the labels.
+    QSize sizeHint() const override { return QSize(200, 300); }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

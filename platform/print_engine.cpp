@@ -264,9 +264,8 @@ QVector<SheetRange> PlanSheets(const QTextDocument& doc, const QPagedPaintDevice
             pos = next;
         } while (pos < pageStop && !IsBlank(doc, pos, pageStop));
     }
-    // Most texts end with a form feed and a line end, which would print a blank last sheet.
-    if (sheets.size() > 1 && IsBlank(doc, sheets.last().start, sheets.last().stop))
-        sheets.removeLast();
+    // Every page break starts a sheet, the last one included: k breaks give at least k + 1 sheets,
+    // so sheet numbers match the page index even where a text ends in a form feed.
     return sheets;
 }
 

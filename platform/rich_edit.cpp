@@ -1,13 +1,25 @@
 #include "rich_edit.h"
 
+#include "find_dialog.h"
+#include "frame.h"
+#include "message_box.h"
+#include "print_engine.h"
 #include "text_decode.h"
+#include "text_search.h"
+#include "win_app.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QStatusBar>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -174,6 +186,15 @@ CRichEditView::CRichEditView(QWidget* parent) : QPlainTextEdit(parent), m_ctrl(t
     OnUpdateCommand<CRichEditView>(ID_EDIT_COPY, &CRichEditView::OnUpdateEditCopy);
     OnCommand<CRichEditView>(ID_EDIT_SELECT_ALL, &CRichEditView::OnEditSelectAll);
     OnUpdateCommand<CRichEditView>(ID_EDIT_SELECT_ALL, &CRichEditView::OnUpdateNeedText);
+    OnCommand<CRichEditView>(ID_EDIT_FIND, &CRichEditView::OnEditFind);
+    OnUpdateCommand<CRichEditView>(ID_EDIT_FIND, &CRichEditView::OnUpdateNeedText);
+    OnCommand<CRichEditView>(ID_EDIT_REPLACE, &CRichEditView::OnEditReplace);
+    OnUpdateCommand<CRichEditView>(ID_EDIT_REPLACE, &CRichEditView::OnUpdateNeedText);
+    OnCommand<CRichEditView>(ID_EDIT_REPEAT, &CRichEditView::OnEditRepeat);
+    OnUpdateCommand<CRichEditView>(ID_EDIT_REPEAT, &CRichEditView::OnUpdateEditRepeat);
+    OnCommand<CRichEditView>(ID_FILE_PRINT, &CRichEditView::OnFilePrint);
+    OnCommand<CRichEditView>(ID_FILE_PRINT_DIRECT, &CRichEditView::OnFilePrintDirect);
+    OnCommand<CRichEditView>(ID_FILE_PRINT_PREVIEW, &CRichEditView::OnFilePrintPreview);
 }
 
 CRichEditView::~CRichEditView() = default;
@@ -199,6 +220,36 @@ void CRichEditView::contextMenuEvent(QContextMenuEvent* event) {
     delete menu;
 }
 
+namespace {
+
+// The last search of the run, which Find Next repeats in whichever view is active.
+FindState& LastSearch() {
+    static FindState state;
+    return state;
+}
+
+QPointer<CFindReplaceDialog>& TheFindDialog() {
+    static QPointer<CFindReplaceDialog> dialog;
+    return dialog;
+}
+
+CRichEditView* ActiveRichEditView() {
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr || app->m_pMainWnd == nullptr)
+        return nullptr;
+    return dynamic_cast<CRichEditView*>(app->m_pMainWnd->GetActiveView());
+}
+
+void ShowStatus(const QString& text) {
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr && app->m_pMainWnd != nullptr)
+        app->m_pMainWnd->statusBar()->showMessage(text, 4000);
+}
+
+const QString kReadOnly = QStringLiteral("This document is read-only: nothing was replaced.");
+
+} // namespace
+
 void CRichEditView::OnEditCopy() { copy(); }
 
 void CRichEditView::OnUpdateEditCopy(CCmdUI* pCmdUI) { pCmdUI->Enable(textCursor().hasSelection()); }
@@ -206,3 +257,103 @@ void CRichEditView::OnUpdateEditCopy(CCmdUI* pCmdUI) { pCmdUI->Enable(textCursor
 void CRichEditView::OnEditSelectAll() { selectAll(); }
 
 void CRichEditView::OnUpdateNeedText(CCmdUI* pCmdUI) { pCmdUI->Enable(!document()->isEmpty()); }
+
+void CRichEditView::OnUpdateEditRepeat(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(!document()->isEmpty() && LastSearch().CanRepeat());
+}
+
+void CRichEditView::OnEditFind() {
+    QPointer<CFindReplaceDialog>& dialog = TheFindDialog();
+    if (!dialog) {
+        dialog = new CFindReplaceDialog(window());
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        QObject::connect(dialog, &CFindReplaceDialog::findNext, dialog, [] {
+            LastSearch() = TheFindDialog()->GetState();
+            if (CRichEditView* view = ActiveRichEditView())
+                view->FindNext(LastSearch());
+        });
+        auto refuse = [] {
+            LastSearch() = TheFindDialog()->GetState();
+            AfxMessageBox(kReadOnly, QMessageBox::Information);
+        };
+        QObject::connect(dialog, &CFindReplaceDialog::replaceCurrent, dialog, refuse);
+        QObject::connect(dialog, &CFindReplaceDialog::replaceAll, dialog, refuse);
+        dialog->SetState(LastSearch());
+    }
+    // A selection within one line is the likely search text.
+    const QString selected = textCursor().selectedText();
+    dialog->ShowDialog(false, selected.contains(QChar::ParagraphSeparator) ? QString() : selected);
+}
+
+void CRichEditView::OnEditReplace() {
+    OnEditFind();
+    TheFindDialog()->ShowDialog(true);
+}
+
+void CRichEditView::OnEditRepeat() { FindNext(LastSearch()); }
+
+bool CRichEditView::FindNext(const FindState& state) {
+    if (!state.CanRepeat())
+        return false;
+    switch (FindTextInEdit(this, state)) {
+    case FindResult::Found:
+        return true;
+    case FindResult::FoundAfterWrap:
+        ShowStatus(state.bForward ? QStringLiteral("Passed the end of the document; continued from the start.")
+                                  : QStringLiteral("Passed the start of the document; continued from the end."));
+        return true;
+    case FindResult::NotFound:
+        break;
+    }
+    AfxMessageBox(QStringLiteral("Cannot find \"%1\".").arg(state.strFind), QMessageBox::Information);
+    return false;
+}
+
+bool CRichEditView::OnPreparePrinting(QPrinter& printer) {
+    QPrintDialog dialog(&printer, window());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool CRichEditView::OnPrint(QPrinter& printer) { return PrintDocument(printer, *document(), {}); }
+
+void CRichEditView::OnFilePrint() {
+    QPrinter& printer = AfxGetApp()->GetPrinter();
+    printer.setPrintRange(QPrinter::AllPages);
+    if (!OnPreparePrinting(printer))
+        return;
+    if (!OnPrint(printer))
+        AfxMessageBox(QStringLiteral("The document could not be printed."));
+}
+
+void CRichEditView::OnFilePrintDirect() {
+    QPrinter& printer = AfxGetApp()->GetPrinter();
+    printer.setPrintRange(QPrinter::AllPages);
+    if (!OnPrint(printer))
+        AfxMessageBox(QStringLiteral("The document could not be printed."));
+}
+
+void CRichEditView::OnFilePrintPreview() {
+    QPrinter& printer = AfxGetApp()->GetPrinter();
+    QPrintPreviewDialog preview(&printer, window());
+    preview.setWindowTitle(QStringLiteral("Print Preview"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [this](QPrinter* target) { OnPrint(*target); });
+    preview.resize(window()->size() * 0.9);
+    preview.exec();
+}
+
+void CRichEditView::keyPressEvent(QKeyEvent* event) {
+    // Read-only: keys that would change the text do nothing; the rest move and select.
+    if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) ||
+        event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+bool CRichEditView::canInsertFromMimeData(const QMimeData*) const { return false; }
+
+void CRichEditView::insertFromMimeData(const QMimeData*) {}

@@ -12,7 +12,10 @@
 #include <cstddef>
 
 class QMenu;
+class QMimeData;
 class QPrinter;
+class CFindReplaceDialog;
+struct FindState;
 
 // Converts a character format to Qt, resolving a face that this machine lacks to a fixed-pitch
 // one. Only the fields named in the mask apply.
@@ -73,13 +76,31 @@ public:
     // The popup shown on a right click; the caller owns it. Null shows none.
     virtual QMenu* GetContextMenu();
 
-protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Printing: the print dialog, then the job. Without the dialog for Print Direct.
+    virtual bool OnPreparePrinting(QPrinter& printer);
+    // Prints the whole text onto the printer's job; false when the job cannot be made.
+    virtual bool OnPrint(QPrinter& printer);
 
     void OnEditCopy();
-    void OnUpdateEditCopy(CCmdUI* pCmdUI);
     void OnEditSelectAll();
+    void OnEditFind();
+    void OnEditReplace();
+    void OnEditRepeat();
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+    // Runs the search that the find dialog or Find Next asks for; tells the user when nothing is found.
+    bool FindNext(const struct FindState& state);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+
+    void OnUpdateEditCopy(CCmdUI* pCmdUI);
     void OnUpdateNeedText(CCmdUI* pCmdUI);
+    void OnUpdateEditRepeat(CCmdUI* pCmdUI);
 
 private:
     CRichEditCtrl m_ctrl;

@@ -48,7 +48,7 @@ int CMainFrame::OnCreate() {
 
     m_wndToolBar = new QToolBar(QStringLiteral("Standard"), this);
     m_wndToolBar->setObjectName(QStringLiteral("toolbar"));
-    m_wndToolBar->setIconSize(QSize(16, 16));
+    m_wndToolBar->setIconSize(QSize(24, 24));
     m_wndToolBar->setMovable(true);
     for (UINT id : ToolbarResource()) {
         if (id == ID_SEPARATOR)

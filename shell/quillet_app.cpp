@@ -8,7 +8,18 @@
 #include "recent_file_list.h"
 #include "resource_tables.h"
 
+#include "message_box.h"
+#include "settings.h"
+
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cstdio>
 
 CCommandLineInfo CCommandLineInfo::Parse(const QStringList& arguments) {
     CCommandLineInfo info;
@@ -56,7 +67,7 @@ CMainFrame* CQuilletApp::MainFrame() const { return m_pMainFrame.get(); }
 
 BOOL CQuilletApp::InitInstance() { return InitInstance(QApplication::arguments().mid(1)); }
 
-BOOL CQuilletApp::InitInstance(const QStringList& arguments) {
+BOOL CQuilletApp::CreateMainFrame() {
     QApplication::setApplicationName(QStringLiteral("Scrivolo"));
     QApplication::setOrganizationName(QStringLiteral("Morvenic"));
     QApplication::setApplicationDisplayName(LoadResourceString(IDS_APP_TITLE));
@@ -77,7 +88,12 @@ BOOL CQuilletApp::InitInstance(const QStringList& arguments) {
         return FALSE;
     m_pMainFrame->SetRecentFileList(m_pRecentFileList.get());
     m_pMainWnd = m_pMainFrame.get();
+    return TRUE;
+}
 
+BOOL CQuilletApp::InitInstance(const QStringList& arguments) {
+    if (!CreateMainFrame())
+        return FALSE;
     const CCommandLineInfo cmdInfo = CCommandLineInfo::Parse(arguments);
     if (cmdInfo.m_files.isEmpty()) {
         OnFileNew();
@@ -109,4 +125,94 @@ CDocument* CQuilletApp::OpenDocumentFile(const QString& path) {
 void CQuilletApp::ExitInstance() {
     if (m_pRecentFileList)
         m_pRecentFileList->WriteList();
+}
+
+namespace {
+
+void PrintError(const QString& text) {
+    QString line = text;
+    line.replace(u'\n', u' ');
+    std::fprintf(stderr, "scrivolo: %s\n", line.toLocal8Bit().constData());
+}
+
+} // namespace
+
+CQuilletView* CQuilletApp::OpenForPrinting(const QString& file, const QString& mode) {
+    if (!m_pMainFrame) {
+        // Messages of the open path go to standard error: nobody is there to close a box.
+        SetMessageBoxHook([](const QString& text, QMessageBox::Icon) {
+            PrintError(text);
+            return int(QMessageBox::Ok);
+        });
+        if (!CreateMainFrame())
+            return nullptr;
+    }
+    // The starting mode is taken in memory only; the stored setting stays as it is.
+    if (mode == QStringLiteral("original"))
+        g_bShowOriginal = 1;
+    else if (mode == QStringLiteral("nohf"))
+        g_bShowOriginal = 0;
+    CDocument* doc = CWinApp::OpenDocumentFile(file);
+    return doc != nullptr ? dynamic_cast<CQuilletView*>(doc->GetFirstView()) : nullptr;
+}
+
+int CQuilletApp::PrintToPdf(const QString& outPath, const QString& mode, const QString& file) {
+    if (!mode.isEmpty() && mode != QStringLiteral("original") && mode != QStringLiteral("nohf")) {
+        PrintError(QStringLiteral("unknown mode '%1' (use original or nohf)").arg(mode));
+        return 2;
+    }
+    CQuilletView* view = OpenForPrinting(file, mode);
+    if (view == nullptr)
+        return 1;
+    QFile probe(outPath);
+    if (!probe.open(QIODevice::WriteOnly)) {
+        PrintError(QStringLiteral("cannot write '%1': %2").arg(outPath, probe.errorString()));
+        return 1;
+    }
+    probe.close();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(outPath);
+    printer.setDocName(QFileInfo(file).fileName());
+    // The paper of the user's locale, as a printer set up there would have.
+    const bool letter = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
+    printer.setPageSize(QPageSize(letter ? QPageSize::Letter : QPageSize::A4));
+    if (!view->OnPrint(printer)) {
+        PrintError(QStringLiteral("cannot write '%1'").arg(outPath));
+        return 1;
+    }
+    return 0;
+}
+
+int CQuilletApp::PrintToPrinter(const CCommandLineInfo& info) {
+    if (!info.m_strError.isEmpty()) {
+        PrintError(info.m_strError);
+        return 2;
+    }
+    if (info.m_files.isEmpty()) {
+        PrintError(QStringLiteral("no file to print"));
+        return 2;
+    }
+    const QPrinterInfo target = info.m_bPrintTo ? QPrinterInfo::printerInfo(info.m_strPrinterName)
+                                                : QPrinterInfo::defaultPrinter();
+    if (target.isNull()) {
+        PrintError(info.m_bPrintTo ? QStringLiteral("there is no printer named '%1'").arg(info.m_strPrinterName)
+                                   : QStringLiteral("no default printer is set up"));
+        return 1;
+    }
+    int status = 0;
+    for (const QString& file : info.m_files) {
+        CQuilletView* view = OpenForPrinting(file, QString());
+        if (view == nullptr) {
+            status = 1;
+            continue;
+        }
+        QPrinter printer(target, QPrinter::HighResolution);
+        printer.setDocName(QFileInfo(file).fileName());
+        if (!view->OnPrint(printer)) {
+            PrintError(QStringLiteral("cannot print '%1'").arg(file));
+            status = 1;
+        }
+    }
+    return status;
 }

@@ -37,10 +37,22 @@ public:
     // The framework's exit work: the recent-file list goes back to the profile.
     void ExitInstance();
 
+    // Prints FILE as the Print command would into a PDF file, without showing a window. mode is
+    // "original", "nohf" or empty for the setting. Errors go to standard error; returns the exit
+    // status.
+    int PrintToPdf(const QString& outPath, const QString& mode, const QString& file);
+    // /p and /pt: prints the file to the default or the named printer and ends.
+    int PrintToPrinter(const CCommandLineInfo& info);
+
     CMainFrame* MainFrame() const;
     CRecentFileList* RecentFileList() const { return m_pRecentFileList.get(); }
 
 private:
+    // Everything that start-up makes before it carries out the command line.
+    BOOL CreateMainFrame();
+    // Opens the file hidden for a print job; null (after saying why on standard error) on failure.
+    class CQuilletView* OpenForPrinting(const QString& file, const QString& mode);
+
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     std::unique_ptr<CMainFrame> m_pMainFrame;
 };

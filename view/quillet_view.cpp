@@ -2,10 +2,13 @@
 
 #include "frame.h"
 #include "quillet_doc.h"
+#include "print_engine.h"
+#include "resource_tables.h"
 #include "settings.h"
 #include "wait_cursor.h"
 
 #include <QFontMetricsF>
+#include <QMenu>
 
 CQuilletView::CQuilletView(QWidget* parent) : CRichEditView(parent) {
     ResetHistory();
@@ -126,3 +129,39 @@ void CQuilletView::OnForward() { ScrollToLine(m_history.Forward()); }
 void CQuilletView::OnUpdateBack(CCmdUI* pCmdUI) { pCmdUI->Enable(m_history.CanGoBack()); }
 
 void CQuilletView::OnUpdateForward(CCmdUI* pCmdUI) { pCmdUI->Enable(m_history.CanGoForward()); }
+
+QMenu* CQuilletView::GetContextMenu() {
+    auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame());
+    CMDIFrameWnd* mainFrame = frame != nullptr ? frame->GetMDIFrame() : nullptr;
+    if (mainFrame == nullptr)
+        return nullptr;
+    // The view's window becomes the active one first, so that the commands reach this view.
+    frame->MDIActivate();
+    mainFrame->UpdateAllCommands();
+    const MenuResource& resource = ContextMenuResource(IDR_EDIT_CONTEXT);
+    auto* menu = new QMenu(this);
+    menu->setTitle(QString::fromUtf8(resource.title));
+    for (const MenuItemResource& item : resource.items) {
+        if (item.id == ID_SEPARATOR)
+            menu->addSeparator();
+        else if (QAction* action = mainFrame->GetAction(item.id))
+            menu->addAction(action);
+    }
+    return menu;
+}
+
+bool CQuilletView::OnPrint(QPrinter& printer) {
+    QVector<int> starts;
+    const CQuilletDoc* doc = GetDocument();
+    if (m_bOriginal && doc != nullptr) {
+        // Positions come from the control, one per page break, in text order.
+        CRichEditCtrl& ctrl = GetRichEditCtrl();
+        starts.reserve(static_cast<qsizetype>(doc->m_arPageLines.size()));
+        for (const uint32_t line : doc->m_arPageLines) {
+            const long pos = ctrl.LineIndex(static_cast<long>(line));
+            if (pos >= 0)
+                starts << static_cast<int>(pos);
+        }
+    }
+    return PrintDocument(printer, *document(), starts);
+}

@@ -29,6 +29,11 @@ public:
     BOOL IsAtHistoryEnd() const { return m_history.IsAtEnd(); }
     const CNavigationHistory& History() const { return m_history; }
 
+    // The seven-entry menu of the view, its commands routed like the menus' own.
+    QMenu* GetContextMenu() override;
+    // In the original mode each RFC page starts a sheet of its own; otherwise the text flows.
+    bool OnPrint(QPrinter& printer) override;
+
     void OnBack();
     void OnForward();
     void OnUpdateBack(CCmdUI* pCmdUI);

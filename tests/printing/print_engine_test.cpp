@@ -273,17 +273,18 @@ TEST_F(PrintTest, BlankLinesAloneDoNotStartASheet) {
     ASSERT_EQ(sheets.size(), 2);
     EXPECT_EQ(sheets[1].start, breakPos);
 
-    // A text that ends with a page break and its line end, as most do, prints no blank last sheet; a
-    // blank page between two breaks still has its sheet, so later sheets keep their page numbers.
+    // A text that ends with a page break and its line end still gives that last page its sheet, and
+    // a blank page between two breaks has its sheet too, so sheets match the page index.
     const QStringList ending = {QStringLiteral("page 1"), QString(), QStringLiteral("page 3"), QString(),
                                 QString()};
     const auto ended = MakeDocument(ending);
     const auto lineStart = [&](int line) { return ended->findBlockByNumber(line).position(); };
     const QVector<SheetRange> endedSheets =
         PlanSheets(*ended, *printer, {lineStart(1), lineStart(2), lineStart(3)});
-    ASSERT_EQ(endedSheets.size(), 3);
+    ASSERT_EQ(endedSheets.size(), 4);
     EXPECT_EQ(endedSheets[1], (SheetRange{lineStart(1), lineStart(2)}));
     EXPECT_EQ(endedSheets[2].start, lineStart(2));
+    EXPECT_EQ(endedSheets[3].start, lineStart(3));
 }
 
 TEST_F(PrintTest, BreakPositionsOutOfOrderOrRangeStillCoverTheTextOnce) {
@@ -294,8 +295,8 @@ TEST_F(PrintTest, BreakPositionsOutOfOrderOrRangeStillCoverTheTextOnce) {
     const QVector<SheetRange> sheets =
         PlanSheets(*rfc.doc, *printer, {rfc.breaks[1], rfc.breaks[0], rfc.breaks[1], end + 500});
 
-    // Pages [0, P2), [P2, P2), [P2, P2), [P2, end), and an empty one at the end, which is dropped.
-    ASSERT_EQ(sheets.size(), 4) << "one sheet for each page the breaks make, empty or not";
+    // Pages [0, P2), [P2, P2), [P2, P2), [P2, end), and an empty one at the end.
+    ASSERT_EQ(sheets.size(), 5) << "one sheet for each page the breaks make, empty or not";
     EXPECT_EQ(sheets.first().start, 0);
     EXPECT_EQ(sheets.last().stop, end);
     for (qsizetype i = 0; i < sheets.size(); ++i) {
