@@ -336,6 +336,8 @@ void CRichEditView::OnFilePrintDirect() {
 
 void CRichEditView::OnFilePrintPreview() {
     QPrinter& printer = AfxGetApp()->GetPrinter();
+    // A page range chosen for an earlier job must not hide sheets from the preview.
+    printer.setPrintRange(QPrinter::AllPages);
     QPrintPreviewDialog preview(&printer, window());
     preview.setWindowTitle(QStringLiteral("Print Preview"));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
