@@ -28,8 +28,9 @@ bool IsAscii(const char* bytes, std::size_t length) {
 
 // Keeps the line structure of the bytes: only LF breaks a line on screen.
 inline bool Dropped(char16_t c) { return c == u'\r' || c == u'\f'; }
+// U+FDD0 and U+FDD1 are the text document's own frame markers, which also end a block.
 inline char16_t Mapped(char16_t c) {
-    return (c == 0x2028 || c == 0x2029 || c == u'\v' || c == 0x0085) ? u' ' : c;
+    return (c == 0x2028 || c == 0x2029 || c == u'\v' || c == 0x0085 || c == 0xFDD0 || c == 0xFDD1) ? u' ' : c;
 }
 
 } // namespace
