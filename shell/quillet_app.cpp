@@ -25,7 +25,16 @@ CCommandLineInfo CCommandLineInfo::Parse(const QStringList& arguments) {
     CCommandLineInfo info;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& arg = arguments[i];
-        const bool isSwitch = arg.size() > 1 && (arg.startsWith(u'/') || arg.startsWith(u'-')) && arg != QStringLiteral("-");
+        // An absolute path begins with a slash too: a slash starts a switch only when a switch of
+        // that name exists and no file of that path does.
+        static const QStringList kSwitches = {QStringLiteral("p"),          QStringLiteral("pt"),
+                                              QStringLiteral("dde"),        QStringLiteral("embedding"),
+                                              QStringLiteral("automation"), QStringLiteral("unregister"),
+                                              QStringLiteral("unregserver")};
+        const bool slashSwitch =
+            arg.startsWith(u'/') && kSwitches.contains(arg.mid(1).toLower()) && !QFileInfo::exists(arg);
+        const bool isSwitch =
+            slashSwitch || (arg.size() > 1 && arg.startsWith(u'-') && arg != QStringLiteral("-"));
         if (!isSwitch) {
             info.m_files << arg;
             continue;
