@@ -121,9 +121,11 @@ CMDIFrameWnd::CMDIFrameWnd() {
 
 CMDIFrameWnd::~CMDIFrameWnd() {
     qApp->removeEventFilter(this);
-    // Document windows go first, while the frame they belong to is whole.
-    for (CMDIChildWnd* child : GetChildFrames())
-        delete child->GetSubWindow();
+    // Document windows go first, while the frame they belong to is whole; a window closed but not
+    // yet deleted has left the MDI area's list and must go too, or its destruction would call back
+    // into this half-destroyed frame.
+    for (QMdiSubWindow* sub : m_pMdiArea->findChildren<QMdiSubWindow*>())
+        delete sub;
 }
 
 CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const {
@@ -157,10 +159,15 @@ void CMDIFrameWnd::AddChildFrame(CMDIChildWnd* pFrame) {
             action->setShortcuts({});
     sub->hide();
     pFrame->m_pSubWindow = sub;
-    connect(sub, &QObject::destroyed, this, [this] {
-        OnUpdateFrameTitle(TRUE);
-        RequestIdleUpdate();
-    });
+    // Queued: while destroyed is emitted the sub-window is half gone and still in the MDI area's
+    // list, so the title and menus are brought up to date once it has left.
+    connect(
+        sub, &QObject::destroyed, this,
+        [this] {
+            OnUpdateFrameTitle(TRUE);
+            RequestIdleUpdate();
+        },
+        Qt::QueuedConnection);
 }
 
 QAction* CMDIFrameWnd::AddCommand(const CommandInfo& info) {
