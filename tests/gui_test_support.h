@@ -1,0 +1,386 @@
+// Shared by the GUI test programs: one QApplication for the whole program on the offscreen platform,
+// a settings folder of each test's own, RFC-shaped fixtures written into a temporary folder, and
+// waiting on conditions instead of sleeping.
+#pragma once
+
+#include "profile.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gui_test {
+
+// The folder that the profile points at between tests, so that nothing ever reaches the user's
+// own settings, even a test that forgets its own folder.
+inline QString& FallbackSettingsRoot() {
+    static QString root;
+    return root;
+}
+
+class QtEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QStandardPaths::setTestModeEnabled(true);
+        m_app = std::make_unique<QApplication>(m_argc, m_argv);
+        m_settings = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(m_settings->isValid());
+        FallbackSettingsRoot() = m_settings->path();
+        CProfile::SetStorageRoot(FallbackSettingsRoot());
+    }
+    void TearDown() override {
+        m_settings.reset();
+        m_app.reset();
+    }
+
+private:
+    char m_name[24] = "scrivolo_gui_tests";
+    char* m_argv[2] = {m_name, nullptr};
+    int m_argc = 1;
+    std::unique_ptr<QApplication> m_app;
+    std::unique_ptr<QTemporaryDir> m_settings;
+};
+
+// One registration per program, whichever of its files include this header.
+inline testing::Environment* const g_pQtEnvironment = testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// A settings folder for one test; the profile points back at the fallback afterwards.
+class ScopedSettings {
+public:
+    ScopedSettings() { CProfile::SetStorageRoot(m_dir.path()); }
+    ~ScopedSettings() { CProfile::SetStorageRoot(FallbackSettingsRoot()); }
+    ScopedSettings(const ScopedSettings&) = delete;
+    ScopedSettings& operator=(const ScopedSettings&) = delete;
+    bool IsValid() const { return m_dir.isValid(); }
+    QString Path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+template <class Condition> bool WaitFor(Condition condition, int timeoutMs = 5000) {
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+inline bool WaitExposed(QWidget* widget) {
+    widget->show();
+    return QTest::qWaitForWindowExposed(widget);
+}
+
+// Files of a test, in a folder that goes with it.
+class FixtureDir {
+public:
+    bool IsValid() const { return m_dir.isValid(); }
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+    QString Write(const QString& name, const QByteArray& bytes) const {
+        const QString path = Path(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            ADD_FAILURE() << "cannot write fixture " << path.toStdString();
+        return path;
+    }
+    static QByteArray Read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// An RFC-shaped text with what the loader and the scanners must find in it. Pages are laid out as
+// RFCs are: header and a blank line (from page 2 on), body lines with numbered headings among them,
+// three blank lines, the footer "[Page k]", then a line holding only a form feed (not after the
+// last page).
+struct RfcShape {
+    int pages = 3;
+    int bodyLinesPerPage = 40;
+    // A heading every this many body lines, levels 1, 2, 2, 1, 2, 2, ...
+    int headingEvery = 8;
+    // Text lines of the title block on page 1, before the first heading.
+    bool titleBlock = true;
+};
+
+struct RfcHeading {
+    uint32_t line = 0; // in the original text
+    int level = 1;
+    QByteArray text; // without the line end
+    int parent = -1; // index of the heading it nests under, -1 at the root
+};
+
+struct RfcFixture {
+    QByteArray bytes;
+    std::vector<uint32_t> formFeedLines;
+    std::vector<uint32_t> footerLines;
+    std::vector<RfcHeading> headings;
+    int lineFeeds = 0;
+
+    // Where page k (1-based) starts in the original text: 0, then the line after each form feed.
+    uint32_t PageStart(int k) const {
+        return k == 1 ? 0 : formFeedLines[static_cast<std::size_t>(k - 2)] + 1;
+    }
+};
+
+inline RfcFixture MakeRfc(const RfcShape& shape = {}) {
+    RfcFixture f;
+    uint32_t line = 0;
+    auto addLine = [&](const QByteArray& text) {
+        f.bytes += text;
+        f.bytes += '\n';
+        ++line;
+        ++f.lineFeeds;
+    };
+    int headingCount = 0;
+    int major = 0;
+    int minor = 0;
+    int lastMajorIndex = -1;
+    if (shape.titleBlock) {
+        addLine("Network Working Group                                          A. Writer");
+        addLine("Request for Comments: 9999                                  Example Works");
+        addLine("Category: Informational                                         May 2024");
+        addLine("");
+        addLine("                 A Generated Document for the Reader's Tests");
+        addLine("");
+    }
+    for (int page = 1; page <= shape.pages; ++page) {
+        if (page > 1) {
+            addLine("RFC 9999               A Generated Document                   May 2024");
+            addLine("");
+        }
+        for (int i = 0; i < shape.bodyLinesPerPage; ++i) {
+            if (i % shape.headingEvery == 0) {
+                const int level = headingCount % 3 == 0 ? 1 : 2;
+                RfcHeading h;
+                h.line = line;
+                h.level = level;
+                if (level == 1) {
+                    ++major;
+                    minor = 0;
+                    h.text = QByteArray::number(major) + ".  Section " + QByteArray::number(major);
+                    lastMajorIndex = static_cast<int>(f.headings.size());
+                } else {
+                    ++minor;
+                    h.text = QByteArray::number(major) + "." + QByteArray::number(minor) + ".  Part " +
+                             QByteArray::number(major) + "." + QByteArray::number(minor);
+                    h.parent = lastMajorIndex;
+                }
+                f.headings.push_back(h);
+                addLine(h.text);
+                ++headingCount;
+            } else {
+                addLine("   Body text of page " + QByteArray::number(page) + ", line " +
+                        QByteArray::number(i) + ": words that a reader reads and a tree never lists.");
+            }
+        }
+        addLine("");
+        addLine("");
+        addLine("");
+        f.footerLines.push_back(line);
+        addLine("Writer                        Informational                    [Page " +
+                QByteArray::number(page) + "]");
+        if (page < shape.pages) {
+            f.formFeedLines.push_back(line);
+            addLine("\f");
+        }
+    }
+    return f;
+}
+
+// The lines of a document text as the control shows them (CR LF and form feeds left out).
+inline std::vector<std::string> SplitLines(const char* text) {
+    std::vector<std::string> lines(1);
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p == '\n')
+            lines.emplace_back();
+        else if (*p != '\r' && *p != '\f')
+            lines.back() += *p;
+    }
+    return lines;
+}
+
+// Closes any modal dialog or popup that opens while it lives, recording its title, so that a test
+// that expects none fails instead of hanging.
+class ModalWatch {
+public:
+    explicit ModalWatch(std::function<void(QWidget*)> onPopup = nullptr) : m_onPopup(std::move(onPopup)) {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { Poll(); });
+        m_timer.start(20);
+    }
+    const QStringList& Seen() const { return m_seen; }
+
+private:
+    void Poll() {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            m_seen << QStringLiteral("popup:") + popup->metaObject()->className();
+            if (m_onPopup)
+                m_onPopup(popup);
+            popup->close();
+        }
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            m_seen << QStringLiteral("modal:") + modal->windowTitle();
+            modal->close();
+        }
+    }
+
+    QTimer m_timer;
+    std::function<void(QWidget*)> m_onPopup;
+    QStringList m_seen;
+};
+
+} // namespace gui_test
+
+// The whole program, started the way its main() starts it, for the test programs that link it.
+#if __has_include("quillet_app.h")
+#include "child_frame.h"
+#include "doc_template.h"
+#include "main_frame.h"
+#include "message_box.h"
+#include "quillet_app.h"
+#include "quillet_doc.h"
+#include "quillet_view.h"
+#include "resource.h"
+#include "settings.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+namespace gui_test {
+
+class AppTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_settings.IsValid());
+        ASSERT_TRUE(m_files.IsValid());
+        SetMessageBoxHook([this](const QString& text, QMessageBox::Icon) {
+            m_messages << text;
+            return int(QMessageBox::Ok);
+        });
+    }
+    void TearDown() override {
+        Quit();
+        SetMessageBoxHook(nullptr);
+    }
+
+    // The display flags as an earlier session left them in the profile.
+    static void StoreFlags(int showOriginal, int maximise) {
+        CProfile::WriteProfileInt(QString::fromLatin1(PROFILE_CONFIG),
+                                  QString::fromLatin1(ENTRY_SHOW_ORIGINAL),
+                                  static_cast<std::uint32_t>(showOriginal));
+        CProfile::WriteProfileInt(QString::fromLatin1(PROFILE_CONFIG), QString::fromLatin1(ENTRY_MAXIMISE),
+                                  static_cast<std::uint32_t>(maximise));
+    }
+
+    // Start-up with these arguments; false when start-up fails, as the program would then end.
+    bool Start(const QStringList& arguments = {}) {
+        m_app = std::make_unique<CQuilletApp>();
+        if (!m_app->InitInstance(arguments))
+            return false;
+        if (!QTest::qWaitForWindowExposed(Main()))
+            return false;
+        if (!Template()->GetDocuments().empty())
+            WaitFor([&] { return Main()->MDIGetActive() != nullptr; });
+        return true;
+    }
+
+    // The end of a run: the main window closes, the framework's exit work, the objects go.
+    void Quit() {
+        if (!m_app)
+            return;
+        if (Main() != nullptr)
+            Main()->close();
+        m_app->ExitInstance();
+        m_app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    bool Activate() {
+        Main()->activateWindow();
+        return QTest::qWaitForWindowActive(Main());
+    }
+
+    CMainFrame* Main() const { return m_app ? m_app->MainFrame() : nullptr; }
+    CMultiDocTemplate* Template() const { return m_app->GetDocTemplate(); }
+    CChildFrame* ActiveFrame() const { return dynamic_cast<CChildFrame*>(Main()->MDIGetActive()); }
+    std::vector<CChildFrame*> Frames() const {
+        std::vector<CChildFrame*> frames;
+        for (CMDIChildWnd* frame : Main()->GetChildFrames())
+            if (auto* child = dynamic_cast<CChildFrame*>(frame);
+                child != nullptr && !child->GetSubWindow()->isHidden())
+                frames.push_back(child);
+        return frames;
+    }
+    static CQuilletView* ViewOf(CChildFrame* frame) { return frame->GetQuilletView(); }
+
+    CDocument* OpenFile(const QString& path) {
+        CDocument* doc = m_app->OpenDocumentFile(path);
+        WaitFor([&] { return doc == nullptr || Main()->MDIGetActive() != nullptr; });
+        return doc;
+    }
+    // Writes a fixture and opens it; the window of the document, or null.
+    CChildFrame* OpenFixture(const QString& name, const QByteArray& bytes) {
+        CDocument* doc = OpenFile(m_files.Write(name, bytes));
+        if (doc == nullptr || doc->GetViews().empty())
+            return nullptr;
+        return dynamic_cast<CChildFrame*>(doc->GetViews().back()->GetParentFrame());
+    }
+
+    // File Close on the active window. The window is deleted later, as the framework does, and with
+    // it the document; that is done here before anything else can find the document.
+    bool CloseActiveWindow() {
+        const std::size_t before = Frames().size();
+        if (!Main()->ExecuteCommand(ID_FILE_CLOSE))
+            return false;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return Frames().size() + 1 == before;
+    }
+
+    // A menu of the menu bar by its title, as the user sees the bar now.
+    QMenu* MenuNamed(const QString& title) const {
+        for (QAction* action : Main()->menuBar()->actions())
+            if (action->menu() != nullptr && action->text() == title)
+                return action->menu();
+        return nullptr;
+    }
+    QStringList MenuTitles() const {
+        QStringList titles;
+        for (QAction* action : Main()->menuBar()->actions())
+            titles << action->text();
+        return titles;
+    }
+    // Opens a menu as far as its contents are concerned: every command state is brought up to date.
+    QMenu* PrepareMenu(const QString& title) const {
+        QMenu* menu = MenuNamed(title);
+        if (menu != nullptr)
+            Q_EMIT menu->aboutToShow();
+        return menu;
+    }
+
+    bool Checked(UINT id) const { return Main()->GetAction(id)->isChecked(); }
+
+    ScopedSettings m_settings;
+    FixtureDir m_files;
+    std::unique_ptr<CQuilletApp> m_app;
+    QStringList m_messages;
+};
+
+} // namespace gui_test
+#endif

@@ -1,0 +1,321 @@
+// The three index bars of a document window: what their trees hold, which of them is in sight in
+// each mode, and how the toggles, "Hide the Tree", the close button and the mode switch move them.
+#include "panes_fixture.h"
+
+#include <QAbstractButton>
+#include <QMenu>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using gui_test::AppTest;
+using panes_test::Rows;
+using panes_test::Shown;
+using panes_test::TreeRow;
+
+Shown BarsOf(CChildFrame* frame) {
+    return Shown{frame->m_wndPageIndexBar.IsWindowVisible(),
+                 frame->m_wndSectionIndexBarNoHF.IsWindowVisible(),
+                 frame->m_wndSectionIndexBar.IsWindowVisible()};
+}
+
+class PanesTest : public AppTest {
+protected:
+    CChildFrame* StartWith(const QByteArray& bytes, int showOriginal = 1) {
+        StoreFlags(showOriginal, 1);
+        const QString path = m_files.Write(QStringLiteral("rfc9999.txt"), bytes);
+        if (!Start({path})) {
+            ADD_FAILURE() << "start-up failed: " << m_messages.join('\n').toStdString();
+            return nullptr;
+        }
+        return ActiveFrame();
+    }
+    void Trigger(UINT id) {
+        QAction* action = Main()->GetAction(id);
+        Main()->UpdateAllCommands();
+        ASSERT_TRUE(action->isEnabled()) << id;
+        action->trigger();
+    }
+    // The View menu as it opens: check marks and states brought up to date.
+    void OpenViewMenu() { ASSERT_NE(PrepareMenu(QStringLiteral("&View")), nullptr); }
+};
+
+TEST_F(PanesTest, TreesHoldTheIndexOfTheirTexts) {
+    CChildFrame* frame = StartWith(panes_test::kSmallRfc);
+    ASSERT_NE(frame, nullptr);
+    const std::vector<TreeRow> sections = {
+        {0, "1.  Introduction", 3}, {1, "1.1.  Scope", 5},     {1, "1.2.  Terms", 6},
+        {0, "2.  Protocol", 14},    {1, "2.1.  Messages", 15}, {2, "2.1.1.  Header Fields", 16},
+        {0, "3.  Security", 18},    {0, "10. Ten", 20},
+    };
+    EXPECT_EQ(Rows(frame->m_wndSectionIndexBar.m_wndTree), sections);
+
+    // The furniture from line 7 to line 13 is gone from the other text: later lines move up by 7.
+    std::vector<TreeRow> sectionsNoHF = sections;
+    for (TreeRow& row : sectionsNoHF)
+        if (row.line > 13)
+            row.line -= 7;
+    EXPECT_EQ(Rows(frame->m_wndSectionIndexBarNoHF.m_wndTree), sectionsNoHF);
+    const std::vector<std::string> noHFLines = gui_test::SplitLines(ViewOf(frame)->GetDocument()->m_szNoHF);
+    for (const TreeRow& row : sectionsNoHF)
+        EXPECT_EQ(noHFLines.at(row.line), row.text) << "an item's data is its line in its own text";
+
+    EXPECT_EQ(Rows(frame->m_wndPageIndexBar.m_wndTree),
+              (std::vector<TreeRow>{{0, "Page 1", 0}, {0, "Page 2", 12}}));
+
+    CQuilletDoc* doc = ViewOf(frame)->GetDocument();
+    EXPECT_EQ(doc->m_arPageLines, (CDWordArray{11}));
+    EXPECT_EQ(doc->m_arSectionLines, (CDWordArray{3, 5, 6, 14, 15, 16, 18, 20}));
+    EXPECT_EQ(doc->m_arSectionLinesNoHF, (CDWordArray{3, 5, 6, 7, 8, 9, 11, 13}));
+    // Heading labels keep their line end; the page labels have none.
+    EXPECT_EQ(frame->m_wndSectionIndexBar.m_wndTree.topLevelItem(0)->text(0),
+              QStringLiteral("1.  Introduction\r\n"));
+    EXPECT_EQ(frame->m_wndPageIndexBar.m_wndTree.topLevelItem(1)->text(0), QStringLiteral("Page 2"));
+}
+
+TEST_F(PanesTest, ManyPagesListedFromTheLineAfterEachFormFeed) {
+    gui_test::RfcShape shape;
+    shape.pages = 14;
+    const gui_test::RfcFixture rfc = gui_test::MakeRfc(shape);
+    CChildFrame* frame = StartWith(rfc.bytes);
+    ASSERT_NE(frame, nullptr);
+    std::vector<TreeRow> pages;
+    for (int k = 1; k <= shape.pages; ++k)
+        pages.push_back(TreeRow{0, "Page " + std::to_string(k), rfc.PageStart(k)});
+    EXPECT_EQ(Rows(frame->m_wndPageIndexBar.m_wndTree), pages);
+    EXPECT_EQ(ViewOf(frame)->GetDocument()->m_arPageLines, rfc.formFeedLines);
+}
+
+struct StartCase {
+    int showOriginal;
+    Shown shown;
+    BOOL original;
+};
+
+TEST_F(PanesTest, OnlyTheSectionIndexOfTheStartingModeIsInSight) {
+    const StartCase cases[] = {
+        {1, Shown{false, false, true}, TRUE},
+        {0, Shown{false, true, false}, FALSE},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.showOriginal);
+        CChildFrame* frame = StartWith(panes_test::kSmallRfc, c.showOriginal);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(BarsOf(frame), c.shown);
+        EXPECT_EQ(ViewOf(frame)->m_bOriginal, c.original);
+        // The hidden page index is filled all the same.
+        EXPECT_EQ(frame->m_wndPageIndexBar.m_wndTree.topLevelItemCount(), 2);
+        Quit();
+    }
+}
+
+TEST_F(PanesTest, BarsAreDockedLeftWithTheirTreesFillingThem) {
+    CChildFrame* frame = StartWith(panes_test::kSmallRfc);
+    ASSERT_NE(frame, nullptr);
+    struct BarCase {
+        CIndexBar* bar;
+        const char* title;
+        UINT id;
+    };
+    const BarCase bars[] = {{&frame->m_wndPageIndexBar, "Page Index", 123},
+                            {&frame->m_wndSectionIndexBarNoHF, "Section Index for No Header and Footer", 125},
+                            {&frame->m_wndSectionIndexBar, "Section Index", 126}};
+    for (const BarCase& c : bars) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(c.bar->windowTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(c.bar->GetDlgCtrlID(), c.id);
+        EXPECT_NE(c.bar->GetSCBStyle() & SCBS_SIZECHILD, 0u);
+        EXPECT_EQ(c.bar->widget(), &c.bar->m_wndTree) << "the tree fills its bar";
+        EXPECT_EQ(frame->dockWidgetArea(c.bar), Qt::LeftDockWidgetArea);
+        EXPECT_FALSE(c.bar->isFloating());
+    }
+    CIndexBar& shown = frame->m_wndSectionIndexBar;
+    EXPECT_TRUE(gui_test::WaitFor([&] { return shown.width() == CSizingControlBar::kDefaultWidth; }))
+        << shown.width();
+    EXPECT_LT(shown.geometry().right(), ViewOf(frame)->geometry().left());
+}
+
+struct ToggleStep {
+    const char* name;
+    UINT command;
+    Shown shown;
+    bool pageChecked;
+    bool sectionChecked;
+};
+
+TEST_F(PanesTest, TogglesKeepAtMostOneTreeInSightAndTheirChecksFollowTheBars) {
+    CChildFrame* frame = StartWith(panes_test::kSmallRfc);
+    ASSERT_NE(frame, nullptr);
+    OpenViewMenu();
+    EXPECT_FALSE(Checked(ID_TOGGLE_PAGE_INDEX));
+    EXPECT_TRUE(Checked(ID_TOGGLE_SECTION_INDEX));
+
+    const ToggleStep steps[] = {
+        {"show the page index: the section tree goes", ID_TOGGLE_PAGE_INDEX, Shown{true, false, false}, true,
+         false},
+        {"show the section tree: the page index goes", ID_TOGGLE_SECTION_INDEX, Shown{false, false, true},
+         false, true},
+        {"hide the section tree: nothing else comes", ID_TOGGLE_SECTION_INDEX, Shown{false, false, false},
+         false, false},
+        {"show the page index alone", ID_TOGGLE_PAGE_INDEX, Shown{true, false, false}, true, false},
+        {"hide the page index: nothing else comes", ID_TOGGLE_PAGE_INDEX, Shown{false, false, false}, false,
+         false},
+        {"show the section tree again", ID_TOGGLE_SECTION_INDEX, Shown{false, false, true}, false, true},
+    };
+    for (const ToggleStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        Trigger(step.command);
+        EXPECT_EQ(BarsOf(frame), step.shown);
+        OpenViewMenu();
+        EXPECT_EQ(Checked(ID_TOGGLE_PAGE_INDEX), step.pageChecked);
+        EXPECT_EQ(Checked(ID_TOGGLE_SECTION_INDEX), step.sectionChecked);
+    }
+}
+
+TEST_F(PanesTest, TreeClosedByItsBarOrByHideTheTreeReadsUncheckedAndTogglesBack) {
+    CChildFrame* frame = StartWith(panes_test::kSmallRfc);
+    ASSERT_NE(frame, nullptr);
+    CIndexBar& bar = frame->m_wndSectionIndexBar;
+
+    auto* close = bar.findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"));
+    ASSERT_NE(close, nullptr);
+    QTest::mouseClick(close, Qt::LeftButton);
+    ASSERT_TRUE(gui_test::WaitFor([&] { return !bar.IsWindowVisible(); }));
+    OpenViewMenu();
+    EXPECT_FALSE(Checked(ID_TOGGLE_SECTION_INDEX));
+    Trigger(ID_TOGGLE_SECTION_INDEX);
+    EXPECT_EQ(BarsOf(frame), (Shown{false, false, true}));
+
+    // "Hide the Tree" from the tree's own menu hides only the bar that holds it.
+    bar.m_wndTree.setCurrentItem(bar.m_wndTree.topLevelItem(0));
+    std::unique_ptr<QMenu> menu(bar.m_wndTree.CreateContextMenu());
+    ASSERT_NE(menu, nullptr);
+    QAction* hide = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("Hide the Tree"))
+            hide = action;
+    ASSERT_NE(hide, nullptr);
+    hide->trigger();
+    EXPECT_EQ(BarsOf(frame), (Shown{false, false, false}));
+    OpenViewMenu();
+    EXPECT_FALSE(Checked(ID_TOGGLE_SECTION_INDEX));
+    Trigger(ID_TOGGLE_SECTION_INDEX);
+    EXPECT_EQ(BarsOf(frame), (Shown{false, false, true}));
+}
+
+struct SwitchCase {
+    const char* name;
+    UINT before; // a toggle given before the switches, 0 for none
+    Shown beforeSwitch;
+    Shown afterSwitch;
+    Shown afterSwitchBack;
+};
+
+TEST_F(PanesTest, ModeSwitchMovesTheSectionIndexOnlyWhenItIsInSight) {
+    const SwitchCase cases[] = {
+        {"section index in sight", 0, Shown{false, false, true}, Shown{false, true, false},
+         Shown{false, false, true}},
+        {"page index in sight: no tree after either switch", ID_TOGGLE_PAGE_INDEX, Shown{true, false, false},
+         Shown{false, false, false}, Shown{false, false, false}},
+        {"no tree in sight", ID_TOGGLE_SECTION_INDEX, Shown{false, false, false}, Shown{false, false, false},
+         Shown{false, false, false}},
+    };
+    for (const SwitchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CChildFrame* frame = StartWith(panes_test::kSmallRfc);
+        ASSERT_NE(frame, nullptr);
+        if (c.before != 0)
+            Trigger(c.before);
+        EXPECT_EQ(BarsOf(frame), c.beforeSwitch);
+
+        Trigger(ID_RESERVE_HEADER_FOOTER);
+        EXPECT_FALSE(ViewOf(frame)->m_bOriginal);
+        EXPECT_EQ(BarsOf(frame), c.afterSwitch);
+        PrepareMenu(QStringLiteral("&Tools"));
+        EXPECT_FALSE(Checked(ID_RESERVE_HEADER_FOOTER));
+        EXPECT_FALSE(Main()->QueryCommand(ID_TOGGLE_PAGE_INDEX).m_bEnabled) << "no page index without pages";
+
+        Trigger(ID_RESERVE_HEADER_FOOTER);
+        EXPECT_TRUE(ViewOf(frame)->m_bOriginal);
+        EXPECT_EQ(BarsOf(frame), c.afterSwitchBack);
+        PrepareMenu(QStringLiteral("&Tools"));
+        EXPECT_TRUE(Checked(ID_RESERVE_HEADER_FOOTER));
+        Quit();
+    }
+}
+
+TEST_F(PanesTest, PageIndexToggleIsGreyedWithoutHeadersButItsCheckFollowsTheBar) {
+    CChildFrame* frame = StartWith(panes_test::kSmallRfc, 0);
+    ASSERT_NE(frame, nullptr);
+    CCmdUI state = Main()->QueryCommand(ID_TOGGLE_PAGE_INDEX);
+    EXPECT_FALSE(state.m_bEnabled);
+    EXPECT_EQ(state.m_nCheck, 0);
+    frame->m_wndPageIndexBar.ShowWindow(true);
+    state = Main()->QueryCommand(ID_TOGGLE_PAGE_INDEX);
+    EXPECT_FALSE(state.m_bEnabled);
+    EXPECT_EQ(state.m_nCheck, 1);
+    // Greyed, it cannot be carried out by its action either.
+    Main()->GetAction(ID_TOGGLE_PAGE_INDEX)->setEnabled(true);
+    Main()->GetAction(ID_TOGGLE_PAGE_INDEX)->trigger();
+    EXPECT_TRUE(frame->m_wndPageIndexBar.IsWindowVisible());
+}
+
+TEST_F(PanesTest, TwoWindowsOnOneDocument) {
+    CChildFrame* first = StartWith(panes_test::kSmallRfc);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_WINDOW_NEW));
+    ASSERT_TRUE(gui_test::WaitFor([&] { return Frames().size() == 2 && ActiveFrame() != first; }));
+    CChildFrame* second = ActiveFrame();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Template()->GetDocuments().size(), 1u);
+    EXPECT_EQ(ViewOf(second)->GetDocument(), ViewOf(first)->GetDocument());
+
+    // The new window's bars are all in sight and empty, its view connected and in the starting mode.
+    EXPECT_EQ(BarsOf(second), (Shown{true, true, true}));
+    for (CIndexBar* bar : {static_cast<CIndexBar*>(&second->m_wndPageIndexBar),
+                           static_cast<CIndexBar*>(&second->m_wndSectionIndexBarNoHF),
+                           static_cast<CIndexBar*>(&second->m_wndSectionIndexBar)}) {
+        EXPECT_EQ(bar->m_wndTree.topLevelItemCount(), 0);
+        EXPECT_EQ(bar->m_wndTree.GetView(), ViewOf(second));
+    }
+    EXPECT_TRUE(ViewOf(second)->m_bOriginal);
+
+    // A jump in the first window's tree scrolls the first window's view only.
+    first->MDIActivate();
+    ASSERT_TRUE(gui_test::WaitFor([&] { return ActiveFrame() == first; }));
+    CIndexTree& tree = first->m_wndSectionIndexBar.m_wndTree;
+    tree.setCurrentItem(panes_test::FindItem(tree, QStringLiteral("3.  Security")));
+    EXPECT_EQ(ViewOf(first)->History().m_arHistory.back(), 18u);
+    EXPECT_EQ(ViewOf(second)->History().m_arHistory, std::vector<uint32_t>{0});
+
+    // The switch changes both texts; only the commanding window rearranges its bars.
+    Trigger(ID_RESERVE_HEADER_FOOTER);
+    EXPECT_FALSE(ViewOf(first)->m_bOriginal);
+    EXPECT_FALSE(ViewOf(second)->m_bOriginal);
+    EXPECT_EQ(ViewOf(second)->document()->toPlainText(), ViewOf(first)->document()->toPlainText());
+    const char* noHF = ViewOf(first)->GetDocument()->m_szNoHF;
+    EXPECT_EQ(ViewOf(second)->GetRichEditCtrl().GetLineCount(),
+              std::count(noHF, noHF + std::strlen(noHF), '\n') + 1);
+    EXPECT_EQ(BarsOf(first), (Shown{false, true, false}));
+    EXPECT_EQ(BarsOf(second), (Shown{true, true, true}));
+}
+
+TEST_F(PanesTest, EmptyFileOpensWithThreeEmptyTreesAllShown) {
+    CChildFrame* frame = StartWith(QByteArray());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join('\n').toStdString();
+    EXPECT_EQ(BarsOf(frame), (Shown{true, true, true}));
+    for (CIndexBar* bar : {static_cast<CIndexBar*>(&frame->m_wndPageIndexBar),
+                           static_cast<CIndexBar*>(&frame->m_wndSectionIndexBarNoHF),
+                           static_cast<CIndexBar*>(&frame->m_wndSectionIndexBar)})
+        EXPECT_EQ(bar->m_wndTree.topLevelItemCount(), 0);
+    CQuilletDoc* doc = ViewOf(frame)->GetDocument();
+    EXPECT_TRUE(doc->m_arPageLines.empty());
+    EXPECT_TRUE(doc->m_arSectionLines.empty());
+    EXPECT_TRUE(doc->m_arSectionLinesNoHF.empty());
+    EXPECT_TRUE(ViewOf(frame)->document()->isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+// Choosing an entry of an index tree: the view scrolls its line to the top and records it; Back and
+// Forward on the toolbar retrace the jumps; the tree's menu acts on the selected item only.
+#include "panes_fixture.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+using gui_test::AppTest;
+using panes_test::FindItem;
+
+class IndexTreeTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        gui_test::RfcShape shape;
+        shape.pages = 14;
+        m_rfc = gui_test::MakeRfc(shape);
+        StoreFlags(1, 1);
+        ASSERT_TRUE(Start({m_files.Write(QStringLiteral("rfc9999.txt"), m_rfc.bytes)}));
+        m_frame = ActiveFrame();
+        ASSERT_NE(m_frame, nullptr);
+        m_view = ViewOf(m_frame);
+    }
+
+    CIndexTree& Sections() { return m_frame->m_wndSectionIndexBar.m_wndTree; }
+    CIndexTree& Pages() { return m_frame->m_wndPageIndexBar.m_wndTree; }
+    long FirstVisible() { return m_view->GetRichEditCtrl().GetFirstVisibleLine(); }
+    std::vector<uint32_t> History() { return m_view->History().m_arHistory; }
+
+    // Runs an entry of the tree's own menu, as the user picks it.
+    static void RunMenuEntry(CIndexTree& tree, const QString& text) {
+        std::unique_ptr<QMenu> menu(tree.CreateContextMenu());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions())
+            if (action->text() == text) {
+                action->trigger();
+                return;
+            }
+        FAIL() << "no menu entry " << text.toStdString();
+    }
+
+    QToolButton* ToolbarButton(UINT id) {
+        return qobject_cast<QToolButton*>(Main()->GetToolBar()->widgetForAction(Main()->GetAction(id)));
+    }
+
+    gui_test::RfcFixture m_rfc;
+    CChildFrame* m_frame = nullptr;
+    CQuilletView* m_view = nullptr;
+};
+
+TEST_F(IndexTreeTest, SelectingAnItemPutsItsLineAtTheTopAndRecordsIt) {
+    struct Case {
+        const char* label;
+        bool pageTree;
+        uint32_t line;
+    };
+    const Case cases[] = {
+        {"3.  Section 3", false, m_rfc.headings[6].line},
+        {"1.2.  Part 1.2", false, m_rfc.headings[2].line},
+        {"Page 5", true, m_rfc.PageStart(5)},
+        {"Page 1", true, 0},
+        {"Page 9", true, m_rfc.PageStart(9)},
+    };
+    ASSERT_EQ(m_rfc.headings[6].text, QByteArray("3.  Section 3"));
+    std::vector<uint32_t> expected{0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CIndexTree& tree = c.pageTree ? Pages() : Sections();
+        QTreeWidgetItem* item = FindItem(tree, QString::fromUtf8(c.label));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(CIndexTree::GetItemData(item), c.line);
+        tree.setCurrentItem(item);
+        EXPECT_EQ(FirstVisible(), static_cast<long>(c.line));
+        EXPECT_EQ(m_view->cursorForPosition(QPoint(4, 2)).blockNumber(), static_cast<int>(c.line));
+        expected.push_back(c.line);
+        EXPECT_EQ(History(), expected);
+    }
+}
+
+TEST_F(IndexTreeTest, SelectingByKeyboardJumpsToo) {
+    Sections().setFocus();
+    Sections().setCurrentItem(Sections().topLevelItem(0));
+    QTest::keyClick(&Sections(), Qt::Key_Down); // the first heading's first child
+    const QTreeWidgetItem* current = Sections().currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(FirstVisible(), static_cast<long>(CIndexTree::GetItemData(current)));
+    EXPECT_EQ(History().back(), CIndexTree::GetItemData(current));
+}
+
+TEST_F(IndexTreeTest, ItemNearTheEndGoesAsFarAsItCanAndIsStillRecorded) {
+    // The last heading is a dozen lines from the end, far fewer than the view shows.
+    const gui_test::RfcHeading& last = m_rfc.headings.back();
+    ASSERT_GT(m_rfc.lineFeeds - static_cast<int>(last.line), 5);
+    ASSERT_LT(m_rfc.lineFeeds - static_cast<int>(last.line), 20);
+    QTreeWidgetItem* item = FindItem(Sections(), QString::fromLatin1(last.text));
+    ASSERT_NE(item, nullptr);
+    Sections().setCurrentItem(item);
+    const QScrollBar* bar = m_view->verticalScrollBar();
+    EXPECT_LT(FirstVisible(), static_cast<long>(last.line));
+    EXPECT_GT(FirstVisible(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(m_view->cursorForPosition(QPoint(4, m_view->viewport()->height() - 4)).blockNumber(),
+              m_view->GetRichEditCtrl().GetLineCount() - 1)
+        << "the end of the text is in sight";
+    EXPECT_EQ(History(), (std::vector<uint32_t>{0, last.line}));
+}
+
+TEST_F(IndexTreeTest, GoToRecordsTheSameLineAgain) {
+    QTreeWidgetItem* item = FindItem(Sections(), QStringLiteral("2.  Section 2"));
+    ASSERT_NE(item, nullptr);
+    const uint32_t line = CIndexTree::GetItemData(item);
+    Sections().setCurrentItem(item);
+    m_view->GetRichEditCtrl().LineScroll(-50); // the view scrolled away by hand
+    RunMenuEntry(Sections(), QStringLiteral("Go to..."));
+    EXPECT_EQ(FirstVisible(), static_cast<long>(line));
+    EXPECT_EQ(History(), (std::vector<uint32_t>{0, line, line}));
+}
+
+TEST_F(IndexTreeTest, BackAndForwardThroughTheToolbarButtons) {
+    const uint32_t a = m_rfc.headings[3].line;
+    const uint32_t b = m_rfc.PageStart(10);
+    Sections().setCurrentItem(FindItem(Sections(), QString::fromLatin1(m_rfc.headings[3].text)));
+    Pages().setCurrentItem(FindItem(Pages(), QStringLiteral("Page 10")));
+    ASSERT_EQ(FirstVisible(), static_cast<long>(b));
+
+    QToolButton* back = ToolbarButton(ID_HISTORY_BACK);
+    QToolButton* forward = ToolbarButton(ID_HISTORY_FORWARD);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(forward, nullptr);
+    ASSERT_TRUE(gui_test::WaitFor([&] { return back->isEnabled() && !forward->isEnabled(); }));
+
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(FirstVisible(), static_cast<long>(a));
+    ASSERT_TRUE(gui_test::WaitFor([&] { return back->isEnabled() && forward->isEnabled(); }));
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(FirstVisible(), 0);
+    EXPECT_TRUE(gui_test::WaitFor([&] { return !back->isEnabled(); }));
+    QTest::mouseClick(back, Qt::LeftButton); // greyed: nothing happens
+    EXPECT_EQ(FirstVisible(), 0);
+
+    QTest::mouseClick(forward, Qt::LeftButton);
+    EXPECT_EQ(FirstVisible(), static_cast<long>(a));
+    ASSERT_TRUE(gui_test::WaitFor([&] { return forward->isEnabled(); }));
+    QTest::mouseClick(forward, Qt::LeftButton);
+    EXPECT_EQ(FirstVisible(), static_cast<long>(b));
+    EXPECT_TRUE(gui_test::WaitFor([&] { return !forward->isEnabled(); }));
+    EXPECT_EQ(History(), (std::vector<uint32_t>{0, a, b}));
+}
+
+TEST_F(IndexTreeTest, RightClickNeitherSelectsNorJumps) {
+    CIndexTree& tree = Sections();
+    QTreeWidgetItem* selected = tree.topLevelItem(0);
+    QTreeWidgetItem* other = tree.topLevelItem(2);
+    tree.setCurrentItem(selected);
+    const long top = FirstVisible();
+    const std::vector<uint32_t> history = History();
+
+    const QPoint at = tree.visualItemRect(other).center();
+    ASSERT_TRUE(tree.viewport()->rect().contains(at));
+    QTest::mousePress(tree.viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(tree.viewport(), Qt::RightButton, {}, at);
+    EXPECT_EQ(tree.GetSelectedItem(), selected);
+    EXPECT_EQ(FirstVisible(), top);
+    EXPECT_EQ(History(), history);
+
+    // A left click on the same spot does select, so the spot was on the other item.
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(tree.GetSelectedItem(), other);
+}
+
+TEST_F(IndexTreeTest, ContextMenuActsOnTheSelectedItemAndNeedsOne) {
+    CIndexTree& tree = Sections();
+    QTreeWidgetItem* selected = tree.topLevelItem(1);
+    QTreeWidgetItem* under = tree.topLevelItem(0);
+    tree.setCurrentItem(selected);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+
+    QStringList entries;
+    gui_test::ModalWatch watch([&entries](QWidget* popup) {
+        auto* menu = qobject_cast<QMenu*>(popup);
+        if (menu == nullptr)
+            return;
+        for (QAction* action : menu->actions())
+            entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("Copy"))
+                action->trigger();
+    });
+    // The menu is asked for over another item: it still serves the selected one.
+    const QPoint at = tree.visualItemRect(under).center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, tree.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(tree.viewport(), &request);
+    EXPECT_EQ(entries,
+              (QStringList{QStringLiteral("Go to..."), QStringLiteral("Expend / Collapse"),
+                           QStringLiteral("Copy"), QStringLiteral("-"), QStringLiteral("Hide the Tree")}));
+    EXPECT_EQ(QApplication::clipboard()->text(), selected->text(0));
+    EXPECT_EQ(tree.GetSelectedItem(), selected);
+
+    tree.clearSelection();
+    const int menusSoFar = static_cast<int>(watch.Seen().size());
+    QContextMenuEvent again(QContextMenuEvent::Keyboard, at, tree.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(tree.viewport(), &again);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(watch.Seen().size(), menusSoFar) << "no menu without a selected item";
+    EXPECT_EQ(tree.CreateContextMenu(), nullptr);
+}
+
+TEST_F(IndexTreeTest, CopyPutsExactlyTheLabelOnTheClipboard) {
+    QApplication::clipboard()->setText(QStringLiteral("something else\r\n"));
+    QTreeWidgetItem* page12 = FindItem(Pages(), QStringLiteral("Page 12"));
+    ASSERT_NE(page12, nullptr);
+    Pages().setCurrentItem(page12);
+    RunMenuEntry(Pages(), QStringLiteral("Copy"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Page 12"));
+}
+
+TEST_F(IndexTreeTest, ExpandCollapseTogglesOnlyItemsWithChildren) {
+    CIndexTree& tree = Sections();
+    QTreeWidgetItem* parent = tree.topLevelItem(0);
+    ASSERT_GT(parent->childCount(), 0);
+    const bool expanded = parent->isExpanded();
+    tree.setCurrentItem(parent);
+    RunMenuEntry(tree, QStringLiteral("Expend / Collapse"));
+    EXPECT_EQ(parent->isExpanded(), !expanded);
+    RunMenuEntry(tree, QStringLiteral("Expend / Collapse"));
+    EXPECT_EQ(parent->isExpanded(), expanded);
+
+    QTreeWidgetItem* leaf = parent->child(0);
+    ASSERT_EQ(leaf->childCount(), 0);
+    tree.setCurrentItem(leaf); // brings the leaf into sight, its parent opened
+    const bool parentOpen = parent->isExpanded();
+    RunMenuEntry(tree, QStringLiteral("Expend / Collapse"));
+    EXPECT_FALSE(leaf->isExpanded());
+    EXPECT_EQ(parent->isExpanded(), parentOpen);
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+// What the control shows for a document text's bytes: UTF-8 when the bytes are valid UTF-8,
+// Windows-1252 otherwise, form feeds as nothing, and exactly one control line per line feed so
+// that the document's line numbers are the control's.
+#include "gui_test_support.h"
+
+#include "rich_edit.h"
+
+#include <QTextBlock>
+
+#include <random>
+#include <string>
+
+namespace {
+
+class TextOnScreenTest : public testing::Test {
+protected:
+    void Show(const std::string& bytes) {
+        m_view.GetRichEditCtrl().SetWindowText(bytes.data(), bytes.size());
+    }
+    QString Shown() const { return m_view.document()->toPlainText(); }
+
+    CRichEditView m_view;
+};
+
+struct BytesCase {
+    const char* name;
+    std::string bytes;
+    QString shown;
+};
+
+TEST_F(TextOnScreenTest, BytesDecodeAsUtf8OrElseWindows1252) {
+    const BytesCase cases[] = {
+        {"ASCII", "RFC 9999\r\nAbstract", QStringLiteral("RFC 9999\nAbstract")},
+        {"valid UTF-8", "caf\xC3\xA9 \xE2\x80\x94 na\xC3\xAFve",
+         QStringLiteral("caf\u00E9 \u2014 na\u00EFve")},
+        {"byte-order mark shows as nothing", "\xEF\xBB\xBFRFC 9999", QStringLiteral("RFC 9999")},
+        {"curly quotes of Windows-1252", "\x93quoted\x94 \x96 dash",
+         QStringLiteral("\u201Cquoted\u201D \u2013 dash")},
+        {"one invalid byte makes the whole text Windows-1252", "caf\xC3\xA9 \x93x\x94",
+         QStringLiteral("caf\u00C3\u00A9 \u201Cx\u201D")},
+        {"Latin-1 letter", "caf\xE9", QStringLiteral("caf\u00E9")},
+        {"euro sign", "a\x80z", QStringLiteral("a\u20ACz")},
+        {"truncated UTF-8 sequence at the end", "abc\xE2\x80", QStringLiteral("abc\u00E2\u20AC")},
+    };
+    for (const BytesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Show(c.bytes);
+        EXPECT_EQ(Shown(), c.shown);
+    }
+}
+
+// Characters that Qt would take as a line or paragraph break must not add control lines.
+TEST_F(TextOnScreenTest, OnlyLineFeedsStartLines) {
+    const BytesCase cases[] = {
+        {"form feed alone on its line", "footer\r\n\f\r\nheader", QStringLiteral("footer\n\nheader")},
+        {"form feed inside a line", "x\fy\r\nz", QStringLiteral("xy\nz")},
+        {"form feed at the start of a line", "\fheader\r\n", QStringLiteral("header\n")},
+        {"two form feeds", "\f\f\r\n", QStringLiteral("\n")},
+        {"vertical tab", "a\vb", QStringLiteral("a b")},
+        {"UTF-8 line separator", "a\xE2\x80\xA8z", QStringLiteral("a z")},
+        {"UTF-8 paragraph separator", "a\xE2\x80\xA9z", QStringLiteral("a z")},
+        {"UTF-8 next line", "a\xC2\x85z", QStringLiteral("a z")},
+        {"UTF-8 noncharacter U+FDD0", "a\xEF\xB7\x90z", QStringLiteral("a z")},
+        {"UTF-8 noncharacter U+FDD1", "a\xEF\xB7\x91z", QStringLiteral("a z")},
+    };
+    for (const BytesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Show(c.bytes);
+        EXPECT_EQ(m_view.GetRichEditCtrl().GetLineCount(),
+                  std::count(c.bytes.begin(), c.bytes.end(), '\n') + 1);
+        EXPECT_EQ(Shown(), c.shown);
+    }
+}
+
+// Random texts made of the bytes that matter: each control line is the text's line, form feeds
+// and carriage returns left out, whatever the decoding.
+TEST_F(TextOnScreenTest, ControlLinesAreTheTextsLines) {
+    const std::vector<std::string> pieces = {"a",
+                                             "Z",
+                                             " ",
+                                             "\r\n",
+                                             "\n",
+                                             "\f",
+                                             "\v",
+                                             "\t",
+                                             "\x93",
+                                             "\xE9",
+                                             "\xC3\xA9",
+                                             "\xE2\x80\xA8",
+                                             "\xC2\x85",
+                                             "\xEF\xBB\xBF",
+                                             "\xEF\xB7\x90",
+                                             "\xE2\x80\xA9",
+                                             "\x85",
+                                             "1."};
+    std::mt19937 random(20240513);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        const int length = 1 + static_cast<int>(random() % 60);
+        for (int i = 0; i < length; ++i)
+            bytes += pieces[random() % pieces.size()];
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        Show(bytes);
+        CRichEditCtrl& ctrl = m_view.GetRichEditCtrl();
+        const long lineFeeds = std::count(bytes.begin(), bytes.end(), '\n');
+        ASSERT_EQ(ctrl.GetLineCount(), lineFeeds + 1);
+        // Line k of the control holds exactly the characters between line feeds k and k + 1.
+        std::vector<std::string> lines(1);
+        for (char ch : bytes) {
+            if (ch == '\n')
+                lines.emplace_back();
+            else if (ch != '\r' && ch != '\f')
+                lines.back() += ch;
+        }
+        for (long k = 0; k <= lineFeeds; ++k) {
+            const long start = ctrl.LineIndex(k);
+            ASSERT_GE(start, 0);
+            const QString shownLine = m_view.document()->findBlockByNumber(static_cast<int>(k)).text();
+            EXPECT_EQ(ctrl.LineLength(start), shownLine.size());
+            EXPECT_FALSE(shownLine.contains(QChar(u'\f')));
+            EXPECT_EQ(shownLine.isEmpty(), lines[static_cast<std::size_t>(k)].empty());
+        }
+        EXPECT_EQ(ctrl.LineIndex(lineFeeds + 1), -1);
+    }
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+// The main window: the line and mode panes at idle time, the two menu bars with the tip of the day
+// at the top of Help, and the title that stays the product's name.
+#include "gui_test_support.h"
+
+#include <QLabel>
+#include <QMdiSubWindow>
+
+namespace {
+
+using gui_test::AppTest;
+
+// 120 lines, the last without a line end, so that the line count is the same whichever way the
+// control counts a final line end.
+QByteArray Lines(int count, bool trailingLineEnd) {
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i) {
+        bytes += "   line " + QByteArray::number(i + 1) + " of the text";
+        if (i + 1 < count || trailingLineEnd)
+            bytes += '\n';
+    }
+    return bytes;
+}
+
+class MainFrameTest : public AppTest {
+protected:
+    bool PanesRead(const QString& line, const QString& mode) {
+        return gui_test::WaitFor(
+            [&] { return Main()->GetLinePane()->text() == line && Main()->GetModePane()->text() == mode; });
+    }
+    QString Panes() const {
+        return Main()->GetLinePane()->text() + QStringLiteral(" | ") + Main()->GetModePane()->text();
+    }
+};
+
+TEST_F(MainFrameTest, PanesWithoutADocument) {
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(PanesRead(QStringLiteral("Line: "), QStringLiteral("Mode: "))) << Panes().toStdString();
+}
+
+TEST_F(MainFrameTest, LinePaneFollowsTheCaretAndCountsTheLines) {
+    StoreFlags(1, 1);
+    ASSERT_TRUE(Start());
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* atStart;
+    };
+    const Case cases[] = {
+        {"120 lines", Lines(120, false), "Line: 1/120"},
+        {"120 lines and a final line end", Lines(120, true), "Line: 1/121"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CChildFrame* frame = OpenFixture(QStringLiteral("lines%1.txt").arg(n++), c.bytes);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(PanesRead(QString::fromLatin1(c.atStart), QStringLiteral("Mode: Original")))
+            << Panes().toStdString();
+    }
+
+    // Keys move the caret; the pane follows without being told.
+    ASSERT_TRUE(Activate());
+    CQuilletView* view = ViewOf(ActiveFrame());
+    view->setFocus();
+    for (int i = 0; i < 10; ++i)
+        QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_TRUE(PanesRead(QStringLiteral("Line: 11/121"), QStringLiteral("Mode: Original")))
+        << Panes().toStdString();
+    // A selection counts from its start.
+    CRichEditCtrl& ctrl = view->GetRichEditCtrl();
+    ctrl.SetSel(ctrl.LineIndex(40) + 2, ctrl.LineIndex(44));
+    QTest::keyClick(view, Qt::Key_Shift);
+    EXPECT_TRUE(PanesRead(QStringLiteral("Line: 41/121"), QStringLiteral("Mode: Original")))
+        << Panes().toStdString();
+}
+
+TEST_F(MainFrameTest, ModePaneFollowsTheActiveWindow) {
+    StoreFlags(1, 0);
+    ASSERT_TRUE(Start());
+    CChildFrame* first = OpenFixture(QStringLiteral("first.txt"), Lines(30, true));
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_RESERVE_HEADER_FOOTER));
+    EXPECT_TRUE(PanesRead(QStringLiteral("Line: 1/31"), QStringLiteral("Mode: No Header and Footer")))
+        << Panes().toStdString();
+
+    CChildFrame* second = OpenFixture(QStringLiteral("second.txt"), Lines(50, true));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(PanesRead(QStringLiteral("Line: 1/51"), QStringLiteral("Mode: Original")))
+        << Panes().toStdString();
+
+    first->MDIActivate();
+    EXPECT_TRUE(PanesRead(QStringLiteral("Line: 1/31"), QStringLiteral("Mode: No Header and Footer")))
+        << Panes().toStdString();
+
+    // The last window gone, the panes are empty again.
+    ASSERT_TRUE(CloseActiveWindow());
+    ASSERT_TRUE(CloseActiveWindow());
+    EXPECT_TRUE(PanesRead(QStringLiteral("Line: "), QStringLiteral("Mode: "))) << Panes().toStdString();
+}
+
+TEST_F(MainFrameTest, MenuBarsWithAndWithoutDocuments) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Main()->GetMenuId(), IDR_MAINFRAME);
+    EXPECT_EQ(MenuTitles(), (QStringList{"&File", "&View", "&Tools", "&Help"}));
+    auto helpTexts = [this] {
+        QStringList texts;
+        for (QAction* action : MenuNamed(QStringLiteral("&Help"))->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return texts;
+    };
+    EXPECT_EQ(helpTexts(), (QStringList{"Ti&p of the Day...", "-", "Help &Contents", "&Tutorial", "-",
+                                        "&Scrivolo Home Page", "&Support Forum", "-", "&About Scrivolo..."}));
+
+    CChildFrame* frame = OpenFixture(QStringLiteral("doc.txt"), Lines(10, true));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(gui_test::WaitFor([&] { return Main()->GetMenuId() == IDR_QUILLTYPE; }));
+    EXPECT_EQ(MenuTitles(), (QStringList{"&File", "&Edit", "&View", "&Tools", "&Window", "&Help"}));
+    EXPECT_EQ(helpTexts(), (QStringList{"Ti&p of the Day...", "-", "&Scrivolo Home Page", "&Support Forum",
+                                        "-", "&About Scrivolo..."}));
+
+    // However often the bars change and the menus open, the tip heads Help once.
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(CloseActiveWindow());
+        ASSERT_TRUE(gui_test::WaitFor([&] { return Main()->GetMenuId() == IDR_MAINFRAME; }));
+        PrepareMenu(QStringLiteral("&Help"));
+        PrepareMenu(QStringLiteral("&Help"));
+        EXPECT_EQ(helpTexts().count(QStringLiteral("Ti&p of the Day...")), 1);
+        EXPECT_EQ(helpTexts().mid(0, 2), (QStringList{"Ti&p of the Day...", "-"}));
+        ASSERT_NE(OpenFixture(QStringLiteral("doc.txt"), Lines(10, true)), nullptr);
+        ASSERT_TRUE(gui_test::WaitFor([&] { return Main()->GetMenuId() == IDR_QUILLTYPE; }));
+        PrepareMenu(QStringLiteral("&Help"));
+        EXPECT_EQ(helpTexts().count(QStringLiteral("Ti&p of the Day...")), 1);
+        EXPECT_EQ(helpTexts().mid(0, 2), (QStringList{"Ti&p of the Day...", "-"}));
+    }
+}
+
+TEST_F(MainFrameTest, TitleStaysTheProductsName) {
+    StoreFlags(1, 0);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Main()->windowTitle(), QStringLiteral("Scrivolo"));
+    CChildFrame* frame = OpenFixture(QStringLiteral("rfc1234.txt"), Lines(10, true));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->IsMaximized());
+    EXPECT_TRUE(gui_test::WaitFor([&] { return Main()->windowTitle() == QStringLiteral("Scrivolo"); }))
+        << Main()->windowTitle().toStdString();
+    EXPECT_EQ(frame->GetSubWindow()->windowTitle(), QStringLiteral("rfc1234.txt"));
+
+    // While a document window is maximised its name follows in brackets.
+    frame->GetSubWindow()->showMaximized();
+    Main()->RequestIdleUpdate();
+    EXPECT_TRUE(gui_test::WaitFor([&] {
+        return Main()->windowTitle() == QStringLiteral("Scrivolo - [rfc1234.txt]");
+    })) << Main()->windowTitle().toStdString();
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_WINDOW_NEW));
+    EXPECT_TRUE(gui_test::WaitFor([&] {
+        return Main()->windowTitle() == QStringLiteral("Scrivolo - [rfc1234.txt:2]");
+    })) << Main()->windowTitle().toStdString();
+
+    ASSERT_TRUE(CloseActiveWindow());
+    ASSERT_TRUE(CloseActiveWindow());
+    EXPECT_TRUE(gui_test::WaitFor([&] { return Main()->windowTitle() == QStringLiteral("Scrivolo"); }))
+        << Main()->windowTitle().toStdString();
+}
+
+TEST_F(MainFrameTest, MaximisedAtOpenWhenTheSettingSaysSo) {
+    StoreFlags(1, 1);
+    ASSERT_TRUE(Start());
+    CChildFrame* frame = OpenFixture(QStringLiteral("rfc1234.txt"), Lines(10, true));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(gui_test::WaitFor([&] { return frame->IsMaximized(); }));
+    EXPECT_TRUE(gui_test::WaitFor([&] {
+        return Main()->windowTitle() == QStringLiteral("Scrivolo - [rfc1234.txt]");
+    })) << Main()->windowTitle().toStdString();
+}
+
+} // namespace

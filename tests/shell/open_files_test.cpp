@@ -1,0 +1,178 @@
+// Opening files from the command line and the open path: an open file is activated rather than read
+// again, a file that cannot be opened is reported and leaves no window, and the keys of commands
+// that must do nothing (Save, New) do nothing.
+#include "gui_test_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+namespace {
+
+using gui_test::AppTest;
+
+const QByteArray kText = "1.  Introduction\n   Some text.\n\f\nRFC 9999    Header\n\n2.  Next\n";
+
+class OpenFilesTest : public AppTest {};
+
+TEST_F(OpenFilesTest, CommandLineParsing) {
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QStringList files;
+        bool print;
+        bool showSplash;
+    };
+    const Case cases[] = {
+        {"an absolute path is a file", {"/tmp/rfc9999.txt"}, {"/tmp/rfc9999.txt"}, false, true},
+        {"a relative path", {"rfc9999.txt"}, {"rfc9999.txt"}, false, true},
+        {"print switch with a slash", {"/p", "rfc.txt"}, {"rfc.txt"}, true, true},
+        {"print switch with a hyphen, any case", {"-P", "rfc.txt"}, {"rfc.txt"}, true, true},
+        {"embedding", {"/Embedding"}, {}, false, false},
+        {"automation with a hyphen", {"-automation", "a.txt"}, {"a.txt"}, false, false},
+        {"a lone hyphen is a name", {"-"}, {"-"}, false, true},
+        {"unknown switches are ignored", {"-dde", "-xyz", "b.txt"}, {"b.txt"}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CCommandLineInfo info = CCommandLineInfo::Parse(c.arguments);
+        EXPECT_EQ(info.m_files, c.files);
+        EXPECT_EQ(info.m_bPrint, c.print);
+        EXPECT_EQ(info.m_bShowSplash, c.showSplash);
+    }
+}
+
+TEST_F(OpenFilesTest, StartedWithAFileOpensIt) {
+    const QString path = m_files.Write(QStringLiteral("rfc9999.txt"), kText);
+    ASSERT_TRUE(QFileInfo(path).isAbsolute());
+    ASSERT_TRUE(Start({path}));
+    ASSERT_EQ(Frames().size(), 1u);
+    EXPECT_EQ(Template()->GetDocuments().front()->GetPathName(), QFileInfo(path).absoluteFilePath());
+    EXPECT_EQ(Main()->GetMenuId(), IDR_QUILLTYPE);
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+TEST_F(OpenFilesTest, StartedWithoutArgumentsOpensNoWindow) {
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Frames().empty());
+    EXPECT_TRUE(Template()->GetDocuments().empty());
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_TRUE(Main()->isVisible());
+}
+
+TEST_F(OpenFilesTest, OpeningAnOpenFileActivatesItsWindow) {
+    const QString a = m_files.Write(QStringLiteral("docs/a.txt"), kText);
+    const QString b = m_files.Write(QStringLiteral("docs/b.txt"), kText);
+    ASSERT_TRUE(Start({a, b}));
+    ASSERT_EQ(Template()->GetDocuments().size(), 2u);
+    CDocument* docA = Template()->FindDocument(a);
+    ASSERT_NE(docA, nullptr);
+    CChildFrame* frameA = dynamic_cast<CChildFrame*>(docA->GetFirstView()->GetParentFrame());
+    ASSERT_NE(ActiveFrame(), frameA);
+
+    const QString sameA[] = {a, m_files.Path(QStringLiteral("docs/../docs/./a.txt"))};
+    for (const QString& spelling : sameA) {
+        SCOPED_TRACE(spelling.toStdString());
+        m_app->OpenDocumentFile(b);
+        ASSERT_TRUE(gui_test::WaitFor([&] { return ActiveFrame() != frameA; }));
+        EXPECT_EQ(m_app->OpenDocumentFile(spelling), docA);
+        EXPECT_TRUE(gui_test::WaitFor([&] { return ActiveFrame() == frameA; }));
+        EXPECT_EQ(Template()->GetDocuments().size(), 2u);
+        EXPECT_EQ(Frames().size(), 2u);
+        EXPECT_EQ(docA->GetViews().size(), 1u);
+    }
+    EXPECT_TRUE(m_messages.isEmpty());
+}
+
+TEST_F(OpenFilesTest, SameFileTwiceOnTheCommandLineOpensOneDocument) {
+    const QString a = m_files.Write(QStringLiteral("a.txt"), kText);
+    ASSERT_TRUE(Start({a, a}));
+    EXPECT_EQ(Template()->GetDocuments().size(), 1u);
+    EXPECT_EQ(Frames().size(), 1u);
+}
+
+TEST_F(OpenFilesTest, FileThatCannotBeOpenedIsReportedAndLeavesNoWindow) {
+    ASSERT_TRUE(Start());
+    QDir().mkpath(m_files.Path(QStringLiteral("folder")));
+    const QString paths[] = {m_files.Path(QStringLiteral("missing.txt")),
+                             m_files.Path(QStringLiteral("folder"))};
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        m_messages.clear();
+        EXPECT_EQ(OpenFile(path), nullptr);
+        ASSERT_EQ(m_messages.size(), 1);
+        EXPECT_TRUE(m_messages.front().contains(path)) << m_messages.front().toStdString();
+        EXPECT_TRUE(Frames().empty());
+        EXPECT_TRUE(Template()->GetDocuments().empty());
+        EXPECT_EQ(Main()->GetMenuId(), IDR_MAINFRAME);
+    }
+}
+
+TEST_F(OpenFilesTest, StartedWithAMissingFileReportsItAndEnds) {
+    const QString missing = m_files.Path(QStringLiteral("missing.txt"));
+    EXPECT_FALSE(Start({missing}));
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages.front().contains(missing));
+    EXPECT_TRUE(Template()->GetDocuments().empty());
+}
+
+TEST_F(OpenFilesTest, SaveLeavesTheFileAsItWas) {
+    // Bytes that a rewrite would change: lone carriage returns, CR LF, LF, a form feed, a zero byte.
+    static const char raw[] = "1.  Title\r\nbody\rmore\n\f\n\x01\x93 end\0tail";
+    const QByteArray bytes(raw, sizeof raw - 1);
+    const QString path = m_files.Write(QStringLiteral("rfc.txt"), bytes);
+    const QDateTime modified = QFileInfo(path).lastModified();
+    ASSERT_TRUE(Start({path}));
+    ASSERT_TRUE(Activate());
+    gui_test::ModalWatch watch;
+
+    EXPECT_TRUE(Main()->ExecuteCommand(ID_FILE_SAVE)) << "the document takes the command and does nothing";
+    QAction* save = Main()->GetAction(ID_FILE_SAVE);
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(save->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_S)));
+    Main()->UpdateAllCommands();
+    QSignalSpy triggered(save, &QAction::triggered);
+    CQuilletView* view = ViewOf(ActiveFrame());
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(triggered.count(), 1) << "Ctrl+S reached the command";
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(gui_test::FixtureDir::Read(path), bytes);
+    EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"rfc.txt"});
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_TRUE(watch.Seen().isEmpty()) << watch.Seen().join(' ').toStdString();
+    EXPECT_EQ(Frames().size(), 1u);
+}
+
+TEST_F(OpenFilesTest, FileNewOpensNothingAndSaysNothing) {
+    const QString path = m_files.Write(QStringLiteral("rfc.txt"), kText);
+    for (const bool withDocument : {false, true}) {
+        SCOPED_TRACE(withDocument);
+        ASSERT_TRUE(withDocument ? Start({path}) : Start());
+        ASSERT_TRUE(Activate());
+        gui_test::ModalWatch watch;
+        const std::size_t frames = Frames().size();
+
+        Main()->ExecuteCommand(ID_FILE_NEW);
+        QAction* fileNew = Main()->GetAction(ID_FILE_NEW);
+        ASSERT_NE(fileNew, nullptr);
+        Main()->UpdateAllCommands();
+        ASSERT_TRUE(fileNew->isEnabled());
+        QSignalSpy triggered(fileNew, &QAction::triggered);
+        QWidget* target = withDocument ? static_cast<QWidget*>(ViewOf(ActiveFrame())) : Main();
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(triggered.count(), 1) << "Ctrl+N reached the command";
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(Frames().size(), frames);
+        EXPECT_EQ(Template()->GetDocuments().size(), frames);
+        EXPECT_TRUE(m_messages.isEmpty());
+        EXPECT_TRUE(watch.Seen().isEmpty()) << watch.Seen().join(' ').toStdString();
+        Quit();
+    }
+}
+
+} // namespace
