@@ -1,0 +1,208 @@
+// The whole load of a document: both texts and the three arrays, on generated RFC-shaped files.
+#include "rfc_document.h"
+#include "rfc_fixture.h"
+#include "text_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+std::vector<char> Bytes(const std::string& s) {
+    return std::vector<char>(s.begin(), s.end());
+}
+
+void Load(CRfcDocument& doc, const std::string& bytes) {
+    CMemFile file(Bytes(bytes));
+    doc.LoadRfc(&file);
+}
+
+std::string Original(const CRfcDocument& doc) {
+    return std::string(doc.m_szOriginal, doc.OriginalLength());
+}
+std::string NoHF(const CRfcDocument& doc) {
+    return std::string(doc.m_szNoHF, doc.NoHFLength());
+}
+
+// The nth line of a CR LF text, without its line end.
+std::string LineOf(const std::string& text, uint32_t n) {
+    std::size_t pos = 0;
+    for (uint32_t i = 0; i < n; ++i)
+        pos = text.find('\n', pos) + 1;
+    return text.substr(pos, text.find('\r', pos) - pos);
+}
+
+struct ShapeCase {
+    const char* name;
+    rfc_fixture::RfcShape shape;
+};
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+    *os << '"' << c.name << '"';
+}
+
+class GeneratedRfcTest : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(GeneratedRfcTest, LoadsTextsAndArrays) {
+    const rfc_fixture::GeneratedRfc g = rfc_fixture::MakeRfc(GetParam().shape);
+    auto doc = std::make_unique<CRfcDocument>();
+    Load(*doc, g.file);
+
+    EXPECT_TRUE(text_helpers::SameBytes(Original(*doc), g.original));
+    EXPECT_TRUE(text_helpers::SameBytes(NoHF(*doc), g.noHF));
+    EXPECT_EQ(std::strlen(doc->m_szOriginal), doc->OriginalLength());
+    EXPECT_EQ(std::strlen(doc->m_szNoHF), doc->NoHFLength());
+    EXPECT_EQ(doc->m_arPageLines, g.pageLines);
+
+    CDWordArray lines;
+    CDWordArray linesNoHF;
+    for (const auto& h : g.headings) {
+        lines.push_back(h.line);
+        linesNoHF.push_back(h.lineNoHF);
+    }
+    EXPECT_EQ(doc->m_arSectionLines, lines);
+    EXPECT_EQ(doc->m_arSectionLinesNoHF, linesNoHF);
+
+    const auto headings = ScanSectionHeadings(doc->m_szNoHF);
+    ASSERT_EQ(headings.size(), g.headings.size());
+    for (std::size_t i = 0; i < headings.size(); ++i) {
+        EXPECT_EQ(headings[i].text, g.headings[i].text + "\r\n");
+        EXPECT_EQ(headings[i].level, g.headings[i].level);
+    }
+
+    // Each page after the first starts at its header line.
+    const auto pages = BuildPageList(doc->m_arPageLines);
+    ASSERT_EQ(pages.size(), g.pageLines.size() + 1);
+    for (std::size_t i = 1; i < pages.size(); ++i)
+        EXPECT_EQ(LineOf(g.original, pages[i].line).rfind("RFC 9999", 0), 0u) << pages[i].label;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, GeneratedRfcTest,
+                         testing::Values(ShapeCase{"OnePage", {1, 56, 9, "\n"}},
+                                         ShapeCase{"ThreePagesLf", {3, 56, 9, "\n"}},
+                                         ShapeCase{"ThreePagesCrLf", {3, 56, 9, "\r\n"}},
+                                         ShapeCase{"ManyShortPagesLf", {40, 20, 4, "\n"}},
+                                         ShapeCase{"ManyShortPagesCrLf", {40, 20, 4, "\r\n"}},
+                                         ShapeCase{"LongPages", {5, 58, 3, "\n"}}),
+                         [](const testing::TestParamInfo<ShapeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(LoadRfc, NewDocumentHoldsEmptyTexts) {
+    const auto doc = std::make_unique<CRfcDocument>();
+    EXPECT_EQ(doc->m_szOriginal[0], '\0');
+    EXPECT_EQ(doc->m_szNoHF[0], '\0');
+    EXPECT_TRUE(doc->m_arPageLines.empty());
+    EXPECT_TRUE(doc->m_arSectionLines.empty());
+    EXPECT_TRUE(doc->m_arSectionLinesNoHF.empty());
+}
+
+TEST(LoadRfc, FileStartingWithZeroByteShowsTheRest) {
+    auto doc = std::make_unique<CRfcDocument>();
+    Load(*doc, "\0"
+               "1. Intro\n\f\n2. More\n"s);
+    EXPECT_EQ(Original(*doc), "1. Intro\r\n\f\r\n2. More\r\n");
+    EXPECT_EQ(doc->m_arPageLines, (CDWordArray{1}));
+    EXPECT_EQ(doc->m_arSectionLines, (CDWordArray{0, 2}));
+}
+
+TEST(LoadRfc, FileOfZeroBytesGivesEmptyTexts) {
+    auto doc = std::make_unique<CRfcDocument>();
+    Load(*doc, std::string(1000, '\0'));
+    EXPECT_EQ(doc->OriginalLength(), 0u);
+    EXPECT_EQ(doc->NoHFLength(), 0u);
+    EXPECT_EQ(doc->RawLength(), 1000u);
+    EXPECT_TRUE(doc->m_arPageLines.empty());
+    EXPECT_TRUE(doc->m_arSectionLines.empty());
+    EXPECT_TRUE(doc->m_arSectionLinesNoHF.empty());
+}
+
+TEST(LoadRfc, ReadsAtMostTheReadLimit) {
+    // Zero bytes take no place in the text, so the last byte read is the only one left.
+    auto doc = std::make_unique<CRfcDocument>();
+    Load(*doc, std::string(RFC_READ_LIMIT - 1, '\0') + "ab\f");
+    EXPECT_EQ(doc->RawLength(), RFC_READ_LIMIT);
+    EXPECT_EQ(Original(*doc), "a");
+    EXPECT_EQ(doc->m_szRaw[RFC_READ_LIMIT], '\0');
+}
+
+TEST(LoadRfc, MarkerByteOnlyInOriginal) {
+    // In the text without headers and footers the byte is gone, and the line becomes a heading.
+    auto doc = std::make_unique<CRfcDocument>();
+    Load(*doc, "1. A\n1\x01"
+               ".1 B\n");
+    EXPECT_EQ(Original(*doc), "1. A\r\n1\x01.1 B\r\n");
+    EXPECT_EQ(NoHF(*doc), "1. A\r\n1.1 B\r\n");
+    EXPECT_EQ(doc->m_arSectionLines, (CDWordArray{0}));
+    EXPECT_EQ(doc->m_arSectionLinesNoHF, (CDWordArray{0, 1}));
+}
+
+TEST(LoadRfc, TextWithoutFormFeedGivesEqualTexts) {
+    const std::string file = "1. Intro\n\n   Text\r\n2. More\rstill\n";
+    auto doc = std::make_unique<CRfcDocument>();
+    Load(*doc, file);
+    EXPECT_EQ(Original(*doc), "1. Intro\r\n\r\n   Text\r\n2. Morestill\r\n");
+    EXPECT_EQ(NoHF(*doc), Original(*doc));
+    EXPECT_EQ(doc->m_arSectionLines, doc->m_arSectionLinesNoHF);
+}
+
+// A second load into the same buffers must not see anything of the first, longer one: the raw
+// buffer needs its zero byte after the data, the texts their end.
+TEST(LoadRfc, SecondLoadSeesNothingOfTheFirst) {
+    auto doc = std::make_unique<CRfcDocument>();
+    Load(*doc, std::string(100000, '\n') + "\f" + std::string(100000, 'x'));
+    doc->m_arPageLines.clear();
+    doc->m_arSectionLines.clear();
+    doc->m_arSectionLinesNoHF.clear();
+
+    Load(*doc, "T\nfooter\n\fheader");
+    EXPECT_EQ(Original(*doc), "T\r\nfooter\r\n\fheader");
+    EXPECT_EQ(NoHF(*doc), "T\r\n");
+    for (std::size_t i = doc->RawLength(); i < 300000; ++i)
+        ASSERT_EQ(doc->m_szRaw[i], '\0') << i;
+    for (std::size_t i = doc->OriginalLength(); i < 300000; ++i)
+        ASSERT_EQ(doc->m_szOriginal[i], '\0') << i;
+    for (std::size_t i = doc->NoHFLength(); i < 300000; ++i)
+        ASSERT_EQ(doc->m_szNoHF[i], '\0') << i;
+    EXPECT_EQ(doc->m_arPageLines, (CDWordArray{2}));
+}
+
+class FailingFile : public CFile {
+public:
+    std::size_t Read(void*, std::size_t) override { throw CFileException("Input/output error"); }
+    bool IsEmpty() const override { return false; }
+};
+
+TEST(LoadRfc, ReadErrorStopsTheLoad) {
+    auto doc = std::make_unique<CRfcDocument>();
+    FailingFile file;
+    try {
+        doc->LoadRfc(&file);
+        FAIL() << "no exception";
+    } catch (const CFileException& e) {
+        EXPECT_STREQ(e.what(), "Input/output error");
+    }
+    EXPECT_TRUE(doc->m_arPageLines.empty());
+    EXPECT_EQ(doc->m_szOriginal[0], '\0');
+}
+
+// Without a window the document fills its arrays itself; a subclass replaces that hand-off.
+TEST(LoadRfc, FillIndexBarsIsTheLastStep) {
+    struct Probe : CRfcDocument {
+        std::string seenNoHF;
+        void FillIndexBars() override { seenNoHF.assign(m_szNoHF, NoHFLength()); }
+    };
+    auto doc = std::make_unique<Probe>();
+    CMemFile file(Bytes("T\n\n\n\nfooter\n\f\nheader\n\nU\n"));
+    doc->LoadRfc(&file);
+    EXPECT_EQ(doc->seenNoHF, "T\r\nU\r\n");
+    EXPECT_TRUE(doc->m_arPageLines.empty());
+}
+
+} // namespace
