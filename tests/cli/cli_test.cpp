@@ -1,0 +1,324 @@
+// Runs the built scrivolo-text on files written to a temporary folder and checks its output bytes,
+// its JSON, its messages and its exit status.
+#include "json_reader.h"
+#include "rfc_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+struct Result {
+    int status = -1; // exit status, or -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CliTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "scrivolo-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const fs::path path = m_dir / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    // Runs the program with stdin from the given bytes; stdout goes to outPath when one is given.
+    Result Run(const std::vector<std::string>& args, const std::string& input = "",
+               const std::string& outPath = "") {
+        const fs::path in = m_dir / "stdin";
+        const fs::path out = outPath.empty() ? m_dir / "stdout" : fs::path(outPath);
+        const fs::path err = m_dir / "stderr";
+        std::ofstream(in, std::ios::binary) << input;
+        std::vector<std::string> argvStrings{SCRIVOLO_TEXT_PROGRAM};
+        argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : argvStrings)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int fdIn = open(in.c_str(), O_RDONLY);
+            const int fdOut = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int fdErr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fdIn < 0 || fdOut < 0 || fdErr < 0 || dup2(fdIn, 0) < 0 || dup2(fdOut, 1) < 0 ||
+                dup2(fdErr, 2) < 0)
+                _exit(126);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        Result r;
+        int status = 0;
+        if (pid < 0 || waitpid(pid, &status, 0) != pid) {
+            ADD_FAILURE() << "cannot run " << SCRIVOLO_TEXT_PROGRAM;
+            return r;
+        }
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (outPath.empty())
+            r.out = ReadFile(out);
+        r.err = ReadFile(err);
+        return r;
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(CliTest, PrintsBothTextsByteForByte) {
+    for (const char* eol : {"\n", "\r\n"}) {
+        const auto g = rfc_fixture::MakeRfc({4, 56, 9, eol});
+        const std::string path = Write("rfc.txt", g.file);
+        const Result original = Run({"original", path});
+        EXPECT_EQ(original.status, 0);
+        EXPECT_TRUE(original.out == g.original)
+            << "original differs, line ends " << testing::PrintToString(eol);
+        EXPECT_EQ(original.err, "");
+        const Result noHF = Run({"nohf", path});
+        EXPECT_EQ(noHF.status, 0);
+        EXPECT_TRUE(noHF.out == g.noHF) << "nohf differs, line ends " << testing::PrintToString(eol);
+    }
+}
+
+TEST_F(CliTest, IndexListsPagesAndSectionsOfBothTexts) {
+    const auto g = rfc_fixture::MakeRfc({5, 56, 7, "\n"});
+    const Result r = Run({"index", Write("rfc.txt", g.file)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json_reader::Value index = json_reader::Parse(r.out);
+
+    const auto& pages = index["pages"];
+    ASSERT_EQ(pages.size(), g.pageLines.size() + 1);
+    EXPECT_EQ(pages[0]["label"].Latin1(), "Page 1");
+    EXPECT_EQ(pages[0]["line"].Int(), 0);
+    for (std::size_t k = 1; k < pages.size(); ++k) {
+        EXPECT_EQ(pages[k]["label"].Latin1(), "Page " + std::to_string(k + 1));
+        EXPECT_EQ(pages[k]["line"].Int(), g.pageLines[k - 1] + 1);
+    }
+    const auto& pageLines = index["pageLines"];
+    ASSERT_EQ(pageLines.size(), g.pageLines.size());
+    for (std::size_t k = 0; k < pageLines.size(); ++k)
+        EXPECT_EQ(pageLines[k].Int(), g.pageLines[k]);
+
+    const auto& sections = index["sections"];
+    const auto& sectionsNoHF = index["sectionsNoHF"];
+    ASSERT_EQ(sections.size(), g.headings.size());
+    ASSERT_EQ(sectionsNoHF.size(), g.headings.size());
+    for (std::size_t i = 0; i < g.headings.size(); ++i) {
+        const auto& h = g.headings[i];
+        EXPECT_EQ(sections[i]["line"].Int(), h.line);
+        EXPECT_EQ(sectionsNoHF[i]["line"].Int(), h.lineNoHF);
+        EXPECT_EQ(sections[i]["level"].Int(), h.level);
+        EXPECT_EQ(sections[i]["text"].Latin1(), h.text + "\r\n");
+        // The generated numbering never skips a level: each heading hangs under the last one
+        // of the level above.
+        long long parent = -1;
+        for (std::size_t j = i; j-- > 0;) {
+            if (g.headings[j].level == h.level - 1) {
+                parent = static_cast<long long>(j);
+                break;
+            }
+        }
+        EXPECT_EQ(sections[i]["parent"].Int(), parent) << h.text;
+        EXPECT_EQ(sectionsNoHF[i]["parent"].Int(), parent) << h.text;
+    }
+}
+
+TEST_F(CliTest, IndexOfSmallFileIsExact) {
+    const std::string file = "Title\n1. Intro \"q\" \\ \t\xe9\x01\n\n\n\nfooter\n\f\nRFC header\n\n2. Next\n";
+    const Result r = Run({"index", Write("small.txt", file)});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "{\"pages\": [{\"label\": \"Page 1\", \"line\": 0}, {\"label\": \"Page 2\", \"line\": 7}], "
+              "\"pageLines\": [6], "
+              "\"sections\": [{\"line\": 1, \"level\": 1, "
+              "\"text\": \"1. Intro \\\"q\\\" \\\\ \\t\xc3\xa9\\u0001\\r\\n\", \"parent\": -1}, "
+              "{\"line\": 9, \"level\": 1, \"text\": \"2. Next\\r\\n\", \"parent\": -1}], "
+              "\"sectionsNoHF\": [{\"line\": 1, \"level\": 1, "
+              "\"text\": \"1. Intro \\\"q\\\" \\\\ \\t\xc3\xa9\\r\\n\", \"parent\": -1}, "
+              "{\"line\": 2, \"level\": 1, \"text\": \"2. Next\\r\\n\", \"parent\": -1}]}\n");
+}
+
+// Every byte of a heading comes back as the code point of the same value.
+TEST_F(CliTest, IndexTextKeepsEveryByteAsItsCodePoint) {
+    std::string low = "1. ";
+    std::string high = "2. ";
+    for (int b = 1; b < 0x80; ++b)
+        if (b != '\n' && b != '\r' && b != '\f')
+            low += static_cast<char>(b);
+    for (int b = 0x80; b < 0x100; ++b)
+        high += static_cast<char>(b);
+    const Result r = Run({"index", Write("bytes.txt", low + "\n" + high + "\n")});
+    ASSERT_EQ(r.status, 0);
+    const auto index = json_reader::Parse(r.out);
+    ASSERT_EQ(index["sections"].size(), 2u);
+    EXPECT_EQ(index["sections"][0]["text"].Latin1(), low + "\r\n");
+    EXPECT_EQ(index["sections"][1]["text"].Latin1(), high.substr(0, 131) + "\r\n");
+}
+
+TEST_F(CliTest, IndexOfRandomBytesIsValidJson) {
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> kind(0, 5);
+    for (int round = 0; round < 20; ++round) {
+        std::string file;
+        while (file.size() < 20000) {
+            switch (kind(rng)) {
+            case 0:
+                file += "\n1. ";
+                break;
+            case 1:
+                file += "\n2.3 ";
+                break;
+            case 2:
+                file += "\n\f\n";
+                break;
+            default:
+                file += static_cast<char>(byte(rng));
+            }
+        }
+        const Result r = Run({"index", Write("random.txt", file)});
+        ASSERT_EQ(r.status, 0);
+        const Result original = Run({"original", Write("random.txt", file)});
+        std::vector<std::string> lines;
+        std::size_t pos = 0;
+        while (pos < original.out.size()) {
+            const std::size_t lf = original.out.find('\n', pos);
+            const std::size_t end = lf == std::string::npos ? original.out.size() : lf + 1;
+            lines.push_back(original.out.substr(pos, end - pos));
+            pos = end;
+        }
+        try {
+            const auto index = json_reader::Parse(r.out);
+            const auto& sections = index["sections"];
+            ASSERT_GT(sections.size(), 0u);
+            for (std::size_t i = 0; i < sections.size(); ++i) {
+                const auto line = static_cast<std::size_t>(sections[i]["line"].Int());
+                ASSERT_LT(line, lines.size());
+                ASSERT_EQ(sections[i]["text"].Latin1(), lines[line].substr(0, 200));
+            }
+        } catch (const std::exception& e) {
+            FAIL() << "round " << round << ": " << e.what();
+        }
+    }
+}
+
+TEST_F(CliTest, OutlineIndentsTheSectionTree) {
+    const Result r = Run({"outline", Write("o.txt", "Title\n1. A\n1.1 B\r\n1.1.1 C\n2. D\n2.1.1 E\n3 F")});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "1. A  (line 2)\n"
+                     "  1.1 B  (line 3)\n"
+                     "    1.1.1 C  (line 4)\n"
+                     "2. D  (line 5)\n"
+                     "    2.1.1 E  (line 6)\n"
+                     "3 F  (line 7)\n");
+}
+
+TEST_F(CliTest, DashReadsStandardInput) {
+    const auto g = rfc_fixture::MakeRfc({3, 30, 5, "\n"});
+    const std::string path = Write("rfc.txt", g.file);
+    for (const char* command : {"original", "nohf", "index", "outline"}) {
+        const Result fromFile = Run({command, path});
+        const Result fromStdin = Run({command, "-"}, g.file);
+        EXPECT_EQ(fromStdin.status, 0) << command;
+        EXPECT_TRUE(fromStdin.out == fromFile.out) << command;
+        EXPECT_FALSE(fromStdin.out.empty()) << command;
+    }
+}
+
+// An empty file is never loaded, so not even "Page 1" is listed; a file of zero bytes is.
+TEST_F(CliTest, EmptyFileIsNotLoaded) {
+    const std::string empty = Write("empty.txt", "");
+    const char* const expected =
+        "{\"pages\": [], \"pageLines\": [], \"sections\": [], \"sectionsNoHF\": []}\n";
+    for (const Result& r : {Run({"index", empty}), Run({"index", "-"}, "")}) {
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, expected);
+        EXPECT_EQ(r.err, "");
+    }
+    for (const char* command : {"original", "nohf", "outline"}) {
+        const Result r = Run({command, empty});
+        EXPECT_EQ(r.status, 0) << command;
+        EXPECT_EQ(r.out, "") << command;
+    }
+    const Result zeros = Run({"index", Write("zeros.txt", "\0\0\0"s)});
+    EXPECT_EQ(zeros.out, "{\"pages\": [{\"label\": \"Page 1\", \"line\": 0}], \"pageLines\": [], "
+                         "\"sections\": [], \"sectionsNoHF\": []}\n");
+}
+
+TEST_F(CliTest, MissingFileOrFolderIsAnError) {
+    const std::string missing = (m_dir / "x.txt").string();
+    const Result r = Run({"original", missing});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "scrivolo-text: cannot open '" + missing + "': No such file or directory\n");
+
+    const Result dir = Run({"index", m_dir.string()});
+    EXPECT_EQ(dir.status, 1);
+    EXPECT_EQ(dir.out, "");
+    EXPECT_EQ(dir.err, "scrivolo-text: cannot open '" + m_dir.string() + "': Is a directory\n");
+}
+
+TEST_F(CliTest, WrongUsageExitsWithTwo) {
+    const std::string file = Write("a.txt", "1. A\n");
+    const std::vector<std::vector<std::string>> wrong = {
+        {}, {"original"}, {"original", file, file}, {"--help", "x"}, {file}, {"--bogus"}};
+    for (const auto& args : wrong) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
+        EXPECT_EQ(r.out, "") << testing::PrintToString(args);
+        EXPECT_NE(r.err.find("Usage: scrivolo-text COMMAND FILE"), std::string::npos)
+            << testing::PrintToString(args);
+    }
+    const Result unknown = Run({"frob", file});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err.rfind("scrivolo-text: unknown command 'frob'\n", 0), 0u) << unknown.err;
+    EXPECT_NE(unknown.err.find("Usage: "), std::string::npos);
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+    const Result help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    for (const char* word :
+         {"Usage: scrivolo-text COMMAND FILE", "original", "nohf", "index", "outline", "'-'"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+
+    const Result version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "scrivolo-text " SCRIVOLO_VERSION_EXPECTED "\n");
+}
+
+TEST_F(CliTest, FailedWriteIsReported) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    const Result r = Run({"original", Write("a.txt", std::string(100000, 'a'))}, "", "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("scrivolo-text: cannot write the output: ", 0), 0u) << r.err;
+}
+
+} // namespace
