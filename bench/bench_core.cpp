@@ -1,0 +1,87 @@
+// The document's load and its indexing, beside a floor: one pass counting the line feeds of the
+// same bytes, the least that any line-based processing of the text must do.
+#include "bench_inputs.h"
+#include "rfc_document.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// The input's bytes as a file, read without a copy of its own.
+class BenchFile : public CFile {
+public:
+    explicit BenchFile(const std::vector<char>& bytes) : m_bytes(bytes) {}
+    std::size_t Read(void* buffer, std::size_t count) override {
+        const std::size_t n = std::min(count, m_bytes.size() - m_nPos);
+        std::memcpy(buffer, m_bytes.data() + m_nPos, n);
+        m_nPos += n;
+        return n;
+    }
+    bool IsEmpty() const override { return m_bytes.empty(); }
+
+private:
+    const std::vector<char>& m_bytes;
+    std::size_t m_nPos = 0;
+};
+
+// Load steps 1 to 5 only: reading and both texts, without the hand-off to the index.
+class LoadOnlyDocument : public CRfcDocument {
+public:
+    void FillIndexBars() override {}
+};
+
+void BM_Floor_CountLines(benchmark::State& state, const BenchInput* input) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(input->bytes.data());
+        const auto lines = std::count(input->bytes.begin(), input->bytes.end(), '\n');
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->bytes.size()));
+}
+
+void BM_LoadRfc(benchmark::State& state, const BenchInput* input) {
+    // One document for all iterations, as its buffers are meant to be reused by a load.
+    static const auto doc = std::make_unique<LoadOnlyDocument>();
+    for (auto _ : state) {
+        BenchFile file(input->bytes);
+        doc->LoadRfc(&file);
+        benchmark::DoNotOptimize(doc->m_szNoHF.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->bytes.size()));
+}
+
+void BM_Index(benchmark::State& state, const BenchInput* input) {
+    static const auto doc = std::make_unique<LoadOnlyDocument>();
+    BenchFile file(input->bytes);
+    doc->LoadRfc(&file);
+    for (auto _ : state) {
+        auto pages = ScanPageBreaks(doc->m_szOriginal);
+        auto sections = ScanSectionHeadings(doc->m_szOriginal);
+        auto sectionsNoHF = ScanSectionHeadings(doc->m_szNoHF);
+        benchmark::DoNotOptimize(pages.data());
+        benchmark::DoNotOptimize(sections.data());
+        benchmark::DoNotOptimize(sectionsNoHF.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->bytes.size()));
+    state.counters["pages"] = static_cast<double>(ScanPageBreaks(doc->m_szOriginal).size());
+    state.counters["sections"] = static_cast<double>(ScanSectionHeadings(doc->m_szOriginal).size());
+}
+
+} // namespace
+
+void RegisterCoreBenchmarks() {
+    for (const BenchInput& input : BenchInputs()) {
+        benchmark::RegisterBenchmark(("BM_Floor_CountLines/" + input.name).c_str(), BM_Floor_CountLines,
+                                     &input)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_LoadRfc/" + input.name).c_str(), BM_LoadRfc, &input)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_Index/" + input.name).c_str(), BM_Index, &input)
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
