@@ -17,55 +17,101 @@ inline bool IsDropped(unsigned char c, bool dropMarker) {
     return c == 0x0D || c == 0x00 || (dropMarker && c == HF_MARKER);
 }
 
-// Length of the leading run of p[0..len) that holds no line feed and no dropped byte: those bytes
-// are copied unchanged, so the copy moves them in one block.
-std::size_t PlainRun(const char* p, std::size_t len, bool dropMarker) {
-    std::size_t k = 0;
 #if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8(LF);
-    const __m128i cr = _mm_set1_epi8(CR);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i marker = _mm_set1_epi8(dropMarker ? static_cast<char>(HF_MARKER) : LF);
-    while (k + 16 <= len) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
-                                         _mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, marker)));
-        const int mask = _mm_movemask_epi8(hit);
-        if (mask != 0)
-            return k + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-        k += 16;
-    }
-#endif
-    while (k < len) {
-        const auto c = static_cast<unsigned char>(p[k]);
-        if (c == 0x0A || IsDropped(c, dropMarker))
-            break;
-        ++k;
-    }
-    return k;
+inline unsigned Mask(__m128i bytes) {
+    return static_cast<unsigned>(_mm_movemask_epi8(bytes));
 }
+
+// Sum of the byte lanes of a counter built by subtracting compare results, one per lane.
+inline uint32_t LaneSum(__m128i counts) {
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+}
+
+// Line feeds counted in byte lanes, four blocks of 16 bytes at a time, and added up before a
+// lane can overflow.
+class LineFeedCounter {
+public:
+    void Add(const __m128i (&isLineFeed)[4]) {
+        const __m128i sum = _mm_add_epi8(_mm_add_epi8(isLineFeed[0], isLineFeed[1]),
+                                         _mm_add_epi8(isLineFeed[2], isLineFeed[3]));
+        m_lanes = _mm_sub_epi8(m_lanes, sum);
+        if (++m_steps == 63) {
+            m_total += LaneSum(m_lanes);
+            m_lanes = _mm_setzero_si128();
+            m_steps = 0;
+        }
+    }
+    uint32_t Total() const { return m_total + LaneSum(m_lanes); }
+
+private:
+    __m128i m_lanes = _mm_setzero_si128();
+    uint32_t m_total = 0;
+    int m_steps = 0;
+};
+
+inline __m128i Load(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// Line feeds among the first `bits` bytes of a block, from its line-feed mask.
+inline uint32_t LineFeedsBelow(unsigned lineFeeds, unsigned bits) {
+    return static_cast<uint32_t>(__builtin_popcount(lineFeeds & ((1u << bits) - 1)));
+}
+#endif
 
 // The copy shared by both texts: every line feed becomes CR LF, dropped bytes vanish, and the
 // cap is checked before each byte.
 std::size_t CopyWithCrLf(const char* raw, std::size_t n, char* out, bool dropMarker) {
     std::size_t i = 0;
     std::size_t k = 0;
-    while (k < n && i < RFC_TEXT_CAP) {
-        // Each plain byte adds one character, so a run may go up to the cap and no further.
-        const std::size_t run = PlainRun(raw + k, std::min(n - k, RFC_TEXT_CAP - i), dropMarker);
-        std::memcpy(out + i, raw + k, run);
-        i += run;
-        k += run;
-        if (k >= n || i >= RFC_TEXT_CAP)
-            break;
-        const auto c = static_cast<unsigned char>(raw[k]);
-        if (c == 0x0A) {
+#if defined(__SSE2__)
+    // Every block of 16 bytes is stored whole and the output goes on after its first special
+    // byte, so a line costs no call. A block is stored only with 16 bytes of input left and 16
+    // characters of room under the cap; since each byte taken adds at most two characters, the
+    // store also stays within the 2n characters that the text can reach.
+    std::size_t stored = 0;
+    const __m128i lf = _mm_set1_epi8(LF);
+    const __m128i cr = _mm_set1_epi8(CR);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i marker = _mm_set1_epi8(dropMarker ? static_cast<char>(HF_MARKER) : LF);
+    while (n - k >= 16 && i + 16 <= RFC_TEXT_CAP) {
+        const __m128i v = Load(raw + k);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+        stored = i + 16;
+        const unsigned special =
+            Mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
+                              _mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, marker))));
+        if (special == 0) {
+            k += 16;
+            i += 16;
+            continue;
+        }
+        const unsigned plain = static_cast<unsigned>(__builtin_ctz(special));
+        k += plain;
+        i += plain;
+        if (raw[k] == LF) {
             out[i++] = CR;
             out[i++] = LF;
         }
         ++k; // a dropped byte, or the line feed just written
     }
+#endif
+    while (k < n && i < RFC_TEXT_CAP) {
+        const auto c = static_cast<unsigned char>(raw[k++]);
+        if (c == 0x0A) {
+            out[i++] = CR;
+            out[i++] = LF;
+        } else if (!IsDropped(c, dropMarker)) {
+            out[i++] = static_cast<char>(c);
+        }
+    }
     out[i] = 0;
+#if defined(__SSE2__)
+    // A block store may have left input bytes past the text's end; the buffer stays zero there.
+    if (stored > i + 1)
+        std::memset(out + i + 1, 0, stored - i - 1);
+#endif
     return i;
 }
 
@@ -145,7 +191,9 @@ int GetSectionLevel(const char* line) {
 
 namespace {
 
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A heading starts in the first column with one or two digits followed by '.' or a space.
 inline bool IsCandidate(const char* line, std::size_t len) {
@@ -165,25 +213,70 @@ std::vector<SectionHeading> ScanSectionHeadings(const char* text) {
     std::vector<SectionHeading> headings;
     const std::size_t length = strnlen(text, RFC_BUFFER_SIZE);
     bool seenFirst = false;
-    uint32_t lineNo = 0;
     char copy[SECTION_LINE_MAX + 1];
-    for (std::size_t pos = 0; pos < length; ++lineNo) {
-        const void* hit = std::memchr(text + pos, LF, length - pos);
-        const std::size_t next = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text) + 1 : length;
-        const char* line = text + pos;
-        const std::size_t len = next - pos;
-        pos = next;
-        if (!IsCandidate(line, len))
-            continue;
+    // Only a line that starts with a digit can be a heading, so only those are cut and copied;
+    // the search for them runs over line feeds followed by a digit.
+    auto examine = [&](std::size_t start, uint32_t lineNo) {
+        const char* line = text + start;
+        const std::size_t limit = std::min(length - start, SECTION_LINE_MAX);
+        const void* lf = std::memchr(line, LF, limit);
+        const std::size_t kept =
+            lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - line) + 1 : limit;
+        if (!IsCandidate(line, kept))
+            return;
         // Until the first heading, only a section number starting with '1' counts, which skips
         // numbered lines of a title page.
         if (!seenFirst && line[0] != '1')
-            continue;
+            return;
         seenFirst = true;
-        const std::size_t kept = std::min(len, SECTION_LINE_MAX);
         std::memcpy(copy, line, kept);
         copy[kept] = 0;
         headings.push_back(SectionHeading{lineNo, GetSectionLevel(copy), std::string(copy, kept)});
+    };
+
+    if (length > 0 && IsDigit(text[0]))
+        examine(0, 0);
+    uint32_t lineFeeds = 0; // before position k
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8(LF);
+    const __m128i belowZero = _mm_set1_epi8('0' - 1);
+    const __m128i aboveNine = _mm_set1_epi8('9' + 1);
+    LineFeedCounter counter;
+    // 64 bytes a step, each block compared with the block one byte further on, which must lie
+    // within the text.
+    for (; k + 65 <= length; k += 64) {
+        __m128i isLineFeed[4];
+        __m128i starts[4];
+        for (int b = 0; b < 4; ++b) {
+            const __m128i next = Load(text + k + 16 * b + 1);
+            isLineFeed[b] = _mm_cmpeq_epi8(Load(text + k + 16 * b), lf);
+            // Bytes from 0x80 compare as negative, so they are no digits either.
+            starts[b] = _mm_and_si128(isLineFeed[b], _mm_and_si128(_mm_cmpgt_epi8(next, belowZero),
+                                                                   _mm_cmpgt_epi8(aboveNine, next)));
+        }
+        if (Mask(_mm_or_si128(_mm_or_si128(starts[0], starts[1]), _mm_or_si128(starts[2], starts[3]))) != 0) {
+            uint32_t before = counter.Total();
+            for (int b = 0; b < 4; ++b) {
+                const unsigned lineFeedMask = Mask(isLineFeed[b]);
+                for (unsigned m = Mask(starts[b]); m != 0; m &= m - 1) {
+                    const unsigned bit = static_cast<unsigned>(__builtin_ctz(m));
+                    examine(k + 16 * static_cast<unsigned>(b) + bit + 1,
+                            before + LineFeedsBelow(lineFeedMask, bit + 1));
+                }
+                before += static_cast<uint32_t>(__builtin_popcount(lineFeedMask));
+            }
+        }
+        counter.Add(isLineFeed);
+    }
+    lineFeeds = counter.Total();
+#endif
+    for (; k < length; ++k) {
+        if (text[k] != LF)
+            continue;
+        ++lineFeeds;
+        if (k + 1 < length && IsDigit(text[k + 1]))
+            examine(k + 1, lineFeeds);
     }
     return headings;
 }
@@ -204,22 +297,48 @@ std::vector<int> SectionParents(const std::vector<SectionHeading>& headings) {
 CDWordArray ScanPageBreaks(const char* text) {
     CDWordArray breaks;
     const std::size_t length = strnlen(text, RFC_BUFFER_SIZE);
-    uint32_t lineNo = 0;
-    std::size_t counted = 0; // line feeds before this position are in lineNo
-    for (std::size_t pos = 0; pos < length;) {
-        const void* hit = std::memchr(text + pos, FF, length - pos);
-        if (hit == nullptr)
-            break;
-        const std::size_t ff = static_cast<std::size_t>(static_cast<const char*>(hit) - text);
-        lineNo += static_cast<uint32_t>(std::count(text + counted, text + ff, LF));
-        counted = ff;
-        breaks.push_back(lineNo);
-        pos = ff + 1;
+    uint32_t lineFeeds = 0; // before position k
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8(LF);
+    const __m128i ff = _mm_set1_epi8(FF);
+    LineFeedCounter counter;
+    for (; k + 64 <= length; k += 64) {
+        __m128i v[4];
+        __m128i isLineFeed[4];
+        for (int b = 0; b < 4; ++b) {
+            v[b] = Load(text + k + 16 * b);
+            isLineFeed[b] = _mm_cmpeq_epi8(v[b], lf);
+        }
+        const __m128i anyFormFeed =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v[0], ff), _mm_cmpeq_epi8(v[1], ff)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v[2], ff), _mm_cmpeq_epi8(v[3], ff)));
+        if (Mask(anyFormFeed) != 0) {
+            uint32_t before = counter.Total();
+            for (int b = 0; b < 4; ++b) {
+                const unsigned lineFeedMask = Mask(isLineFeed[b]);
+                for (unsigned m = Mask(_mm_cmpeq_epi8(v[b], ff)); m != 0; m &= m - 1)
+                    breaks.push_back(before +
+                                     LineFeedsBelow(lineFeedMask, static_cast<unsigned>(__builtin_ctz(m))));
+                before += static_cast<uint32_t>(__builtin_popcount(lineFeedMask));
+            }
+        }
+        counter.Add(isLineFeed);
+    }
+    lineFeeds = counter.Total();
+#endif
+    for (; k < length; ++k) {
+        if (text[k] == LF)
+            ++lineFeeds;
+        else if (text[k] == FF)
+            breaks.push_back(lineFeeds);
     }
     return breaks;
 }
 
-std::string PageLabel(int page) { return "Page " + std::to_string(page); }
+std::string PageLabel(int page) {
+    return "Page " + std::to_string(page);
+}
 
 std::vector<PageEntry> BuildPageList(const CDWordArray& pageBreaks) {
     std::vector<PageEntry> pages;
