@@ -52,9 +52,11 @@ bool CIndexTree::Create(QWidget* pParent, UINT nID) {
     setFrameShape(QFrame::StyledPanel);
     setItemDelegate(new CIndexItemDelegate(this));
     setIconSize(QSize(16, 16));
-    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header()->setStretchLastSection(false);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Labels that do not fit end in an ellipsis and show whole as a tooltip; measuring every label
+    // to size the column would cost a pass over the whole tree at each layout.
+    header()->setStretchLastSection(true);
+    setTextElideMode(Qt::ElideRight);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_imageList = LoadResourceIcon("tree-item");
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { OnSelchanged(); });
     return true;
@@ -63,6 +65,7 @@ bool CIndexTree::Create(QWidget* pParent, UINT nID) {
 QTreeWidgetItem* CIndexTree::InsertItem(const QString& text, QTreeWidgetItem* parent, uint32_t nLine) {
     auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
     item->setText(0, text);
+    item->setToolTip(0, text.trimmed());
     item->setIcon(0, m_imageList);
     item->setData(0, Qt::UserRole, QVariant::fromValue<uint>(nLine));
     return item;

@@ -60,14 +60,20 @@ void CMDIChildWnd::RecalcLayout(BOOL) {
 }
 
 void CMDIChildWnd::InitialUpdateFrame() {
+    // The window takes its size before the view gets its text: every resize of a plain text edit
+    // goes over all its lines. Nothing paints before the update is over.
+    if (m_pSubWindow) {
+        m_pSubWindow->show();
+        if (m_pMainFrame != nullptr)
+            m_pMainFrame->OnUpdateFrameTitle(TRUE);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
     if (m_pView != nullptr)
         m_pView->OnInitialUpdate();
     UpdateFrameTitle();
     if (m_pSubWindow) {
         if (m_bMaximizeOnShow)
             m_pSubWindow->showMaximized();
-        else
-            m_pSubWindow->show();
         MDIActivate();
     }
 }
@@ -78,10 +84,13 @@ void CMDIChildWnd::MDIActivate() {
 }
 
 void CMDIChildWnd::MDIMaximize() {
-    if (m_pSubWindow && m_pSubWindow->isVisible())
+    if (m_pSubWindow && m_pSubWindow->isVisible()) {
         m_pSubWindow->showMaximized();
-    else
+        // The view takes its new size now, while it may still be empty.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    } else {
         m_bMaximizeOnShow = true;
+    }
 }
 
 bool CMDIChildWnd::IsMaximized() const { return m_pSubWindow && m_pSubWindow->isMaximized(); }

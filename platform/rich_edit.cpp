@@ -76,11 +76,50 @@ QTextCharFormat ToQTextCharFormat(const CHARFORMAT& cf) {
 // ---------------------------------------------------------------------------------------------
 
 void CRichEditCtrl::SetWindowText(const char* bytes, std::size_t length) {
-    m_pEdit->document()->setPlainText(DecodeDocumentText(bytes, length));
-    m_selection = QTextCursor(m_pEdit->document());
+    m_strPendingText = DecodeDocumentText(bytes, length);
+    m_bTextPending = true;
+    m_bSelectAllPending = false;
+    m_pendingFormat = QTextCharFormat();
+    // Only while painting is suspended may the text wait; it is in place when painting resumes.
+    if (!m_bRedrawOff)
+        Flush();
+}
+
+void CRichEditCtrl::Flush() const {
+    if (!m_bTextPending)
+        return;
+    m_bTextPending = false;
+    auto* self = const_cast<CRichEditCtrl*>(this);
+    QTextDocument* doc = m_pEdit->document();
+    doc->clear();
+    QTextCursor cursor(doc);
+    cursor.insertText(m_strPendingText, self->m_pendingFormat);
+    m_strPendingText.clear();
+    self->m_selection = QTextCursor(doc);
+    if (self->m_bSelectAllPending) {
+        self->m_selection.setPosition(doc->characterCount() - 1, QTextCursor::KeepAnchor);
+        self->m_bSelectAllPending = false;
+    }
+    // Changes made while painting is off are laid out once, when it resumes.
+    if (m_bRedrawOff)
+        self->BeginEditBlock();
+    else
+        m_pEdit->setTextCursor(self->m_selection);
+}
+
+void CRichEditCtrl::BeginEditBlock() {
+    if (m_bEditBlockOpen)
+        return;
+    QTextCursor(m_pEdit->document()).beginEditBlock();
+    m_bEditBlockOpen = true;
 }
 
 void CRichEditCtrl::SetSel(long nStart, long nEnd) {
+    if (m_bTextPending && nStart == 0 && nEnd == -1) {
+        m_bSelectAllPending = true;
+        return;
+    }
+    Flush();
     QTextDocument* doc = m_pEdit->document();
     const long last = doc->characterCount() - 1;
     auto clamp = [last](long pos) { return pos < 0 || pos > last ? last : pos; };
@@ -95,20 +134,25 @@ void CRichEditCtrl::SetSel(long nStart, long nEnd) {
 }
 
 void CRichEditCtrl::GetSel(long& nStart, long& nEnd) const {
+    Flush();
     const QTextCursor cursor = m_bRedrawOff ? m_selection : m_pEdit->textCursor();
     nStart = cursor.selectionStart();
     nEnd = cursor.selectionEnd();
 }
 
 void CRichEditCtrl::SetSelectionCharFormat(const CHARFORMAT& cf) {
-    if (m_selection.isNull())
-        m_selection = m_pEdit->textCursor();
-    if (!m_bRedrawOff)
+    if (m_bTextPending && m_bSelectAllPending) {
+        m_pendingFormat.merge(ToQTextCharFormat(cf));
+        return;
+    }
+    Flush();
+    if (!m_bRedrawOff || m_selection.isNull())
         m_selection = m_pEdit->textCursor();
     m_selection.mergeCharFormat(ToQTextCharFormat(cf));
 }
 
 long CRichEditCtrl::LineIndex(long nLine) const {
+    Flush();
     if (nLine < 0)
         return -1;
     const QTextBlock block = m_pEdit->document()->findBlockByNumber(static_cast<int>(nLine));
@@ -116,22 +160,26 @@ long CRichEditCtrl::LineIndex(long nLine) const {
 }
 
 long CRichEditCtrl::LineLength(long nPos) const {
+    Flush();
     const QTextBlock block = m_pEdit->document()->findBlock(static_cast<int>(nPos));
     return block.isValid() ? block.length() - 1 : 0;
 }
 
 long CRichEditCtrl::GetFirstVisibleLine() const {
+    Flush();
     // Without wrapping every line is one block, and the plain text edit scrolls by blocks.
     return m_pEdit->verticalScrollBar()->value();
 }
 
 void CRichEditCtrl::LineScroll(long nLines) {
+    Flush();
     QScrollBar* bar = m_pEdit->verticalScrollBar();
     const long target = std::clamp<long>(bar->value() + nLines, bar->minimum(), bar->maximum());
     bar->setValue(static_cast<int>(target));
 }
 
 long CRichEditCtrl::LineFromChar(long nPos) const {
+    Flush();
     if (nPos < 0) {
         const QTextCursor cursor = m_bRedrawOff ? m_selection : m_pEdit->textCursor();
         return m_pEdit->document()->findBlock(cursor.selectionStart()).blockNumber();
@@ -139,9 +187,15 @@ long CRichEditCtrl::LineFromChar(long nPos) const {
     return m_pEdit->document()->findBlock(static_cast<int>(nPos)).blockNumber();
 }
 
-long CRichEditCtrl::GetLineCount() const { return m_pEdit->document()->blockCount(); }
+long CRichEditCtrl::GetLineCount() const {
+    Flush();
+    return m_pEdit->document()->blockCount();
+}
 
-long CRichEditCtrl::GetTextLength() const { return m_pEdit->document()->characterCount() - 1; }
+long CRichEditCtrl::GetTextLength() const {
+    Flush();
+    return m_pEdit->document()->characterCount() - 1;
+}
 
 void CRichEditCtrl::SetReadOnly(bool bReadOnly) {
     m_pEdit->setReadOnly(bReadOnly);
@@ -155,13 +209,19 @@ void CRichEditCtrl::SetRedraw(bool bRedraw) {
             return;
         m_bRedrawOff = true;
         m_pEdit->viewport()->setUpdatesEnabled(false);
-        m_selection = m_pEdit->textCursor();
-        m_selection.beginEditBlock();
+        if (!m_bTextPending) {
+            m_selection = m_pEdit->textCursor();
+            BeginEditBlock();
+        }
         return;
     }
     if (!m_bRedrawOff)
         return;
-    m_selection.endEditBlock();
+    Flush();
+    if (m_bEditBlockOpen) {
+        QTextCursor(m_pEdit->document()).endEditBlock();
+        m_bEditBlockOpen = false;
+    }
     m_bRedrawOff = false;
     // The selection made meanwhile becomes the control's own; this scrolls only if the caret is
     // out of sight.

@@ -53,10 +53,21 @@ public:
     QPlainTextEdit* Widget() const { return m_pEdit; }
 
 private:
+    // Setting a text and then formatting all of it is the usual start of a display update; while
+    // painting is suspended the text waits until something needs the document, so that such a
+    // format goes in with the text instead of being laid over two million characters afterwards.
+    void Flush() const;
+    void BeginEditBlock();
+
     QPlainTextEdit* m_pEdit;
+    mutable QString m_strPendingText;
+    mutable bool m_bTextPending = false;
+    bool m_bSelectAllPending = false;
+    QTextCharFormat m_pendingFormat;
     // The selection while painting is suspended, so that formatting scrolls nothing.
     QTextCursor m_selection;
     bool m_bRedrawOff = false;
+    bool m_bEditBlockOpen = false;
 };
 
 // The platform's rich text view: a view that is a plain text edit, with copy, select all, find,

@@ -1,0 +1,223 @@
+// Benchmarks of the window side: opening a document into its view, the Qt floor of the same
+// bytes in a bare plain text edit, a mode switch, a jump to a line, and the memory a document adds.
+#include "bench_inputs.h"
+
+#include "child_frame.h"
+#include "doc_template.h"
+#include "index_tree.h"
+#include "main_frame.h"
+#include "profile.h"
+#include "quillet_doc.h"
+#include "quillet_view.h"
+#include "settings.h"
+#include "text_decode.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+// One main frame and template for the whole run, as in the program.
+struct GuiFixture {
+    GuiFixture() {
+        // Benchmarks never touch the user's own settings.
+        CProfile::SetStorageRoot(settingsDir.path());
+        LoadSettings();
+        frame = std::make_unique<CMainFrame>();
+        frame->OnCreate();
+        frame->resize(1200, 850);
+        frame->show();
+        docTemplate = std::make_unique<CMultiDocTemplate>(
+            QString(), [] { return new CQuilletDoc; }, [] { return new CChildFrame; },
+            [](CDocument* doc, CFrameWnd* f, QWidget* parent) -> CView* {
+                auto* view = new CQuilletView(parent);
+                view->Attach(doc, f);
+                return view;
+            });
+    }
+    QTemporaryDir settingsDir;
+    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<CMultiDocTemplate> docTemplate;
+};
+
+GuiFixture* g_pGui = nullptr;
+QApplication* g_pApp = nullptr;
+
+GuiFixture& Gui() {
+    if (g_pGui == nullptr)
+        g_pGui = new GuiFixture;
+    return *g_pGui;
+}
+
+// The windows and the application go before the library's own statics do.
+void ShutdownGui() {
+    delete g_pGui;
+    g_pGui = nullptr;
+    delete g_pApp;
+    g_pApp = nullptr;
+}
+
+void Paint(QWidget* widget) {
+    QApplication::processEvents();
+    const QPixmap pixmap = widget->grab();
+    benchmark::DoNotOptimize(pixmap.cacheKey());
+}
+
+void CloseAll() {
+    for (CMDIChildWnd* child : Gui().frame->GetChildFrames())
+        delete child->GetSubWindow();
+    QApplication::processEvents();
+}
+
+CQuilletView* Open(const std::string& path) {
+    CDocument* doc = Gui().docTemplate->OpenDocumentFile(QString::fromStdString(path), Gui().frame.get());
+    return doc != nullptr ? dynamic_cast<CQuilletView*>(doc->GetFirstView()) : nullptr;
+}
+
+void BM_OpenAndShow(benchmark::State& state, std::string path) {
+    for (auto _ : state) {
+        CQuilletView* view = Open(path);
+        if (view == nullptr) {
+            state.SkipWithError("cannot open the file");
+            break;
+        }
+        Paint(view->viewport());
+        state.PauseTiming();
+        CloseAll();
+        state.ResumeTiming();
+    }
+}
+
+void BM_QtFloor(benchmark::State& state, std::string path) {
+    QPlainTextEdit edit;
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.resize(900, 700);
+    edit.show();
+    for (auto _ : state) {
+        QFile file(QString::fromStdString(path));
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.read(1'999'999);
+        edit.setPlainText(QString::fromUtf8(bytes));
+        Paint(edit.viewport());
+        state.PauseTiming();
+        edit.clear();
+        state.ResumeTiming();
+    }
+}
+
+void BM_ModeSwitch(benchmark::State& state, std::string path) {
+    CQuilletView* view = Open(path);
+    if (view == nullptr) {
+        state.SkipWithError("cannot open the file");
+        return;
+    }
+    for (auto _ : state) {
+        view->GetDocument()->SetDisplayMode(!view->m_bOriginal);
+        Paint(view->viewport());
+    }
+    CloseAll();
+}
+
+// The jump of an index tree: the line to the top of the view and into the history; with paint,
+// also the view drawn at its new place.
+void GoToLine(benchmark::State& state, const std::string& path, bool paint) {
+    CQuilletView* view = Open(path);
+    auto* frame = view != nullptr ? dynamic_cast<CChildFrame*>(view->GetParentFrame()) : nullptr;
+    if (frame == nullptr) {
+        state.SkipWithError("cannot open the file");
+        return;
+    }
+    CIndexTree& tree = frame->m_wndSectionIndexBar.m_wndTree;
+    std::mt19937 random(42);
+    const long lines = view->GetRichEditCtrl().GetLineCount();
+    std::uniform_int_distribution<long> pick(0, lines - 1);
+    for (auto _ : state) {
+        tree.GoToLine(static_cast<uint32_t>(pick(random)));
+        if (paint)
+            Paint(view->viewport());
+        else
+            benchmark::DoNotOptimize(view->GetRichEditCtrl().GetFirstVisibleLine());
+    }
+    CloseAll();
+}
+
+void BM_GoToLine(benchmark::State& state, std::string path) { GoToLine(state, path, false); }
+void BM_GoToLineAndPaint(benchmark::State& state, std::string path) { GoToLine(state, path, true); }
+
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Resident memory that one more open document adds, as a counter (no timing of interest).
+void BM_DocumentMemory(benchmark::State& state, std::string path) {
+    CQuilletView* first = Open(path);
+    if (first != nullptr)
+        Paint(first->viewport());
+    // A copy of the file, so that the second open is a document of its own.
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("copy.txt"));
+    QFile::copy(QString::fromStdString(path), copy);
+    long added = 0;
+    for (auto _ : state) {
+        const long before = ResidentKiB();
+        CQuilletView* view = Open(copy.toStdString());
+        if (view != nullptr)
+            Paint(view->viewport());
+        added = ResidentKiB() - before;
+        state.PauseTiming();
+        if (view != nullptr)
+            delete dynamic_cast<CMDIChildWnd*>(view->GetParentFrame())->GetSubWindow();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["added_MiB"] = static_cast<double>(added) / 1024.0;
+    CloseAll();
+}
+
+} // namespace
+
+void RegisterGuiBenchmarks() {
+    // The window classes need an application; without a display they run offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "scrivolo-bench";
+    static char* argv[] = {name, nullptr};
+    g_pApp = new QApplication(argc, argv);
+    std::atexit(ShutdownGui);
+    // The documents open from files, as in the program.
+    static QTemporaryDir dir;
+    struct Entry {
+        const char* name;
+        void (*fn)(benchmark::State&, std::string);
+    };
+    const Entry entries[] = {{"BM_OpenAndShow", BM_OpenAndShow}, {"BM_QtFloor", BM_QtFloor},
+                             {"BM_ModeSwitch", BM_ModeSwitch},   {"BM_GoToLine", BM_GoToLine},
+                             {"BM_GoToLineAndPaint", BM_GoToLineAndPaint}, {"BM_DocumentMemory", BM_DocumentMemory}};
+    for (const BenchInput& input : BenchInputs()) {
+        const std::string path = dir.filePath(QString::fromStdString(input.name + ".txt")).toStdString();
+        std::ofstream(path, std::ios::binary).write(input.bytes.data(), static_cast<std::streamsize>(input.bytes.size()));
+        for (const Entry& e : entries) {
+            auto* bench = benchmark::RegisterBenchmark((std::string(e.name) + "/" + input.name).c_str(), e.fn, path);
+            bench->Unit(benchmark::kMillisecond);
+            if (std::string(e.name) == "BM_DocumentMemory")
+                bench->Iterations(3);
+            if (std::string(e.name).rfind("BM_GoToLine", 0) == 0)
+                bench->Unit(benchmark::kMicrosecond);
+        }
+    }
+}
