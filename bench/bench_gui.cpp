@@ -162,30 +162,54 @@ long ResidentKiB() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Resident memory that one more open document adds, as a counter (no timing of interest).
+// Resident memory that one more open document adds: three more copies stay open, each a
+// document of its own, and the counter is their average.
 void BM_DocumentMemory(benchmark::State& state, std::string path) {
     CQuilletView* first = Open(path);
     if (first != nullptr)
         Paint(first->viewport());
-    // A copy of the file, so that the second open is a document of its own.
     QTemporaryDir dir;
-    const QString copy = dir.filePath(QStringLiteral("copy.txt"));
-    QFile::copy(QString::fromStdString(path), copy);
-    long added = 0;
+    constexpr int kCopies = 3;
+    double addedMiB = 0;
     for (auto _ : state) {
         const long before = ResidentKiB();
-        CQuilletView* view = Open(copy.toStdString());
-        if (view != nullptr)
-            Paint(view->viewport());
-        added = ResidentKiB() - before;
+        for (int i = 0; i < kCopies; ++i) {
+            const QString copy = dir.filePath(QStringLiteral("copy%1.txt").arg(i));
+            QFile::remove(copy);
+            QFile::copy(QString::fromStdString(path), copy);
+            if (CQuilletView* view = Open(copy.toStdString()))
+                Paint(view->viewport());
+        }
+        addedMiB = static_cast<double>(ResidentKiB() - before) / 1024.0 / kCopies;
         state.PauseTiming();
-        if (view != nullptr)
-            delete dynamic_cast<CMDIChildWnd*>(view->GetParentFrame())->GetSubWindow();
-        QApplication::processEvents();
+        CloseAll();
+        first = Open(path);
         state.ResumeTiming();
     }
-    state.counters["added_MiB"] = static_cast<double>(added) / 1024.0;
+    state.counters["added_MiB"] = addedMiB;
     CloseAll();
+}
+
+// The same for the bare plain text edit: three more edits holding the bytes as text.
+void BM_QtFloorMemory(benchmark::State& state, std::string path) {
+    double addedMiB = 0;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<QPlainTextEdit>> edits;
+        const long before = ResidentKiB();
+        for (int i = 0; i < 3; ++i) {
+            QFile file(QString::fromStdString(path));
+            file.open(QIODevice::ReadOnly);
+            auto edit = std::make_unique<QPlainTextEdit>();
+            edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+            edit->resize(900, 700);
+            edit->show();
+            edit->setPlainText(QString::fromUtf8(file.read(1'999'999)));
+            Paint(edit->viewport());
+            edits.push_back(std::move(edit));
+        }
+        addedMiB = static_cast<double>(ResidentKiB() - before) / 1024.0 / 3;
+    }
+    state.counters["added_MiB"] = addedMiB;
 }
 
 } // namespace
@@ -205,17 +229,20 @@ void RegisterGuiBenchmarks() {
         const char* name;
         void (*fn)(benchmark::State&, std::string);
     };
-    const Entry entries[] = {{"BM_OpenAndShow", BM_OpenAndShow}, {"BM_QtFloor", BM_QtFloor},
-                             {"BM_ModeSwitch", BM_ModeSwitch},   {"BM_GoToLine", BM_GoToLine},
-                             {"BM_GoToLineAndPaint", BM_GoToLineAndPaint}, {"BM_DocumentMemory", BM_DocumentMemory}};
+    // Memory first: what earlier benchmarks freed would otherwise be handed out again and hide part
+    // of a document's cost. For exact figures run each memory benchmark alone (--benchmark_filter).
+    const Entry entries[] = {{"BM_DocumentMemory", BM_DocumentMemory}, {"BM_QtFloorMemory", BM_QtFloorMemory},
+                             {"BM_OpenAndShow", BM_OpenAndShow},       {"BM_QtFloor", BM_QtFloor},
+                             {"BM_ModeSwitch", BM_ModeSwitch},         {"BM_GoToLine", BM_GoToLine},
+                             {"BM_GoToLineAndPaint", BM_GoToLineAndPaint}};
     for (const BenchInput& input : BenchInputs()) {
         const std::string path = dir.filePath(QString::fromStdString(input.name + ".txt")).toStdString();
         std::ofstream(path, std::ios::binary).write(input.bytes.data(), static_cast<std::streamsize>(input.bytes.size()));
         for (const Entry& e : entries) {
             auto* bench = benchmark::RegisterBenchmark((std::string(e.name) + "/" + input.name).c_str(), e.fn, path);
             bench->Unit(benchmark::kMillisecond);
-            if (std::string(e.name) == "BM_DocumentMemory")
-                bench->Iterations(3);
+            if (std::string(e.name).find("Memory") != std::string::npos)
+                bench->Iterations(1);
             if (std::string(e.name).rfind("BM_GoToLine", 0) == 0)
                 bench->Unit(benchmark::kMicrosecond);
         }

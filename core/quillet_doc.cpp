@@ -45,6 +45,8 @@ void CQuilletDoc::Serialize(CArchive& ar) {
 void CQuilletDoc::LoadRfc(CFile* pFile) {
     CWaitCursor wait;
     CRfcDocument::LoadRfc(pFile);
+    // Nothing reads the work buffer once both texts exist; an open document keeps only its texts.
+    m_szRaw.Release();
 }
 
 void CQuilletDoc::SetDisplayMode(BOOL bOriginal) { UpdateAllViews(nullptr, bOriginal ? HINT_ORIGINAL : HINT_NO_HF, nullptr); }

@@ -20,6 +20,8 @@ public:
     // Records that bytes [0, used) may be nonzero.
     void MarkUsed(std::size_t used);
     void Clear();
+    // Gives the memory back to the system; the buffer reads as zero bytes afterwards.
+    void Release();
 
 private:
     struct FreeDeleter {
