@@ -179,7 +179,7 @@ inline RfcFixture MakeRfc(const RfcShape& shape = {}) {
                     lastMajorIndex = static_cast<int>(f.headings.size());
                 } else {
                     ++minor;
-                    h.text = QByteArray::number(major) + "." + QByteArray::number(minor) + ".  Part " +
+                    h.text = QByteArray::number(major) + "." + QByteArray::number(minor) + ".  Topic " +
                              QByteArray::number(major) + "." + QByteArray::number(minor);
                     h.parent = lastMajorIndex;
                 }

@@ -64,7 +64,7 @@ TEST_F(IndexTreeTest, SelectingAnItemPutsItsLineAtTheTopAndRecordsIt) {
     };
     const Case cases[] = {
         {"3.  Section 3", false, m_rfc.headings[6].line},
-        {"1.2.  Part 1.2", false, m_rfc.headings[2].line},
+        {"1.2.  Topic 1.2", false, m_rfc.headings[2].line},
         {"Page 5", true, m_rfc.PageStart(5)},
         {"Page 1", true, 0},
         {"Page 9", true, m_rfc.PageStart(9)},
