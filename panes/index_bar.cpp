@@ -27,30 +27,34 @@ int CIndexBar::OnCreate() {
 }
 
 BOOL CIndexBar::FillSectionTree(const char* szText, CDWordArray* pArray) {
-    m_wndTree.setUpdatesEnabled(false);
     m_wndTree.clear();
     const std::vector<SectionHeading> headings = ScanSectionHeadings(szText);
     const std::vector<int> parents = SectionParents(headings);
+    // The items are built apart and join the tree in one step, which tells its model once.
     std::vector<QTreeWidgetItem*> items;
     items.reserve(headings.size());
+    QList<QTreeWidgetItem*> roots;
     for (std::size_t i = 0; i < headings.size(); ++i) {
         const SectionHeading& heading = headings[i];
         pArray->push_back(heading.line);
-        QTreeWidgetItem* parent = parents[i] < 0 ? nullptr : items[static_cast<std::size_t>(parents[i])];
-        items.push_back(m_wndTree.InsertItem(DecodeLabel(heading.text.data(), heading.text.size()), parent,
-                                             heading.line));
+        QTreeWidgetItem* item = m_wndTree.NewItem(DecodeLabel(heading.text.data(), heading.text.size()), heading.line);
+        if (parents[i] < 0)
+            roots << item;
+        else
+            items[static_cast<std::size_t>(parents[i])]->addChild(item);
+        items.push_back(item);
     }
-    m_wndTree.setUpdatesEnabled(true);
+    m_wndTree.AddTopLevelItems(roots);
     return TRUE;
 }
 
 BOOL CPageIndexBar::FillIndex(const char* szText, CDWordArray* pArray) {
-    m_wndTree.setUpdatesEnabled(false);
     m_wndTree.clear();
     const CDWordArray breaks = ScanPageBreaks(szText);
+    QList<QTreeWidgetItem*> items;
     for (const PageEntry& page : BuildPageList(breaks))
-        m_wndTree.InsertItem(QString::fromStdString(page.label), nullptr, page.line);
+        items << m_wndTree.NewItem(QString::fromStdString(page.label), page.line);
+    m_wndTree.AddTopLevelItems(items);
     pArray->insert(pArray->end(), breaks.begin(), breaks.end());
-    m_wndTree.setUpdatesEnabled(true);
     return TRUE;
 }

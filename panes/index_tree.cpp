@@ -62,12 +62,21 @@ bool CIndexTree::Create(QWidget* pParent, UINT nID) {
     return true;
 }
 
-QTreeWidgetItem* CIndexTree::InsertItem(const QString& text, QTreeWidgetItem* parent, uint32_t nLine) {
-    auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+QTreeWidgetItem* CIndexTree::NewItem(const QString& text, uint32_t nLine) const {
+    auto* item = new QTreeWidgetItem;
     item->setText(0, text);
     item->setToolTip(0, text.trimmed());
     item->setIcon(0, m_imageList);
     item->setData(0, Qt::UserRole, QVariant::fromValue<uint>(nLine));
+    return item;
+}
+
+QTreeWidgetItem* CIndexTree::InsertItem(const QString& text, QTreeWidgetItem* parent, uint32_t nLine) {
+    QTreeWidgetItem* item = NewItem(text, nLine);
+    if (parent != nullptr)
+        parent->addChild(item);
+    else
+        addTopLevelItem(item);
     return item;
 }
 

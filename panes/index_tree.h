@@ -23,6 +23,9 @@ public:
 
     // Adds an item as the last child of parent (null: the root) with the line as its data.
     QTreeWidgetItem* InsertItem(const QString& text, QTreeWidgetItem* parent, uint32_t nLine);
+    // An item not yet in the tree, for filling many at once with AddTopLevelItems.
+    QTreeWidgetItem* NewItem(const QString& text, uint32_t nLine) const;
+    void AddTopLevelItems(const QList<QTreeWidgetItem*>& items) { addTopLevelItems(items); }
     static uint32_t GetItemData(const QTreeWidgetItem* item);
     QTreeWidgetItem* GetSelectedItem() const;
 
