@@ -13,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QHash>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
@@ -414,6 +415,23 @@ void CRichEditView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+// Read-only stops keys only: while its text is selectable by keyboard the plain text edit still offers
+// itself to input methods and inserts what they commit. So none is offered the text, and a commit that
+// arrives anyway is refused.
+QVariant CRichEditView::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (query == Qt::ImEnabled && isReadOnly())
+        return false;
+    return QPlainTextEdit::inputMethodQuery(query);
+}
+
+void CRichEditView::inputMethodEvent(QInputMethodEvent* event) {
+    if (isReadOnly()) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 bool CRichEditView::canInsertFromMimeData(const QMimeData*) const { return false; }
