@@ -33,8 +33,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     const bool toPdf = Has(argc, argv, "--print-to-pdf");
-    // Printing to a file needs no display.
-    if (toPdf && std::getenv("QT_QPA_PLATFORM") == nullptr)
+    // Printing, to a file or to a printer, shows no window and so must not need a display. The switches
+    // are read before the application exists, since that connects to the display.
+    QStringList rawArgs;
+    for (int i = 1; i < argc; ++i)
+        rawArgs << QString::fromLocal8Bit(argv[i]);
+    const CCommandLineInfo early = CCommandLineInfo::Parse(rawArgs);
+    const bool printOnly = toPdf || early.m_bPrint || early.m_bPrintTo;
+    if (printOnly && std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     QApplication qtApp(argc, argv);
