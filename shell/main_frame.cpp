@@ -39,7 +39,11 @@ CMainFrame::CMainFrame() {
         OnUpdateCommand(id, [this](CCmdUI* ui) { ui->Enable(MDIGetActive() != nullptr); });
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    // The base class closes the document windows that are still open, and each one that goes activates
+    // another: by then this part of the object is gone, so nothing may follow the MDI area any more.
+    disconnect(GetMDIClient(), nullptr, this, nullptr);
+}
 
 int CMainFrame::OnCreate() {
     setWindowIcon(LoadResourceIcon("app"));
