@@ -1,0 +1,263 @@
+// The program run as a command: printing a file into a PDF without a display, in either mode, and
+// the exit status and message of each way of getting it wrong.
+#include "print_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+namespace {
+
+using print_test::ExpectPageStart;
+using print_test::FootersOn;
+using print_test::LinesOf;
+using print_test::MakePrintFixture;
+using print_test::PdfPage;
+using print_test::PrintFixture;
+using print_test::PrintFixtureShape;
+using print_test::Squeezed;
+
+struct RunResult {
+    int exitCode = -1;
+    bool crashed = true;
+    QString out;
+    QString err;
+};
+
+class PrintCliTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!print_test::PdfToolsPresent())
+            GTEST_SKIP() << "pdfinfo and pdftotext are needed to read the printed files";
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("home"))));
+    }
+
+    QString Write(const QString& name, const QByteArray& bytes) const {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+            << path.toStdString();
+        return path;
+    }
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+    // Runs the program with no display to be had and a home of its own, so that neither a desktop nor
+    // the user's settings take part; the C locale gives A4 paper.
+    RunResult Scrivolo(const QStringList& arguments) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+        const QString home = m_dir.filePath(QStringLiteral("home"));
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path()); // private to the user, as it must be
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(SCRIVOLO_EXE), arguments);
+        RunResult run;
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "scrivolo did not finish: " << arguments.join(u' ').toStdString();
+            return run;
+        }
+        run.crashed = process.exitStatus() != QProcess::NormalExit;
+        run.exitCode = process.exitCode();
+        run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        run.err = QString::fromLocal8Bit(process.readAllStandardError());
+        return run;
+    }
+
+    // Prints the fixture into a PDF and reads it back; empty when printing failed.
+    QList<PdfPage> PrintFixtureToPdf(const QByteArray& bytes, const QString& mode, const QString& name) {
+        const QString file = Write(name + QStringLiteral(".txt"), bytes);
+        const QString pdf = Path(name + QStringLiteral(".pdf"));
+        QStringList arguments = {QStringLiteral("--print-to-pdf"), pdf};
+        if (!mode.isEmpty())
+            arguments << QStringLiteral("--mode=") + mode;
+        arguments << file;
+        const RunResult run = Scrivolo(arguments);
+        EXPECT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        if (run.crashed || run.exitCode != 0)
+            return {};
+        const QList<PdfPage> pages = print_test::ReadPdf(pdf);
+        EXPECT_EQ(print_test::PdfPageCount(pdf), pages.size());
+        return pages;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+struct PagedCase {
+    const char* name;
+    PrintFixtureShape shape;
+    int sheets;
+};
+
+TEST_F(PrintCliTest, OriginalModePrintsEachRfcPageOnASheetOfItsOwn) {
+    const PagedCase cases[] = {
+        {"ten page breaks", {std::vector<int>(11, 40), false, false, false}, 11},
+        {"page breaks in a CR LF file", {{40, 40, 40, 40}, false, true, false}, 4},
+        {"a form feed after the last page", {{40, 40, 40}, true, false, false}, 4},
+    };
+    for (const PagedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PrintFixture f = MakePrintFixture(c.shape);
+        const QList<PdfPage> sheets =
+            PrintFixtureToPdf(f.bytes, QStringLiteral("original"), QStringLiteral("paged"));
+        ASSERT_EQ(sheets.size(), c.sheets);
+        const int pages = static_cast<int>(f.body.size());
+        for (int p = 1; p <= pages; ++p) {
+            const PdfPage& sheet = sheets[p - 1];
+            ASSERT_FALSE(sheet.lines.isEmpty());
+            if (p == 1)
+                EXPECT_EQ(sheet.lines[0].text, Squeezed(f.titleLines[0]));
+            else
+                ExpectPageStart(sheets, p - 1, f, p);
+            EXPECT_EQ(sheet.lines.last().text, Squeezed(f.footers[p - 1])) << "sheet " << p;
+            EXPECT_EQ(FootersOn(sheet, f), QList<int>{p}) << "sheet " << p;
+            EXPECT_TRUE(print_test::AppearInOrder(sheet.Texts(), f.body[p - 1])) << "sheet " << p;
+        }
+        // The last page break's sheet, from its blank line to the end.
+        if (c.shape.trailingFormFeed) {
+            EXPECT_TRUE(sheets.last().lines.isEmpty()) << sheets.last().Texts().join(u'\n').toStdString();
+        }
+    }
+}
+
+TEST_F(PrintCliTest, APageLongerThanASheetGoesOnOverMoreSheetsAndTheNextPageStartsAFreshOne) {
+    const PrintFixture f = MakePrintFixture({{40, 150, 40}, false, false, false});
+    const QList<PdfPage> sheets =
+        PrintFixtureToPdf(f.bytes, QStringLiteral("original"), QStringLiteral("long"));
+    ASSERT_GE(sheets.size(), 3);
+    const int perSheet = print_test::LinesPerSheet(sheets[0]);
+    ASSERT_GT(perSheet, 20);
+    // Page 2 from its form feed's line to its footer: the line, header, blank, body, three blanks, footer.
+    const int page2Lines = 3 + 150 + 4;
+    const int page2Sheets = (page2Lines + perSheet - 1) / perSheet;
+    ASSERT_GE(page2Sheets, 2) << "the page must not fit on one sheet";
+    ASSERT_EQ(sheets.size(), 1 + page2Sheets + 1);
+
+    EXPECT_EQ(FootersOn(sheets[0], f), QList<int>{1});
+    ExpectPageStart(sheets, 1, f, 2);
+    const QStringList page2 = LinesOf(sheets, 1, page2Sheets);
+    EXPECT_TRUE(print_test::AppearInOrder(page2, f.body[1]));
+    for (int s = 1; s <= page2Sheets; ++s) {
+        EXPECT_FALSE(sheets[s].lines.isEmpty()) << "sheet " << s + 1;
+        EXPECT_EQ(FootersOn(sheets[s], f), s == page2Sheets ? QList<int>{2} : QList<int>{})
+            << "sheet " << s + 1;
+    }
+    for (const QString& line : f.body[2])
+        EXPECT_FALSE(page2.contains(Squeezed(line))) << line.toStdString();
+
+    ExpectPageStart(sheets, sheets.size() - 1, f, 3);
+    EXPECT_TRUE(print_test::AppearInOrder(sheets.last().Texts(), f.body[2]));
+    EXPECT_EQ(sheets.last().lines.last().text, Squeezed(f.footers[2]));
+}
+
+TEST_F(PrintCliTest, WithoutHeadersAndFootersTheTextFlowsOverAsManySheetsAsItNeeds) {
+    const PrintFixture f = MakePrintFixture({std::vector<int>(11, 40), false, false, false});
+    const QList<PdfPage> sheets = PrintFixtureToPdf(f.bytes, QStringLiteral("nohf"), QStringLiteral("flow"));
+    ASSERT_FALSE(sheets.isEmpty());
+    const QStringList printed = LinesOf(sheets);
+    EXPECT_FALSE(printed.contains(Squeezed(print_test::kHeader)));
+    for (int p = 1; p < f.footers.size(); ++p)
+        EXPECT_FALSE(printed.contains(Squeezed(f.footers[p - 1]))) << "footer of page " << p;
+    // The last footer stands before no form feed, so it is not page furniture.
+    EXPECT_EQ(printed.last(), Squeezed(f.footers.last()));
+    QStringList body;
+    for (const QStringList& page : f.body)
+        body << page;
+    EXPECT_TRUE(print_test::AppearInOrder(printed, body));
+
+    // Each page break takes its footer, header and the blank lines around them: seven lines.
+    const int lines = f.lines + 1 - 7 * f.formFeeds;
+    const int perSheet = print_test::LinesPerSheet(sheets[0]);
+    ASSERT_GT(perSheet, 20);
+    const int expected = (lines + perSheet - 1) / perSheet;
+    EXPECT_NEAR(sheets.size(), expected, 1) << lines << " lines, " << perSheet << " to a sheet";
+    EXPECT_LT(sheets.size(), f.formFeeds + 1);
+    for (qsizetype s = 0; s + 1 < sheets.size(); ++s)
+        EXPECT_GE(sheets[s].lines.size(), perSheet - 4) << "sheet " << s + 1 << " is not full";
+}
+
+// Without page breaks there is nothing to start a sheet but the bottom of the one before, in either
+// mode; a line of 72 columns, the width of an RFC, fits across a sheet.
+TEST_F(PrintCliTest, ATextWithoutPageBreaksPrintsWholeOverSeveralSheets) {
+    QStringList lines;
+    QByteArray bytes;
+    for (int i = 1; i <= 200; ++i) {
+        QString line = QStringLiteral("Line %1 of a text without page breaks, as wide as RFC text may be")
+                           .arg(i, 3, 10, QLatin1Char('0'));
+        line = line.leftJustified(71, u'.') + u'|';
+        lines << line;
+        bytes += line.toUtf8() + '\n';
+    }
+    ASSERT_EQ(lines[0].size(), 72);
+    for (const char* mode : {"original", "nohf"}) {
+        SCOPED_TRACE(mode);
+        const QList<PdfPage> sheets = PrintFixtureToPdf(bytes, QString::fromLatin1(mode),
+                                                        QStringLiteral("whole-") + QString::fromLatin1(mode));
+        ASSERT_FALSE(sheets.isEmpty());
+        const int perSheet = print_test::LinesPerSheet(sheets[0]);
+        ASSERT_GT(perSheet, 20);
+        EXPECT_EQ(sheets.size(), (200 + perSheet - 1) / perSheet);
+        EXPECT_GE(sheets.size(), 3);
+        const QStringList printed = LinesOf(sheets);
+        EXPECT_EQ(printed.size(), 200);
+        EXPECT_TRUE(print_test::AppearInOrder(printed, lines));
+    }
+}
+
+struct ErrorCase {
+    const char* name;
+    QStringList arguments;
+    int exitCode;
+    QStringList said; // what standard error must mention
+};
+
+TEST_F(PrintCliTest, FailuresSayWhatWentWrongAndEndWithTheirStatus) {
+    const QString file = Write(QStringLiteral("rfc.txt"), MakePrintFixture({}).bytes);
+    const QString missing = Path(QStringLiteral("no-such-rfc.txt"));
+    const QString out = Path(QStringLiteral("out.pdf"));
+    const QString unwritable = Path(QStringLiteral("no-such-folder/out.pdf"));
+    const QString p = QStringLiteral("--print-to-pdf");
+    const QString printer = QStringLiteral("No Such Printer 9999");
+    const ErrorCase cases[] = {
+        {"missing file", {p, out, missing}, 1, {QStringLiteral("scrivolo:"), missing}},
+        {"unwritable output", {p, unwritable, file}, 1, {QStringLiteral("scrivolo:"), unwritable}},
+        {"unknown mode", {p, out, QStringLiteral("--mode=draft"), file}, 2, {QStringLiteral("draft")}},
+        {"no output or file", {p}, 2, {QStringLiteral("Usage")}},
+        {"no file", {p, out}, 2, {QStringLiteral("Usage")}},
+        {"only a mode", {p, out, QStringLiteral("--mode=nohf")}, 2, {QStringLiteral("Usage")}},
+        {"two files", {p, out, file, file}, 2, {QStringLiteral("Usage")}},
+        {"printer that does not exist",
+         {QStringLiteral("/pt"), file, printer},
+         1,
+         {QStringLiteral("scrivolo:"), printer}},
+        {"printer not named", {QStringLiteral("/pt"), file}, 2, {QStringLiteral("scrivolo:")}},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(out);
+        const RunResult run = Scrivolo(c.arguments);
+        EXPECT_FALSE(run.crashed) << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        for (const QString& text : c.said)
+            EXPECT_TRUE(run.err.contains(text))
+                << "missing \"" << text.toStdString() << "\" in: " << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out));
+        EXPECT_FALSE(QFileInfo::exists(unwritable));
+    }
+    // The file itself was fine all along.
+    const RunResult run = Scrivolo({p, out, file});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(out));
+}
+
+} // namespace

@@ -1,0 +1,254 @@
+// RFC-shaped texts for the printing tests, and what the printed PDF files hold, read back with
+// pdfinfo and pdftotext: the number of pages, each page's lines, and where each line sits.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <vector>
+
+// Failures show the text itself.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace print_test {
+
+inline const QString kHeader =
+    QStringLiteral("RFC 9999               A Generated Document                   May 2024");
+
+struct PrintFixtureShape {
+    std::vector<int> bodyLines = {40, 40, 40}; // per RFC page
+    bool trailingFormFeed = false;             // a form feed after the last footer too
+    bool crlf = false;
+    bool accents = false; // body lines with characters of two and three bytes in UTF-8
+};
+
+struct PrintFixture {
+    QByteArray bytes;
+    QStringList titleLines;  // the first lines of page 1
+    QList<QStringList> body; // each page's body lines, headings among them
+    QStringList footers;     // each page's footer
+    int formFeeds = 0;
+    int lines = 0; // lines of the text (line feeds)
+};
+
+inline PrintFixture MakePrintFixture(const PrintFixtureShape& shape) {
+    PrintFixture f;
+    const QByteArray eol = shape.crlf ? "\r\n" : "\n";
+    auto add = [&](const QString& line) {
+        f.bytes += line.toUtf8() + eol;
+        ++f.lines;
+    };
+    f.titleLines = {
+        QStringLiteral("Network Working Group                                          A. Writer"),
+        QStringLiteral("Request for Comments: 9999                                  Example Works")};
+    const int pages = static_cast<int>(shape.bodyLines.size());
+    for (int p = 1; p <= pages; ++p) {
+        if (p == 1) {
+            for (const QString& line : f.titleLines)
+                add(line);
+            add(QString());
+        } else {
+            add(kHeader);
+            add(QString());
+        }
+        QStringList body;
+        for (int i = 0; i < shape.bodyLines[static_cast<std::size_t>(p - 1)]; ++i) {
+            QString line;
+            if (i % 10 == 0)
+                line = QStringLiteral("%1.%2.  Topic %1.%2").arg(p).arg(i / 10 + 1);
+            else if (shape.accents)
+                line = QStringLiteral(
+                           "   Body line %1 of page %2 \u2014 na\u00efve caf\u00e9 \u00fcber \u20ac%3.")
+                           .arg(i)
+                           .arg(p)
+                           .arg(i);
+            else
+                line = QStringLiteral("   Body line %1 of page %2, words that a reader reads.").arg(i).arg(p);
+            body << line;
+            add(line);
+        }
+        f.body << body;
+        for (int i = 0; i < 3; ++i)
+            add(QString());
+        const QString footer =
+            QStringLiteral("Writer                        Informational                    [Page %1]").arg(p);
+        f.footers << footer;
+        add(footer);
+        if (p < pages || shape.trailingFormFeed) {
+            add(QStringLiteral("\f"));
+            ++f.formFeeds;
+        }
+    }
+    return f;
+}
+
+// Compared as pdftotext gives them back, which does not keep runs of spaces.
+inline QString Squeezed(const QString& line) {
+    return line.simplified();
+}
+
+inline bool PdfToolsPresent() {
+    return !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() &&
+           !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+inline QByteArray RunTool(const QString& tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        ADD_FAILURE() << tool.toStdString() << " failed on " << arguments.join(u' ').toStdString() << ": "
+                      << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
+inline int PdfPageCount(const QString& pdf) {
+    const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {pdf}));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)\\s*$"), QRegularExpression::MultilineOption)
+            .match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// One printed line: its words joined by single spaces, and the top of its first word in points.
+struct PdfLine {
+    QString text;
+    double top = 0;
+};
+
+struct PdfPage {
+    double height = 0; // in points
+    QList<PdfLine> lines;
+
+    QStringList Texts() const {
+        QStringList texts;
+        for (const PdfLine& line : lines)
+            texts << line.text;
+        return texts;
+    }
+};
+
+// The pages of a PDF file, their words gathered into lines by their tops and put in order from
+// left to right (pdftotext -bbox lists them in its own reading order, by columns of text).
+inline QList<PdfPage> ReadPdf(const QString& pdf) {
+    struct Word {
+        double top;
+        double left;
+        QString text;
+    };
+    const QByteArray xml =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QList<PdfPage> pages;
+    QList<QList<Word>> words;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == QLatin1String("page")) {
+            PdfPage page;
+            page.height = reader.attributes().value(QLatin1String("height")).toDouble();
+            pages << page;
+            words.append(QList<Word>());
+        } else if (reader.name() == QLatin1String("word") && !pages.isEmpty()) {
+            const double top = reader.attributes().value(QLatin1String("yMin")).toDouble();
+            const double left = reader.attributes().value(QLatin1String("xMin")).toDouble();
+            words.last().append(Word{top, left, reader.readElementText()});
+        }
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        QList<Word>& list = words[i];
+        std::stable_sort(list.begin(), list.end(), [](const Word& a, const Word& b) {
+            return std::abs(a.top - b.top) >= 0.5 ? a.top < b.top : a.left < b.left;
+        });
+        QList<PdfLine>& lines = pages[i].lines;
+        for (const Word& word : list) {
+            if (!lines.isEmpty() && std::abs(lines.last().top - word.top) < 0.5)
+                lines.last().text += u' ' + word.text;
+            else
+                lines << PdfLine{word.text, word.top};
+        }
+    }
+    return pages;
+}
+
+// The distance between the tops of two lines that follow each other on a page.
+inline double LineHeight(const PdfPage& page) {
+    for (qsizetype i = 0; i + 1 < page.lines.size(); ++i) {
+        const double step = page.lines[i + 1].top - page.lines[i].top;
+        if (step > 1)
+            return step;
+    }
+    return 0;
+}
+
+// The lines that fit on a sheet inside the half-inch margins.
+inline int LinesPerSheet(const PdfPage& page) {
+    const double height = LineHeight(page);
+    return height > 0 ? static_cast<int>(std::floor((page.height - 72.0) / height + 1e-6)) : 0;
+}
+
+// Where each of wanted appears in printed (each at most once, in order); the first missing one is
+// reported.
+inline ::testing::AssertionResult AppearInOrder(const QStringList& printed, const QStringList& wanted) {
+    qsizetype from = 0;
+    for (const QString& line : wanted) {
+        const qsizetype at = printed.indexOf(Squeezed(line), from);
+        if (at < 0)
+            return ::testing::AssertionFailure()
+                   << "\"" << line.toStdString() << "\" not printed (in order) after line " << from;
+        if (printed.indexOf(Squeezed(line), at + 1) >= 0)
+            return ::testing::AssertionFailure() << "\"" << line.toStdString() << "\" printed twice";
+        from = at + 1;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// All the lines of the given pages, in order.
+inline QStringList LinesOf(const QList<PdfPage>& pages, qsizetype first = 0, qsizetype last = -1) {
+    QStringList lines;
+    if (last < 0)
+        last = pages.size() - 1;
+    for (qsizetype i = first; i <= last && i < pages.size(); ++i)
+        lines << pages[i].Texts();
+    return lines;
+}
+
+// Which footers a sheet shows, by page number.
+inline QList<int> FootersOn(const PdfPage& sheet, const PrintFixture& f) {
+    QList<int> pages;
+    for (int p = 0; p < f.footers.size(); ++p)
+        if (sheet.Texts().contains(Squeezed(f.footers[p])))
+            pages << p + 1;
+    return pages;
+}
+
+// Sheets after the first begin at the page break's own line, the form feed's, which prints as a blank
+// line: the header stands one line below the top of the text on the first sheet.
+inline void ExpectPageStart(const QList<PdfPage>& sheets, qsizetype s, const PrintFixture& f, int page) {
+    SCOPED_TRACE(testing::Message() << "sheet " << s + 1 << ", RFC page " << page);
+    const PdfPage& sheet = sheets[s];
+    ASSERT_GE(sheet.lines.size(), 2);
+    EXPECT_EQ(sheet.lines[0].text, Squeezed(kHeader));
+    EXPECT_EQ(sheet.lines[1].text, Squeezed(f.body[page - 1].first()));
+    const double top = sheets[0].lines[0].top;
+    const double height = LineHeight(sheets[0]);
+    EXPECT_NEAR(sheet.lines[0].top, top + height, height / 4);
+}
+
+} // namespace print_test

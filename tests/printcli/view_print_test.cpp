@@ -1,0 +1,75 @@
+// The view's own printing inside the program: in the original mode it hands the print engine the
+// start of each page break's line as the control counts characters, which differs from the file's
+// bytes in a CR LF file with characters of several bytes; in the other mode the text flows.
+#include "gui_test_support.h"
+#include "print_fixture.h"
+
+#include "afx_ids.h"
+
+#include <QPageSize>
+#include <QPrinter>
+
+namespace {
+
+using print_test::PdfPage;
+using print_test::Squeezed;
+
+class ViewPrintTest : public gui_test::AppTest {
+protected:
+    void SetUp() override {
+        if (!print_test::PdfToolsPresent())
+            GTEST_SKIP() << "pdfinfo and pdftotext are needed to read the printed files";
+        AppTest::SetUp();
+    }
+
+    QList<PdfPage> Print(CQuilletView* view, const QString& name) {
+        const QString pdf = m_files.Path(name);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        EXPECT_TRUE(view->OnPrint(printer));
+        const QList<PdfPage> sheets = print_test::ReadPdf(pdf);
+        EXPECT_EQ(print_test::PdfPageCount(pdf), sheets.size());
+        return sheets;
+    }
+};
+
+TEST_F(ViewPrintTest, OnPrintStartsASheetAtEachPageBreakOfTheShownTextOrLetsItFlow) {
+    const print_test::PrintFixture f =
+        print_test::MakePrintFixture({{40, 40, 40, 40, 40}, false, true, true});
+    StoreFlags(1, 0);
+    ASSERT_TRUE(Start({m_files.Write(QStringLiteral("accents.txt"), f.bytes)}));
+    ASSERT_NE(ActiveFrame(), nullptr);
+    CQuilletView* view = ViewOf(ActiveFrame());
+    ASSERT_EQ(view->m_bOriginal, TRUE);
+    ASSERT_EQ(view->GetDocument()->m_arPageLines.size(), 4u);
+
+    const QList<PdfPage> sheets = Print(view, QStringLiteral("original.pdf"));
+    ASSERT_EQ(sheets.size(), 5);
+    for (int p = 1; p <= 5; ++p) {
+        SCOPED_TRACE(p);
+        if (p == 1)
+            EXPECT_EQ(sheets[0].lines.value(0).text, Squeezed(f.titleLines[0]));
+        else
+            print_test::ExpectPageStart(sheets, p - 1, f, p);
+        EXPECT_EQ(print_test::FootersOn(sheets[p - 1], f), QList<int>{p});
+        EXPECT_TRUE(print_test::AppearInOrder(sheets[p - 1].Texts(), f.body[p - 1]));
+        EXPECT_EQ(sheets[p - 1].lines.value(sheets[p - 1].lines.size() - 1).text, Squeezed(f.footers[p - 1]));
+    }
+
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_RESERVE_HEADER_FOOTER));
+    ASSERT_EQ(view->m_bOriginal, FALSE);
+    const QList<PdfPage> flowing = Print(view, QStringLiteral("flowing.pdf"));
+    ASSERT_FALSE(flowing.isEmpty());
+    EXPECT_LT(flowing.size(), sheets.size());
+    const QStringList printed = print_test::LinesOf(flowing);
+    EXPECT_FALSE(printed.contains(Squeezed(print_test::kHeader)));
+    QStringList body;
+    for (const QStringList& page : f.body)
+        body << page;
+    EXPECT_TRUE(print_test::AppearInOrder(printed, body));
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+}
+
+} // namespace
