@@ -356,7 +356,13 @@ void CRichEditView::OnEditRepeat() { FindNext(LastSearch()); }
 bool CRichEditView::FindNext(const FindState& state) {
     if (!state.CanRepeat())
         return false;
-    switch (FindTextInEdit(this, state)) {
+    const int scrollBefore = verticalScrollBar()->value();
+    const FindResult result = FindTextInEdit(this, state);
+    // A match that had to be scrolled into sight stands in the middle, with its context around it,
+    // rather than on the window's last line.
+    if (result != FindResult::NotFound && verticalScrollBar()->value() != scrollBefore)
+        centerCursor();
+    switch (result) {
     case FindResult::Found:
         return true;
     case FindResult::FoundAfterWrap:
