@@ -18,6 +18,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 
 #include <cstdio>
 
@@ -116,7 +117,11 @@ BOOL CQuilletApp::InitInstance(const QStringList& arguments) {
             return FALSE;
     }
 
-    m_pMainFrame->resize(1200, 850);
+    // A comfortable first size, never larger than the screen.
+    QSize size(1200, 850);
+    if (const QScreen* screen = m_pMainFrame->screen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.92);
+    m_pMainFrame->resize(size);
     m_pMainFrame->show();
     m_pMainFrame->RequestIdleUpdate();
     return TRUE;
