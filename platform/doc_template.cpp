@@ -78,15 +78,15 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& path, CMDIFrameWnd
     }
 
     CDocument* doc = m_docFactory();
-    AddDocument(doc);
     CMDIChildWnd* frame = CreateFrame(doc, pMainFrame);
     if (frame == nullptr) {
-        // No view holds the document yet, so it goes by hand.
-        RemoveDocument(doc);
+        // The document is not yet the template's, so the view that a failed window took with it
+        // did not delete it: it goes by hand, once.
         delete doc;
         AfxMessageBox(QStringLiteral("Cannot open a window for \"%1\".").arg(path));
         return nullptr;
     }
+    AddDocument(doc);
     doc->SetPathName(QFileInfo(path).absoluteFilePath());
     try {
         // A file of length 0 is not read at all.
