@@ -1,5 +1,7 @@
 #include "document.h"
 
+#include "frame.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -29,8 +31,15 @@ void CDocument::AddView(CView* pView) {
 
 void CDocument::RemoveView(CView* pView) {
     m_views.erase(std::remove(m_views.begin(), m_views.end(), pView), m_views.end());
-    if (m_views.empty() && m_onLastViewRemoved)
-        m_onLastViewRemoved(this);
+    if (m_views.empty()) {
+        if (m_onLastViewRemoved)
+            m_onLastViewRemoved(this);
+        return;
+    }
+    // The windows that remain are numbered anew; a single one loses its number.
+    for (CView* view : m_views)
+        if (CFrameWnd* frame = view->GetParentFrame())
+            frame->UpdateFrameTitle();
 }
 
 void CDocument::SetTitle(const QString& title) { m_strTitle = title; }

@@ -32,6 +32,8 @@ public:
     virtual void FillIndexBars(CDocument* pDoc);
     // The view's initial update connects the frame's panes to it.
     virtual void SetViewOnBars(CView* pView);
+    // Shows the document's name, numbered when the document has several windows.
+    virtual void UpdateFrameTitle() {}
 };
 
 using ViewFactory = std::function<CView*(CDocument*, CFrameWnd*, QWidget* parent)>;
@@ -60,7 +62,7 @@ public:
     QMdiSubWindow* GetSubWindow() const { return m_pSubWindow; }
     CMDIFrameWnd* GetMDIFrame() const { return m_pMainFrame; }
     CDocument* GetDocument() const { return m_pDocument; }
-    void UpdateFrameTitle();
+    void UpdateFrameTitle() override;
     // Closes the window (and the document with its last window).
     void CloseFrame();
 

@@ -162,6 +162,32 @@ TEST_F(MainFrameTest, TitleStaysTheProductsName) {
         << Main()->windowTitle().toStdString();
 }
 
+TEST_F(MainFrameTest, WindowNumbersFollowTheWindowsLeftOnADocument) {
+    StoreFlags(1, 0);
+    ASSERT_TRUE(Start());
+    CChildFrame* first = OpenFixture(QStringLiteral("rfc1234.txt"), Lines(10, true));
+    ASSERT_NE(first, nullptr);
+    // Whichever window goes, the one that stays is the document's only window and has no number.
+    for (const bool closeFirst : {false, true}) {
+        SCOPED_TRACE(closeFirst ? "the first window closes" : "the new window closes");
+        ASSERT_TRUE(Main()->ExecuteCommand(ID_WINDOW_NEW));
+        ASSERT_TRUE(gui_test::WaitFor([&] { return Frames().size() == 2u; }));
+        CChildFrame* second = Frames().back();
+        ASSERT_NE(second, first);
+        EXPECT_EQ(first->GetSubWindow()->windowTitle(), QStringLiteral("rfc1234.txt:1"));
+        EXPECT_EQ(second->GetSubWindow()->windowTitle(), QStringLiteral("rfc1234.txt:2"));
+
+        CChildFrame* closing = closeFirst ? first : second;
+        CChildFrame* staying = closeFirst ? second : first;
+        closing->MDIActivate();
+        ASSERT_TRUE(gui_test::WaitFor([&] { return ActiveFrame() == closing; }));
+        ASSERT_TRUE(CloseActiveWindow());
+        EXPECT_EQ(staying->GetSubWindow()->windowTitle(), QStringLiteral("rfc1234.txt"));
+        EXPECT_EQ(staying->windowTitle(), QStringLiteral("rfc1234.txt"));
+        first = staying;
+    }
+}
+
 TEST_F(MainFrameTest, MaximisedAtOpenWhenTheSettingSaysSo) {
     StoreFlags(1, 1);
     ASSERT_TRUE(Start());
