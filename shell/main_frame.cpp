@@ -21,6 +21,11 @@
 namespace {
 const QString kReady = QStringLiteral("Ready");
 const QString kTitle = QStringLiteral("Scrivolo");
+
+// A name in a menu item: its own '&' would otherwise mark a mnemonic and vanish.
+QString MenuName(QString name) {
+    return name.replace(u'&', QStringLiteral("&&"));
+}
 } // namespace
 
 CMainFrame::CMainFrame() {
@@ -192,7 +197,8 @@ void CMainFrame::FillRecentFiles(QMenu* menu, QAction* placeholder) {
     if (empty)
         return;
     for (int i = 0; i < m_pRecentFileList->GetSize(); ++i) {
-        const QString text = QStringLiteral("&%1 %2").arg(i + 1).arg(m_pRecentFileList->GetDisplayName(i));
+        const QString text =
+            QStringLiteral("&%1 %2").arg(i + 1).arg(MenuName(m_pRecentFileList->GetDisplayName(i)));
         auto* action = new QAction(text, menu);
         action->setStatusTip(QStringLiteral("Open %1").arg((*m_pRecentFileList)[i]));
         const QString path = (*m_pRecentFileList)[i];
@@ -227,8 +233,9 @@ void CMainFrame::FillWindowList(QMenu* menu) {
         if (frame->GetSubWindow() == nullptr || frame->GetSubWindow()->isHidden())
             continue;
         ++n;
-        const QString label = n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(frame->windowTitle())
-                                     : QStringLiteral("%1 %2").arg(n).arg(frame->windowTitle());
+        const QString name = MenuName(frame->windowTitle());
+        const QString label =
+            n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(name) : QStringLiteral("%1 %2").arg(n).arg(name);
         QAction* action = menu->addAction(label);
         action->setCheckable(true);
         action->setChecked(frame == active);

@@ -128,4 +128,22 @@ TEST_F(RecentFilesTest, EntryWhoseFileIsGoneIsReportedAndDropped) {
     EXPECT_EQ(Stored(), QStringList{Abs(kept)});
 }
 
+TEST_F(RecentFilesTest, AnAmpersandInANameShowsAsItselfInTheFileAndWindowMenus) {
+    const QString path = m_files.Write(QStringLiteral("R&D.txt"), kText);
+    ASSERT_TRUE(Start({path}));
+    const QList<QAction*> entries = MenuEntries();
+    ASSERT_EQ(entries.size(), 1);
+    const QString shown = m_app->RecentFileList()->GetDisplayName(0);
+    ASSERT_TRUE(shown.endsWith(QStringLiteral("R&D.txt"))) << shown.toStdString();
+    // A single '&' in a menu text marks the next letter as the mnemonic and is not shown.
+    EXPECT_EQ(entries[0]->text(), QStringLiteral("&1 ") + QString(shown).replace(u'&', QStringLiteral("&&")));
+
+    QMenu* window = PrepareMenu(QStringLiteral("&Window"));
+    ASSERT_NE(window, nullptr);
+    QStringList texts;
+    for (QAction* action : window->actions())
+        texts << action->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("&1 R&&D.txt"))) << texts.join(u'|').toStdString();
+}
+
 } // namespace
