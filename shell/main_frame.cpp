@@ -131,6 +131,11 @@ void CMainFrame::UpdateMenuBar() {
 void CMainFrame::BuildMenuBar(UINT nMenuId) {
     m_nMenuId = nMenuId;
     QMenuBar* bar = menuBar();
+    // Clearing the bar only takes the menus off it; they stay its children. They go once the events
+    // in hand are done, as this can run from inside one of their own items (a recent file opened).
+    for (QAction* action : bar->actions())
+        if (QMenu* old = action->menu(); old != nullptr && old->parent() == bar)
+            old->deleteLater();
     bar->clear();
     m_recentActions.clear();
     m_windowActions.clear();

@@ -134,6 +134,27 @@ TEST_F(MainFrameTest, MenuBarsWithAndWithoutDocuments) {
     }
 }
 
+TEST_F(MainFrameTest, ChangingTheMenuBarLeavesNoOldMenusBehind) {
+    ASSERT_TRUE(Start());
+    // The menus that the bar owns, its own untitled overflow menu aside.
+    auto menusOfTheBar = [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qsizetype count = 0;
+        for (QMenu* menu : Main()->menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+            count += menu->title().isEmpty() ? 0 : 1;
+        return count;
+    };
+    EXPECT_EQ(menusOfTheBar(), MenuTitles().size());
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_NE(OpenFixture(QStringLiteral("doc.txt"), Lines(10, true)), nullptr);
+        ASSERT_TRUE(gui_test::WaitFor([&] { return Main()->GetMenuId() == IDR_QUILLTYPE; }));
+        EXPECT_EQ(menusOfTheBar(), MenuTitles().size());
+        ASSERT_TRUE(CloseActiveWindow());
+        ASSERT_TRUE(gui_test::WaitFor([&] { return Main()->GetMenuId() == IDR_MAINFRAME; }));
+        EXPECT_EQ(menusOfTheBar(), MenuTitles().size());
+    }
+}
+
 TEST_F(MainFrameTest, TitleStaysTheProductsName) {
     StoreFlags(1, 0);
     ASSERT_TRUE(Start());
