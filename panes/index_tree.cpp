@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
@@ -194,6 +195,8 @@ void CIndexTree::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = CreateContextMenu();
     if (menu == nullptr)
         return;
+    // The menu is a child of this widget, which may go while the menu is open.
+    QPointer<QMenu> guard(menu);
     menu->exec(event->globalPos());
-    delete menu;
+    delete guard.data();
 }

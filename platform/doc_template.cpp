@@ -70,9 +70,14 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& path, CMDIFrameWnd
     }
 
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        const QString reason = QFileInfo(path).isDir() ? QStringLiteral("It is a folder, not a file.")
-                                                       : file.errorString();
+    const QFileInfo info(path);
+    // A pipe or socket would block the program until something writes to it.
+    const bool special = info.exists() && !info.isFile() && !info.isDir() && info.size() == 0 &&
+                         !path.startsWith(QLatin1String("/dev/"));
+    if (info.isDir() || special || !file.open(QIODevice::ReadOnly)) {
+        const QString reason = info.isDir() ? QStringLiteral("It is a folder, not a file.")
+                               : special    ? QStringLiteral("It is not a regular file.")
+                                            : file.errorString();
         AfxMessageBox(QStringLiteral("Cannot open \"%1\".\n%2").arg(path, reason));
         return nullptr;
     }

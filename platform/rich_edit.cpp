@@ -277,8 +277,10 @@ void CRichEditView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = GetContextMenu();
     if (menu == nullptr)
         return;
+    // The menu is a child of this widget, which may go while the menu is open.
+    QPointer<QMenu> guard(menu);
     menu->exec(event->globalPos());
-    delete menu;
+    delete guard.data();
 }
 
 namespace {

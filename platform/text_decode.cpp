@@ -19,6 +19,37 @@ QString DecodeCp1252(const char* bytes, std::size_t length) {
     return text;
 }
 
+// Bytes at the end that begin a UTF-8 sequence without finishing it, as where a long text was cut
+// at the read limit or a heading at its 200 bytes; 0 when the end is whole.
+std::size_t CutSequenceAtEnd(const char* bytes, std::size_t length) {
+    for (std::size_t back = 1; back <= 3 && back <= length; ++back) {
+        const auto c = static_cast<unsigned char>(bytes[length - back]);
+        if ((c & 0xC0) == 0x80)
+            continue; // a continuation byte: look further back for its lead
+        const std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return need > back ? back : 0;
+    }
+    return 0;
+}
+
+// UTF-8 when the bytes are valid UTF-8, or would be but for a sequence cut at their end, and
+// hold more than ASCII before it; the cut character shows as U+FFFD.
+bool DecodeUtf8(const char* bytes, std::size_t length, QString& out) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    out = utf8.decode(QByteArrayView(bytes, static_cast<qsizetype>(length)));
+    if (!utf8.hasError())
+        return true;
+    const std::size_t cut = CutSequenceAtEnd(bytes, length);
+    if (cut == 0)
+        return false;
+    QStringDecoder prefix(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    out = prefix.decode(QByteArrayView(bytes, static_cast<qsizetype>(length - cut)));
+    if (prefix.hasError() || out.size() == static_cast<qsizetype>(length - cut))
+        return false; // invalid, or only ASCII before the cut: nothing shows it is UTF-8
+    out += QChar::ReplacementCharacter;
+    return true;
+}
+
 bool IsAscii(const char* bytes, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i)
         if (static_cast<unsigned char>(bytes[i]) >= 0x80)
@@ -50,9 +81,8 @@ QString DecodeDocumentText(const char* bytes, std::size_t length) {
         return text;
     }
 
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString decoded = utf8.decode(QByteArrayView(bytes, static_cast<qsizetype>(length)));
-    if (utf8.hasError())
+    QString decoded;
+    if (!DecodeUtf8(bytes, length, decoded))
         decoded = DecodeCp1252(bytes, length);
     text.resize(decoded.size());
     QChar* out = text.data();
@@ -67,7 +97,6 @@ QString DecodeDocumentText(const char* bytes, std::size_t length) {
 }
 
 QString DecodeLabel(const char* bytes, std::size_t length) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString decoded = utf8.decode(QByteArrayView(bytes, static_cast<qsizetype>(length)));
-    return utf8.hasError() ? DecodeCp1252(bytes, length) : decoded;
+    QString decoded;
+    return DecodeUtf8(bytes, length, decoded) ? decoded : DecodeCp1252(bytes, length);
 }
