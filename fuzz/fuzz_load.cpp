@@ -25,23 +25,13 @@ std::size_t Count(std::string_view s, char c) {
     return static_cast<std::size_t>(std::count(s.begin(), s.end(), c));
 }
 
-bool LineEndsArePairs(std::string_view t) {
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        if (t[i] == '\r' && (i + 1 >= t.size() || t[i + 1] != '\n'))
-            return false;
-        if (t[i] == '\n' && (i == 0 || t[i - 1] != '\r'))
-            return false;
-    }
-    return true;
-}
-
 void CheckText(const char* buffer, std::size_t length, const std::string& expected) {
     Check(length <= RFC_TEXT_CAP + 1, "a text stays under its cap");
     Check(buffer[length] == '\0', "a text ends with a zero byte");
     const std::string_view text(buffer, length);
     Check(text == expected, "a text equals its byte-by-byte version");
     Check(text.find('\0') == std::string_view::npos, "a text holds no zero byte");
-    Check(LineEndsArePairs(text), "every CR is followed by LF and every LF preceded by CR");
+    Check(rfc_reference::LineEndsArePairs(text), "every CR is followed by LF and every LF preceded by CR");
 }
 
 void CheckSections(std::string_view text, const CDWordArray& documentLines) {

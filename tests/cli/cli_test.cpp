@@ -3,6 +3,8 @@
 #include "json_reader.h"
 #include "rfc_fixture.h"
 
+#include "temp_dir_test.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -34,21 +36,8 @@ std::string ReadFile(const fs::path& path) {
     return s.str();
 }
 
-class CliTest : public testing::Test {
+class CliTest : public TempDirTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "scrivolo-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    std::string Write(const std::string& name, const std::string& bytes) {
-        const fs::path path = m_dir / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
-    }
-
     // Runs the program with stdin from the given bytes; stdout goes to outPath when one is given.
     Result Run(const std::vector<std::string>& args, const std::string& input = "",
                const std::string& outPath = "") {
@@ -87,7 +76,6 @@ protected:
         return r;
     }
 
-    fs::path m_dir;
 };
 
 TEST_F(CliTest, PrintsBothTextsByteForByte) {

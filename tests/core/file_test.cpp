@@ -1,6 +1,8 @@
 // The file objects that a document loads through.
 #include "rfc_file.h"
 
+#include "temp_dir_test.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,22 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class DiskFileTest : public testing::Test {
+class DiskFileTest : public TempDirTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "scrivolo-file-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
 
-    std::string Write(const std::string& name, const std::string& bytes) {
-        const fs::path path = m_dir / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
-    }
-
-    fs::path m_dir;
 };
 
 std::string OpenError(const std::string& path) {

@@ -58,16 +58,6 @@ std::string RandomRfcBytes(std::mt19937& rng, std::size_t length) {
     return out;
 }
 
-bool LineEndsArePairs(const std::string& text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))
-            return false;
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
-            return false;
-    }
-    return true;
-}
-
 bool IsSubsequence(const std::string& part, const std::string& whole) {
     std::size_t k = 0;
     for (const char c : whole)
@@ -158,7 +148,7 @@ void CheckInput(const std::string& input, CRfcDocument& doc) {
 
     for (const std::string* text : {&texts.original, &texts.noHF}) {
         ASSERT_LE(text->size(), RFC_TEXT_CAP + 1);
-        ASSERT_TRUE(LineEndsArePairs(*text));
+        ASSERT_TRUE(rfc_reference::LineEndsArePairs(*text));
         ASSERT_EQ(text->find('\0'), std::string::npos);
     }
     ASSERT_EQ(texts.noHF.find(static_cast<char>(HF_MARKER)), std::string::npos);

@@ -126,4 +126,15 @@ inline std::vector<SectionHeading> Sections(std::string_view text) {
     return out;
 }
 
+// Every CR of a display text is followed by LF and every LF preceded by CR.
+inline bool LineEndsArePairs(std::string_view t) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '\r' && (i + 1 >= t.size() || t[i + 1] != '\n'))
+            return false;
+        if (t[i] == '\n' && (i == 0 || t[i - 1] != '\r'))
+            return false;
+    }
+    return true;
+}
+
 } // namespace rfc_reference
