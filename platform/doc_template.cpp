@@ -110,13 +110,10 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& path, CMDIFrameWnd
 }
 
 CDocument* CMultiDocTemplate::OpenNewDocument(CMDIFrameWnd*) {
-    CDocument* doc = m_docFactory();
-    if (!doc->OnNewDocument()) {
-        delete doc;
-        return nullptr;
-    }
-    // Empty documents get no window of their own here; none of this program's documents accepts.
-    delete doc;
+    // The document is asked, and goes either way: empty documents get no window here, and this
+    // program's documents refuse to be created empty anyway.
+    std::unique_ptr<CDocument> doc(m_docFactory());
+    doc->OnNewDocument();
     return nullptr;
 }
 
