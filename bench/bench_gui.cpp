@@ -151,8 +151,12 @@ void GoToLine(benchmark::State& state, const std::string& path, bool paint) {
     CloseAll();
 }
 
-void BM_GoToLine(benchmark::State& state, std::string path) { GoToLine(state, path, false); }
-void BM_GoToLineAndPaint(benchmark::State& state, std::string path) { GoToLine(state, path, true); }
+void BM_GoToLine(benchmark::State& state, std::string path) {
+    GoToLine(state, path, false);
+}
+void BM_GoToLineAndPaint(benchmark::State& state, std::string path) {
+    GoToLine(state, path, true);
+}
 
 long ResidentKiB() {
     std::ifstream statm("/proc/self/statm");
@@ -231,15 +235,20 @@ void RegisterGuiBenchmarks() {
     };
     // Memory first: what earlier benchmarks freed would otherwise be handed out again and hide part
     // of a document's cost. For exact figures run each memory benchmark alone (--benchmark_filter).
-    const Entry entries[] = {{"BM_DocumentMemory", BM_DocumentMemory}, {"BM_QtFloorMemory", BM_QtFloorMemory},
-                             {"BM_OpenAndShow", BM_OpenAndShow},       {"BM_QtFloor", BM_QtFloor},
-                             {"BM_ModeSwitch", BM_ModeSwitch},         {"BM_GoToLine", BM_GoToLine},
+    const Entry entries[] = {{"BM_DocumentMemory", BM_DocumentMemory},
+                             {"BM_QtFloorMemory", BM_QtFloorMemory},
+                             {"BM_OpenAndShow", BM_OpenAndShow},
+                             {"BM_QtFloor", BM_QtFloor},
+                             {"BM_ModeSwitch", BM_ModeSwitch},
+                             {"BM_GoToLine", BM_GoToLine},
                              {"BM_GoToLineAndPaint", BM_GoToLineAndPaint}};
     for (const BenchInput& input : BenchInputs()) {
         const std::string path = dir.filePath(QString::fromStdString(input.name + ".txt")).toStdString();
-        std::ofstream(path, std::ios::binary).write(input.bytes.data(), static_cast<std::streamsize>(input.bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(input.bytes.data(), static_cast<std::streamsize>(input.bytes.size()));
         for (const Entry& e : entries) {
-            auto* bench = benchmark::RegisterBenchmark((std::string(e.name) + "/" + input.name).c_str(), e.fn, path);
+            auto* bench =
+                benchmark::RegisterBenchmark((std::string(e.name) + "/" + input.name).c_str(), e.fn, path);
             bench->Unit(benchmark::kMillisecond);
             if (std::string(e.name).find("Memory") != std::string::npos)
                 bench->Iterations(1);

@@ -49,7 +49,9 @@ void CQuilletDoc::LoadRfc(CFile* pFile) {
     m_szRaw.Release();
 }
 
-void CQuilletDoc::SetDisplayMode(BOOL bOriginal) { UpdateAllViews(nullptr, bOriginal ? HINT_ORIGINAL : HINT_NO_HF, nullptr); }
+void CQuilletDoc::SetDisplayMode(BOOL bOriginal) {
+    UpdateAllViews(nullptr, bOriginal ? HINT_ORIGINAL : HINT_NO_HF, nullptr);
+}
 
 void CQuilletDoc::FillIndexBars() {
     // The window and its view exist before the file is read.

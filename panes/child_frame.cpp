@@ -18,7 +18,9 @@ CChildFrame::CChildFrame() {
 
 CChildFrame::~CChildFrame() = default;
 
-CQuilletView* CChildFrame::GetQuilletView() const { return dynamic_cast<CQuilletView*>(GetActiveView()); }
+CQuilletView* CChildFrame::GetQuilletView() const {
+    return dynamic_cast<CQuilletView*>(GetActiveView());
+}
 
 int CChildFrame::OnCreate() {
     if (CMDIChildWnd::OnCreate() == -1)

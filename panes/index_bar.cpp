@@ -37,7 +37,8 @@ BOOL CIndexBar::FillSectionTree(const char* szText, CDWordArray* pArray) {
     for (std::size_t i = 0; i < headings.size(); ++i) {
         const SectionHeading& heading = headings[i];
         pArray->push_back(heading.line);
-        QTreeWidgetItem* item = m_wndTree.NewItem(DecodeLabel(heading.text.data(), heading.text.size()), heading.line);
+        QTreeWidgetItem* item =
+            m_wndTree.NewItem(DecodeLabel(heading.text.data(), heading.text.size()), heading.line);
         if (parents[i] < 0)
             roots << item;
         else

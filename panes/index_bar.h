@@ -34,10 +34,14 @@ public:
 
 class CSectionIndexBar : public CIndexBar {
 public:
-    BOOL FillIndex(const char* szText, CDWordArray* pArray) override { return FillSectionTree(szText, pArray); }
+    BOOL FillIndex(const char* szText, CDWordArray* pArray) override {
+        return FillSectionTree(szText, pArray);
+    }
 };
 
 class CSectionIndexBarNoHF : public CIndexBar {
 public:
-    BOOL FillIndex(const char* szText, CDWordArray* pArray) override { return FillSectionTree(szText, pArray); }
+    BOOL FillIndex(const char* szText, CDWordArray* pArray) override {
+        return FillSectionTree(szText, pArray);
+    }
 };

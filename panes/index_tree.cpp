@@ -10,8 +10,8 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
-#include <QPointer>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -81,7 +81,9 @@ QTreeWidgetItem* CIndexTree::InsertItem(const QString& text, QTreeWidgetItem* pa
     return item;
 }
 
-uint32_t CIndexTree::GetItemData(const QTreeWidgetItem* item) { return item->data(0, Qt::UserRole).toUInt(); }
+uint32_t CIndexTree::GetItemData(const QTreeWidgetItem* item) {
+    return item->data(0, Qt::UserRole).toUInt();
+}
 
 QTreeWidgetItem* CIndexTree::GetSelectedItem() const {
     const QList<QTreeWidgetItem*> items = selectedItems();
@@ -163,11 +165,20 @@ QMenu* CIndexTree::CreateContextMenu() {
         const UINT id = entry.id;
         connect(action, &QAction::triggered, this, [this, id] {
             switch (id) {
-            case ID_TREE_GOTO: OnTreeGoTo(); break;
-            case ID_TREE_EXPAND_COLLAPSE: OnTreeExpandCollapse(); break;
-            case ID_TREE_COPY: OnTreeCopy(); break;
-            case ID_TREE_HIDE: OnTreeHide(); break;
-            default: break;
+            case ID_TREE_GOTO:
+                OnTreeGoTo();
+                break;
+            case ID_TREE_EXPAND_COLLAPSE:
+                OnTreeExpandCollapse();
+                break;
+            case ID_TREE_COPY:
+                OnTreeCopy();
+                break;
+            case ID_TREE_HIDE:
+                OnTreeHide();
+                break;
+            default:
+                break;
             }
         });
     }

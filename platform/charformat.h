@@ -9,9 +9,15 @@ using COLORREF = std::uint32_t; // 0x00BBGGRR: red in the low byte
 inline constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
     return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-inline constexpr unsigned GetRValue(COLORREF c) { return c & 0xFF; }
-inline constexpr unsigned GetGValue(COLORREF c) { return (c >> 8) & 0xFF; }
-inline constexpr unsigned GetBValue(COLORREF c) { return (c >> 16) & 0xFF; }
+inline constexpr unsigned GetRValue(COLORREF c) {
+    return c & 0xFF;
+}
+inline constexpr unsigned GetGValue(COLORREF c) {
+    return (c >> 8) & 0xFF;
+}
+inline constexpr unsigned GetBValue(COLORREF c) {
+    return (c >> 16) & 0xFF;
+}
 
 inline constexpr std::uint32_t CFM_BOLD = 0x00000001;
 inline constexpr std::uint32_t CFM_ITALIC = 0x00000002;

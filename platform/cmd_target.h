@@ -49,7 +49,9 @@ protected:
         T* self = static_cast<T*>(this);
         m_commandMap[nID].update = [self, handler](CCmdUI* ui) { (self->*handler)(ui); };
     }
-    void OnCommand(UINT nID, std::function<void()> handler) { m_commandMap[nID].command = std::move(handler); }
+    void OnCommand(UINT nID, std::function<void()> handler) {
+        m_commandMap[nID].command = std::move(handler);
+    }
     void OnUpdateCommand(UINT nID, std::function<void(CCmdUI*)> handler) {
         m_commandMap[nID].update = std::move(handler);
     }

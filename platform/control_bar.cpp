@@ -25,7 +25,9 @@ int CSizingControlBar::OnCreate() {
     return 0;
 }
 
-void CSizingControlBar::SetBarStyle(unsigned dwStyle) { m_dwBarStyle = dwStyle; }
+void CSizingControlBar::SetBarStyle(unsigned dwStyle) {
+    m_dwBarStyle = dwStyle;
+}
 
 void CSizingControlBar::EnableDocking(unsigned dwDockStyle) {
     Qt::DockWidgetAreas areas;
@@ -54,7 +56,8 @@ int CSizingControlBarCF::OnCreate() {
     const QStringList families = QFontDatabase::families();
     QString face = QStringLiteral("Tahoma");
     if (!families.contains(face))
-        face = families.contains(QStringLiteral("Arial")) ? QStringLiteral("Arial") : QStringLiteral("Liberation Sans");
+        face = families.contains(QStringLiteral("Arial")) ? QStringLiteral("Arial")
+                                                          : QStringLiteral("Liberation Sans");
     QFont caption = font();
     if (families.contains(face))
         caption.setFamily(face);

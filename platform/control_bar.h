@@ -30,7 +30,9 @@ public:
 
     unsigned GetSCBStyle() const { return m_dwSCBStyle; }
     // The low four bits are the kit's own edge flags.
-    void SetSCBStyle(unsigned dwStyle) { m_dwSCBStyle = (dwStyle & ~SCBS_EDGEMASK) | (m_dwSCBStyle & SCBS_EDGEMASK); }
+    void SetSCBStyle(unsigned dwStyle) {
+        m_dwSCBStyle = (dwStyle & ~SCBS_EDGEMASK) | (m_dwSCBStyle & SCBS_EDGEMASK);
+    }
     unsigned GetBarStyle() const { return m_dwBarStyle; }
     void SetBarStyle(unsigned dwStyle);
     void EnableDocking(unsigned dwDockStyle);

@@ -22,7 +22,9 @@ CMultiDocTemplate::~CMultiDocTemplate() {
     }
 }
 
-QString CMultiDocTemplate::GetDocString(int index) const { return m_strDocStrings.section('\n', index, index); }
+QString CMultiDocTemplate::GetDocString(int index) const {
+    return m_strDocStrings.section('\n', index, index);
+}
 
 void CMultiDocTemplate::AddDocument(CDocument* pDoc) {
     m_docs.push_back(pDoc);

@@ -18,7 +18,8 @@ public:
     using DocFactory = std::function<CDocument*()>;
     using FrameFactory = std::function<CMDIChildWnd*()>;
 
-    CMultiDocTemplate(QString docStrings, DocFactory docFactory, FrameFactory frameFactory, ViewFactory viewFactory);
+    CMultiDocTemplate(QString docStrings, DocFactory docFactory, FrameFactory frameFactory,
+                      ViewFactory viewFactory);
     ~CMultiDocTemplate();
 
     // Opens a file as a document in a new window, or activates its window when it is open

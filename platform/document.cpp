@@ -42,7 +42,9 @@ void CDocument::RemoveView(CView* pView) {
             frame->UpdateFrameTitle();
 }
 
-void CDocument::SetTitle(const QString& title) { m_strTitle = title; }
+void CDocument::SetTitle(const QString& title) {
+    m_strTitle = title;
+}
 
 void CDocument::SetPathName(const QString& path) {
     m_strPathName = path;
@@ -54,7 +56,9 @@ CView::~CView() {
         m_pDocument->RemoveView(this);
 }
 
-void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+void CView::OnInitialUpdate() {
+    OnUpdate(nullptr, 0, nullptr);
+}
 
 void CView::OnUpdate(CView*, long, void*) {}
 
@@ -65,4 +69,6 @@ void CView::Attach(CDocument* pDoc, CFrameWnd* pFrame) {
         pDoc->AddView(this);
 }
 
-void CView::DetachFromDocument() { m_pDocument = nullptr; }
+void CView::DetachFromDocument() {
+    m_pDocument = nullptr;
+}

@@ -93,7 +93,9 @@ void CMDIChildWnd::MDIMaximize() {
     }
 }
 
-bool CMDIChildWnd::IsMaximized() const { return m_pSubWindow && m_pSubWindow->isMaximized(); }
+bool CMDIChildWnd::IsMaximized() const {
+    return m_pSubWindow && m_pSubWindow->isMaximized();
+}
 
 void CMDIChildWnd::UpdateFrameTitle() {
     if (m_pDocument == nullptr)
@@ -278,7 +280,9 @@ void CMDIFrameWnd::WatchMenu(QMenu* menu) {
 
 void CMDIFrameWnd::OnUpdateFrameTitle(BOOL) {}
 
-void CMDIFrameWnd::OnIdle() { UpdateAllCommands(); }
+void CMDIFrameWnd::OnIdle() {
+    UpdateAllCommands();
+}
 
 bool CMDIFrameWnd::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {

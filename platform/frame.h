@@ -79,9 +79,9 @@ private:
 // One command as the main frame offers it in menus, the toolbar and by keys.
 struct CommandInfo {
     UINT id = 0;
-    QString text;              // menu text with '&' mnemonic
-    QList<QKeySequence> keys;  // accelerators
-    QString prompt;            // status-bar prompt
+    QString text;             // menu text with '&' mnemonic
+    QList<QKeySequence> keys; // accelerators
+    QString prompt;           // status-bar prompt
     QString tooltip;
     QIcon icon;
     bool checkable = false;

@@ -20,8 +20,8 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QStatusBar>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -64,7 +64,8 @@ QTextCharFormat ToQTextCharFormat(const CHARFORMAT& cf) {
     if ((cf.dwMask & CFM_SIZE) && cf.yHeight > 0)
         format.setFontPointSize(cf.yHeight / 20.0);
     if ((cf.dwMask & CFM_COLOR) && !(cf.dwEffects & CFE_AUTOCOLOR))
-        format.setForeground(QColor(GetRValue(cf.crTextColor), GetGValue(cf.crTextColor), GetBValue(cf.crTextColor)));
+        format.setForeground(
+            QColor(GetRValue(cf.crTextColor), GetGValue(cf.crTextColor), GetBValue(cf.crTextColor)));
     if (cf.dwMask & CFM_BOLD)
         format.setFontWeight((cf.dwEffects & CFE_BOLD) ? QFont::Bold : QFont::Normal);
     if (cf.dwMask & CFM_UNDERLINE)
@@ -268,10 +269,13 @@ void CRichEditView::SetMargins(int left, int top, int right, int bottom) {
 }
 
 QMarginsF CRichEditView::GetMarginsInches() const {
-    return QMarginsF(m_nMargins[0] / 1440.0, m_nMargins[1] / 1440.0, m_nMargins[2] / 1440.0, m_nMargins[3] / 1440.0);
+    return QMarginsF(m_nMargins[0] / 1440.0, m_nMargins[1] / 1440.0, m_nMargins[2] / 1440.0,
+                     m_nMargins[3] / 1440.0);
 }
 
-QMenu* CRichEditView::GetContextMenu() { return nullptr; }
+QMenu* CRichEditView::GetContextMenu() {
+    return nullptr;
+}
 
 void CRichEditView::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = GetContextMenu();
@@ -313,13 +317,21 @@ const QString kReadOnly = QStringLiteral("This document is read-only: nothing wa
 
 } // namespace
 
-void CRichEditView::OnEditCopy() { copy(); }
+void CRichEditView::OnEditCopy() {
+    copy();
+}
 
-void CRichEditView::OnUpdateEditCopy(CCmdUI* pCmdUI) { pCmdUI->Enable(textCursor().hasSelection()); }
+void CRichEditView::OnUpdateEditCopy(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(textCursor().hasSelection());
+}
 
-void CRichEditView::OnEditSelectAll() { selectAll(); }
+void CRichEditView::OnEditSelectAll() {
+    selectAll();
+}
 
-void CRichEditView::OnUpdateNeedText(CCmdUI* pCmdUI) { pCmdUI->Enable(!document()->isEmpty()); }
+void CRichEditView::OnUpdateNeedText(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(!document()->isEmpty());
+}
 
 void CRichEditView::OnUpdateEditRepeat(CCmdUI* pCmdUI) {
     pCmdUI->Enable(!document()->isEmpty() && LastSearch().CanRepeat());
@@ -353,7 +365,9 @@ void CRichEditView::OnEditReplace() {
     TheFindDialog()->ShowDialog(true);
 }
 
-void CRichEditView::OnEditRepeat() { FindNext(LastSearch()); }
+void CRichEditView::OnEditRepeat() {
+    FindNext(LastSearch());
+}
 
 bool CRichEditView::FindNext(const FindState& state) {
     if (!state.CanRepeat())
@@ -368,8 +382,9 @@ bool CRichEditView::FindNext(const FindState& state) {
     case FindResult::Found:
         return true;
     case FindResult::FoundAfterWrap:
-        ShowStatus(state.bForward ? QStringLiteral("Passed the end of the document; continued from the start.")
-                                  : QStringLiteral("Passed the start of the document; continued from the end."));
+        ShowStatus(state.bForward
+                       ? QStringLiteral("Passed the end of the document; continued from the start.")
+                       : QStringLiteral("Passed the start of the document; continued from the end."));
         return true;
     case FindResult::NotFound:
         break;
@@ -385,7 +400,9 @@ bool CRichEditView::OnPreparePrinting(QPrinter& printer) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool CRichEditView::OnPrint(QPrinter& printer) { return PrintDocument(printer, *document(), {}); }
+bool CRichEditView::OnPrint(QPrinter& printer) {
+    return PrintDocument(printer, *document(), {});
+}
 
 void CRichEditView::OnFilePrint() {
     QPrinter& printer = AfxGetApp()->GetPrinter();
@@ -442,6 +459,8 @@ void CRichEditView::inputMethodEvent(QInputMethodEvent* event) {
     QPlainTextEdit::inputMethodEvent(event);
 }
 
-bool CRichEditView::canInsertFromMimeData(const QMimeData*) const { return false; }
+bool CRichEditView::canInsertFromMimeData(const QMimeData*) const {
+    return false;
+}
 
 void CRichEditView::insertFromMimeData(const QMimeData*) {}

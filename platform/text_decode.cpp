@@ -5,10 +5,10 @@
 namespace {
 
 // Windows-1252 code points of 0x80..0x9F; the five unassigned bytes keep their own value.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString DecodeCp1252(const char* bytes, std::size_t length) {
     QString text(static_cast<qsizetype>(length), Qt::Uninitialized);
@@ -58,7 +58,9 @@ bool IsAscii(const char* bytes, std::size_t length) {
 }
 
 // Keeps the line structure of the bytes: only LF breaks a line on screen.
-inline bool Dropped(char16_t c) { return c == u'\r' || c == u'\f'; }
+inline bool Dropped(char16_t c) {
+    return c == u'\r' || c == u'\f';
+}
 // U+FDD0 and U+FDD1 are the text document's own frame markers, which also end a block.
 inline char16_t Mapped(char16_t c) {
     return (c == 0x2028 || c == 0x2029 || c == u'\v' || c == 0x0085 || c == 0xFDD0 || c == 0xFDD1) ? u' ' : c;

@@ -11,16 +11,22 @@ namespace {
 CWinApp* g_pApp = nullptr;
 }
 
-CWinApp* AfxGetApp() { return g_pApp; }
+CWinApp* AfxGetApp() {
+    return g_pApp;
+}
 
-CWinApp::CWinApp(QString appName) : m_pszAppName(std::move(appName)) { g_pApp = this; }
+CWinApp::CWinApp(QString appName) : m_pszAppName(std::move(appName)) {
+    g_pApp = this;
+}
 
 CWinApp::~CWinApp() {
     if (g_pApp == this)
         g_pApp = nullptr;
 }
 
-void CWinApp::AddDocTemplate(CMultiDocTemplate* pTemplate) { m_pDocTemplate.reset(pTemplate); }
+void CWinApp::AddDocTemplate(CMultiDocTemplate* pTemplate) {
+    m_pDocTemplate.reset(pTemplate);
+}
 
 CDocument* CWinApp::OpenDocumentFile(const QString& path) {
     if (!m_pDocTemplate || m_pMainWnd == nullptr)

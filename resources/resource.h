@@ -3,11 +3,11 @@
 
 #include "afx_ids.h"
 
-inline constexpr UINT IDR_MAINFRAME = 128;     // menu without documents, accelerators, icon, toolbar
-inline constexpr UINT IDR_QUILLTYPE = 129;     // document template, menu with documents, document icon
+inline constexpr UINT IDR_MAINFRAME = 128; // menu without documents, accelerators, icon, toolbar
+inline constexpr UINT IDR_QUILLTYPE = 129; // document template, menu with documents, document icon
 inline constexpr UINT IDI_TREE_ITEM = 131;
-inline constexpr UINT IDR_TREE_CONTEXT = 134;  // "Context Menu for Tree"
-inline constexpr UINT IDR_EDIT_CONTEXT = 135;  // "Context Menu for Rich Edit"
+inline constexpr UINT IDR_TREE_CONTEXT = 134; // "Context Menu for Tree"
+inline constexpr UINT IDR_EDIT_CONTEXT = 135; // "Context Menu for Rich Edit"
 
 inline constexpr UINT IDS_NO_OLE = 100;
 inline constexpr UINT ID_INDICATOR_MODE = 103;

@@ -26,7 +26,8 @@ const std::vector<CommandResource> kCommands = {
     {ID_VIEW_STATUS_BAR, "Show or hide the status bar\nToggle Status Bar", nullptr},
     {ID_TOGGLE_FILE_TABS, "Show or hide the tabs of the open files\nToggle Open File Tabs", nullptr},
     {ID_TOGGLE_PAGE_INDEX, "Show or hide the index of pages\nToggle Page Index", "page-index"},
-    {ID_TOGGLE_SECTION_INDEX, "Show or hide the index of sections\nToggle Section Index Tree", "section-index"},
+    {ID_TOGGLE_SECTION_INDEX, "Show or hide the index of sections\nToggle Section Index Tree",
+     "section-index"},
     {ID_RESERVE_HEADER_FOOTER,
      "Show the text as printed, with page headers and footers, or without them\nReserve header and footer",
      "header-footer"},
@@ -127,10 +128,12 @@ const MenuResource kEditContext = {"Context Menu for Rich Edit",
                                     {ID_SEPARATOR, ""},
                                     {ID_RESERVE_HEADER_FOOTER, "Reserve header and footer"}}};
 
-const std::vector<UINT> kToolbar = {ID_FILE_OPEN,          ID_EDIT_COPY,       ID_FILE_PRINT,
-                                    ID_SEPARATOR,          ID_TOGGLE_PAGE_INDEX, ID_TOGGLE_SECTION_INDEX,
-                                    ID_SEPARATOR,          ID_RESERVE_HEADER_FOOTER, ID_SEPARATOR,
-                                    ID_HISTORY_BACK,       ID_HISTORY_FORWARD, ID_SEPARATOR,
+const std::vector<UINT> kToolbar = {ID_FILE_OPEN,         ID_EDIT_COPY,
+                                    ID_FILE_PRINT,        ID_SEPARATOR,
+                                    ID_TOGGLE_PAGE_INDEX, ID_TOGGLE_SECTION_INDEX,
+                                    ID_SEPARATOR,         ID_RESERVE_HEADER_FOOTER,
+                                    ID_SEPARATOR,         ID_HISTORY_BACK,
+                                    ID_HISTORY_FORWARD,   ID_SEPARATOR,
                                     ID_APP_ABOUT};
 
 const QHash<UINT, QString>& StringTable() {
@@ -149,7 +152,9 @@ const QHash<UINT, QString>& StringTable() {
 
 } // namespace
 
-const std::vector<CommandResource>& CommandResources() { return kCommands; }
+const std::vector<CommandResource>& CommandResources() {
+    return kCommands;
+}
 
 const CommandResource* FindCommandResource(UINT id) {
     for (const CommandResource& c : kCommands)
@@ -158,9 +163,13 @@ const CommandResource* FindCommandResource(UINT id) {
     return nullptr;
 }
 
-const std::vector<MenuResource>& MenuBarResource(UINT nID) { return nID == IDR_QUILLTYPE ? kMenuDoc : kMenuNoDoc; }
+const std::vector<MenuResource>& MenuBarResource(UINT nID) {
+    return nID == IDR_QUILLTYPE ? kMenuDoc : kMenuNoDoc;
+}
 
-const MenuResource& ContextMenuResource(UINT nID) { return nID == IDR_TREE_CONTEXT ? kTreeContext : kEditContext; }
+const MenuResource& ContextMenuResource(UINT nID) {
+    return nID == IDR_TREE_CONTEXT ? kTreeContext : kEditContext;
+}
 
 const std::vector<AcceleratorResource>& AcceleratorResources() {
     static const std::vector<AcceleratorResource> table = {
@@ -180,7 +189,9 @@ const std::vector<AcceleratorResource>& AcceleratorResources() {
     return table;
 }
 
-const std::vector<UINT>& ToolbarResource() { return kToolbar; }
+const std::vector<UINT>& ToolbarResource() {
+    return kToolbar;
+}
 
 QString LoadResourceString(UINT nID) {
     const auto& table = StringTable();
@@ -192,9 +203,13 @@ QString LoadResourceString(UINT nID) {
     return QString();
 }
 
-QString PromptOf(UINT nID) { return LoadResourceString(nID).section('\n', 0, 0); }
+QString PromptOf(UINT nID) {
+    return LoadResourceString(nID).section('\n', 0, 0);
+}
 
-QString TooltipOf(UINT nID) { return LoadResourceString(nID).section('\n', 1, 1); }
+QString TooltipOf(UINT nID) {
+    return LoadResourceString(nID).section('\n', 1, 1);
+}
 
 QString MenuTextOf(UINT nID) {
     for (UINT menuId : {IDR_QUILLTYPE, IDR_MAINFRAME})

@@ -12,13 +12,13 @@
 
 struct CommandResource {
     UINT id;
-    const char* prompt;  // "status-bar prompt\ntooltip"; empty when the command has no string
-    const char* icon;    // toolbar image name in the resources, or nullptr
+    const char* prompt; // "status-bar prompt\ntooltip"; empty when the command has no string
+    const char* icon;   // toolbar image name in the resources, or nullptr
 };
 
 struct MenuItemResource {
-    UINT id;             // ID_SEPARATOR for a separator
-    const char* text;    // with '&' mnemonic and "\t" key text
+    UINT id;          // ID_SEPARATOR for a separator
+    const char* text; // with '&' mnemonic and "\t" key text
 };
 
 struct MenuResource {

@@ -273,12 +273,17 @@ QString CMainFrame::ModePaneText() const {
     auto* view = child != nullptr ? dynamic_cast<CQuilletView*>(child->GetActiveView()) : nullptr;
     if (view == nullptr)
         return QStringLiteral("Mode: ");
-    return view->m_bOriginal ? QStringLiteral("Mode: Original") : QStringLiteral("Mode: No Header and Footer");
+    return view->m_bOriginal ? QStringLiteral("Mode: Original")
+                             : QStringLiteral("Mode: No Header and Footer");
 }
 
-void CMainFrame::OnUpdateLinePane() { m_pLinePane->setText(LinePaneText()); }
+void CMainFrame::OnUpdateLinePane() {
+    m_pLinePane->setText(LinePaneText());
+}
 
-void CMainFrame::OnUpdateModePane() { m_pModePane->setText(ModePaneText()); }
+void CMainFrame::OnUpdateModePane() {
+    m_pModePane->setText(ModePaneText());
+}
 
 void CMainFrame::OnIdle() {
     CMDIFrameWnd::OnIdle();
@@ -290,7 +295,8 @@ void CMainFrame::OnIdle() {
 void CMainFrame::OnWindowNew() {
     CMDIChildWnd* active = MDIGetActive();
     CWinApp* app = AfxGetApp();
-    if (active == nullptr || active->GetDocument() == nullptr || app == nullptr || app->GetDocTemplate() == nullptr)
+    if (active == nullptr || active->GetDocument() == nullptr || app == nullptr ||
+        app->GetDocTemplate() == nullptr)
         return;
     app->GetDocTemplate()->CreateNewWindow(active->GetDocument(), this);
 }
@@ -300,15 +306,25 @@ void CMainFrame::OnFileClose() {
         active->CloseFrame();
 }
 
-void CMainFrame::OnAppExit() { close(); }
+void CMainFrame::OnAppExit() {
+    close();
+}
 
-void CMainFrame::OnViewToolBar() { m_wndToolBar->setVisible(m_wndToolBar->isHidden()); }
+void CMainFrame::OnViewToolBar() {
+    m_wndToolBar->setVisible(m_wndToolBar->isHidden());
+}
 
-void CMainFrame::OnViewStatusBar() { statusBar()->setVisible(statusBar()->isHidden()); }
+void CMainFrame::OnViewStatusBar() {
+    statusBar()->setVisible(statusBar()->isHidden());
+}
 
-void CMainFrame::OnUpdateViewToolBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_wndToolBar->isHidden() ? 0 : 1); }
+void CMainFrame::OnUpdateViewToolBar(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(m_wndToolBar->isHidden() ? 0 : 1);
+}
 
-void CMainFrame::OnUpdateViewStatusBar(CCmdUI* pCmdUI) { pCmdUI->SetCheck(statusBar()->isHidden() ? 0 : 1); }
+void CMainFrame::OnUpdateViewStatusBar(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(statusBar()->isHidden() ? 0 : 1);
+}
 
 void CMainFrame::OnWindowArrange() {
     // Minimised windows line up along the bottom of the MDI area.

@@ -73,16 +73,21 @@ CQuilletApp::~CQuilletApp() {
     m_pMainFrame.reset();
 }
 
-CMainFrame* CQuilletApp::MainFrame() const { return m_pMainFrame.get(); }
+CMainFrame* CQuilletApp::MainFrame() const {
+    return m_pMainFrame.get();
+}
 
-BOOL CQuilletApp::InitInstance() { return InitInstance(QApplication::arguments().mid(1)); }
+BOOL CQuilletApp::InitInstance() {
+    return InitInstance(QApplication::arguments().mid(1));
+}
 
 BOOL CQuilletApp::CreateMainFrame() {
     QApplication::setApplicationName(QStringLiteral("Scrivolo"));
     QApplication::setOrganizationName(QStringLiteral("Morvenic"));
     QApplication::setApplicationDisplayName(LoadResourceString(IDS_APP_TITLE));
 
-    m_pRecentFileList = std::make_unique<CRecentFileList>(QStringLiteral("Recent File List"), QStringLiteral("File%1"), 8, 30);
+    m_pRecentFileList = std::make_unique<CRecentFileList>(QStringLiteral("Recent File List"),
+                                                          QStringLiteral("File%1"), 8, 30);
     m_pRecentFileList->ReadList();
 
     AddDocTemplate(new CMultiDocTemplate(
@@ -207,11 +212,12 @@ int CQuilletApp::PrintToPrinter(const CCommandLineInfo& info) {
         PrintError(QStringLiteral("no file to print"));
         return 2;
     }
-    const QPrinterInfo target = info.m_bPrintTo ? QPrinterInfo::printerInfo(info.m_strPrinterName)
-                                                : QPrinterInfo::defaultPrinter();
+    const QPrinterInfo target =
+        info.m_bPrintTo ? QPrinterInfo::printerInfo(info.m_strPrinterName) : QPrinterInfo::defaultPrinter();
     if (target.isNull()) {
-        PrintError(info.m_bPrintTo ? QStringLiteral("there is no printer named '%1'").arg(info.m_strPrinterName)
-                                   : QStringLiteral("no default printer is set up"));
+        PrintError(info.m_bPrintTo
+                       ? QStringLiteral("there is no printer named '%1'").arg(info.m_strPrinterName)
+                       : QStringLiteral("no default printer is set up"));
         return 1;
     }
     int status = 0;

@@ -16,11 +16,11 @@ class QApplication;
 struct CCommandLineInfo {
     QStringList m_files;
     bool m_bShowSplash = true;
-    bool m_bPrint = false;      // /p FILE
-    bool m_bPrintTo = false;    // /pt FILE PRINTER
+    bool m_bPrint = false;   // /p FILE
+    bool m_bPrintTo = false; // /pt FILE PRINTER
     QString m_strPrinterName;
     bool m_bUnregister = false;
-    QString m_strError;         // wrong usage
+    QString m_strError; // wrong usage
 
     static CCommandLineInfo Parse(const QStringList& arguments);
 };

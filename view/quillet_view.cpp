@@ -1,8 +1,8 @@
 #include "quillet_view.h"
 
 #include "frame.h"
-#include "quillet_doc.h"
 #include "print_engine.h"
+#include "quillet_doc.h"
 #include "resource_tables.h"
 #include "settings.h"
 #include "wait_cursor.h"
@@ -20,7 +20,9 @@ CQuilletView::CQuilletView(QWidget* parent) : CRichEditView(parent) {
 
 CQuilletView::~CQuilletView() = default;
 
-CQuilletDoc* CQuilletView::GetDocument() const { return dynamic_cast<CQuilletDoc*>(m_pDocument); }
+CQuilletDoc* CQuilletView::GetDocument() const {
+    return dynamic_cast<CQuilletDoc*>(m_pDocument);
+}
 
 void CQuilletView::OnInitialUpdate() {
     CRichEditView::OnInitialUpdate();
@@ -122,13 +124,21 @@ void CQuilletView::ScrollToLine(uint32_t nLine) {
     ctrl.LineScroll(static_cast<long>(nLine) - ctrl.GetFirstVisibleLine());
 }
 
-void CQuilletView::OnBack() { ScrollToLine(m_history.Back()); }
+void CQuilletView::OnBack() {
+    ScrollToLine(m_history.Back());
+}
 
-void CQuilletView::OnForward() { ScrollToLine(m_history.Forward()); }
+void CQuilletView::OnForward() {
+    ScrollToLine(m_history.Forward());
+}
 
-void CQuilletView::OnUpdateBack(CCmdUI* pCmdUI) { pCmdUI->Enable(m_history.CanGoBack()); }
+void CQuilletView::OnUpdateBack(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_history.CanGoBack());
+}
 
-void CQuilletView::OnUpdateForward(CCmdUI* pCmdUI) { pCmdUI->Enable(m_history.CanGoForward()); }
+void CQuilletView::OnUpdateForward(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(m_history.CanGoForward());
+}
 
 QMenu* CQuilletView::GetContextMenu() {
     auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame());

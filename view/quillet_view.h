@@ -3,13 +3,12 @@
 #pragma once
 
 #include "charformat.h"
-#include "resource.h"
 #include "navigation_history.h"
-#include "rich_edit.h"
+#include "resource.h"
 #include "rfc_text.h"
+#include "rich_edit.h"
 
 class CQuilletDoc;
-
 
 class CQuilletView : public CRichEditView {
 public:

@@ -75,7 +75,6 @@ protected:
         r.err = ReadFile(err);
         return r;
     }
-
 };
 
 TEST_F(CliTest, PrintsBothTextsByteForByte) {

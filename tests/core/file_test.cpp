@@ -17,7 +17,6 @@ namespace {
 
 class DiskFileTest : public TempDirTest {
 protected:
-
 };
 
 std::string OpenError(const std::string& path) {

@@ -43,7 +43,8 @@ TEST_F(TextOnScreenTest, BytesDecodeAsUtf8OrElseWindows1252) {
         {"truncated UTF-8 sequence at the end", "abc\xE2\x80", QStringLiteral("abc\u00E2\u20AC")},
         {"UTF-8 text cut inside its last character stays UTF-8", "caf\xC3\xA9 \xE2\x80",
          QStringLiteral("caf\u00E9 \uFFFD")},
-        {"a cut in the middle is no cut at the end", "caf\xC3\xA9 \xE2\x80z", QStringLiteral("caf\u00C3\u00A9 \u00E2\u20ACz")},
+        {"a cut in the middle is no cut at the end", "caf\xC3\xA9 \xE2\x80z",
+         QStringLiteral("caf\u00C3\u00A9 \u00E2\u20ACz")},
     };
     for (const BytesCase& c : cases) {
         SCOPED_TRACE(c.name);
