@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds Scrivolo into build/ (or $SCRIVOLO_BUILD_DIR). Extra arguments go to cmake.
+# Configures and builds Scrivolo into build/ (or $SCRIVOLO_BUILD_DIR), with $SCRIVOLO_JOBS jobs (all
+# cores by default). Extra arguments go to cmake.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SCRIVOLO_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${SCRIVOLO_JOBS:-$(nproc)}"

@@ -7,4 +7,4 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SCRIVOLO_BUILD_DIR:-$root/build}"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
-ctest --output-on-failure --parallel "$(nproc)"
+ctest --output-on-failure --parallel "${SCRIVOLO_JOBS:-$(nproc)}"
