@@ -20,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
-#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <unistd.h>
@@ -57,14 +56,6 @@ GuiFixture& Gui() {
     if (g_pGui == nullptr)
         g_pGui = new GuiFixture;
     return *g_pGui;
-}
-
-// The windows and the application go before the library's own statics do.
-void ShutdownGui() {
-    delete g_pGui;
-    g_pGui = nullptr;
-    delete g_pApp;
-    g_pApp = nullptr;
 }
 
 void Paint(QWidget* widget) {
@@ -226,7 +217,6 @@ void RegisterGuiBenchmarks() {
     static char name[] = "scrivolo-bench";
     static char* argv[] = {name, nullptr};
     g_pApp = new QApplication(argc, argv);
-    std::atexit(ShutdownGui);
     // The documents open from files, as in the program.
     static QTemporaryDir dir;
     struct Entry {
@@ -256,4 +246,13 @@ void RegisterGuiBenchmarks() {
                 bench->Unit(benchmark::kMicrosecond);
         }
     }
+}
+
+// Called by main before it returns: an exit handler would run after Qt's own statics (accessibility,
+// the platform plugin) are gone, and a window closed then reaches into them.
+void ShutdownGuiBenchmarks() {
+    delete g_pGui;
+    g_pGui = nullptr;
+    delete g_pApp;
+    g_pApp = nullptr;
 }

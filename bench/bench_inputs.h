@@ -16,4 +16,6 @@ const std::vector<BenchInput>& BenchInputs();
 void RegisterCoreBenchmarks();
 #ifdef SCRIVOLO_BENCH_GUI
 void RegisterGuiBenchmarks();
+// Closes the windows and ends the application; main calls it before returning.
+void ShutdownGuiBenchmarks();
 #endif

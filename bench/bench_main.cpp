@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
     RegisterGuiBenchmarks();
 #endif
     benchmark::RunSpecifiedBenchmarks();
+#ifdef SCRIVOLO_BENCH_GUI
+    ShutdownGuiBenchmarks();
+#endif
     benchmark::Shutdown();
     return 0;
 }
