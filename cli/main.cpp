@@ -1,4 +1,5 @@
 // scrivolo-text: prints what the viewer derives from an RFC file, through the very same load.
+#include "reference_finder.h"
 #include "rfc_document.h"
 
 #include <cerrno>
@@ -26,6 +27,7 @@ void PrintUsage(std::FILE* out) {
                  "  nohf       the text without page headers, footers and form feeds\n"
                  "  index      pages and section headings of both texts, as one JSON object\n"
                  "  outline    the section tree of the original text, one heading per line\n"
+                 "  refs       the references of the original text, one JSON object per line\n"
                  "\n"
                  "Options:\n"
                  "  --help     show this help and exit\n"
@@ -135,6 +137,22 @@ std::string Outline(const char* text) {
     return out;
 }
 
+// Line and column count in the original text, the target as the finder normalised it.
+std::string ReferencesJson(const char* text, std::size_t length) {
+    const std::string_view view(text, length);
+    CLineCounter counter(view);
+    std::string out;
+    for (const TextReference& ref : FindReferences(view)) {
+        const LineColumn at = counter.At(ref.offset);
+        out += "{\"line\": " + std::to_string(at.line) + ", \"column\": " + std::to_string(at.column) +
+               ", \"length\": " + std::to_string(ref.length) + ", \"kind\": \"" +
+               ReferenceKindName(ref.kind) + "\", \"target\": ";
+        AppendJsonString(out, ref.target);
+        out += "}\n";
+    }
+    return out;
+}
+
 bool WriteAll(const char* data, std::size_t n) {
     return std::fwrite(data, 1, n, stdout) == n && std::fflush(stdout) == 0;
 }
@@ -155,7 +173,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string_view command = argv[1];
-    if (command != "original" && command != "nohf" && command != "index" && command != "outline") {
+    if (command != "original" && command != "nohf" && command != "index" && command != "outline" &&
+        command != "refs") {
         std::fprintf(stderr, "%s: unknown command '%s'\n", kProgram, argv[1]);
         PrintUsage(stderr);
         return 2;
@@ -193,6 +212,9 @@ int main(int argc, char** argv) {
     } else if (command == "index") {
         const std::string json = IndexJson(*doc, loaded);
         ok = WriteAll(json.data(), json.size());
+    } else if (command == "refs") {
+        const std::string refs = ReferencesJson(doc->m_szOriginal, doc->OriginalLength());
+        ok = WriteAll(refs.data(), refs.size());
     } else {
         const std::string outline = Outline(doc->m_szOriginal);
         ok = WriteAll(outline.data(), outline.size());

@@ -225,10 +225,29 @@ TEST_F(CliTest, OutlineIndentsTheSectionTree) {
                      "3 F  (line 7)\n");
 }
 
+// Lines and columns count in the original text: an LF file reports the same places as its CR LF
+// twin, and a form feed's line is a line of its own.
+TEST_F(CliTest, RefsPrintsOneObjectPerReference) {
+    const std::string file =
+        "See Section 4.2 and [RFC8446].\n\f\n  <https://a.example/\xc3\xa9x> RFC\n   5246\n";
+    const Result r = Run({"refs", Write("r.txt", file)});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"line\": 0, \"column\": 4, \"length\": 11, \"kind\": \"section\", \"target\": \"4.2\"}\n"
+              "{\"line\": 0, \"column\": 20, \"length\": 9, \"kind\": \"rfc\", \"target\": \"RFC8446\"}\n"
+              "{\"line\": 2, \"column\": 3, \"length\": 18, \"kind\": \"url\", \"target\": "
+              "\"https://a.example/\"}\n"
+              "{\"line\": 2, \"column\": 26, \"length\": 12, \"kind\": \"rfc\", \"target\": \"RFC5246\"}\n");
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_NO_THROW(json_reader::Parser(line).ParseDocument()) << line;
+    EXPECT_EQ(Run({"refs", Write("none.txt", "no references here\n")}).out, "");
+}
+
 TEST_F(CliTest, DashReadsStandardInput) {
     const auto g = rfc_fixture::MakeRfc({3, 30, 5, "\n"});
     const std::string path = Write("rfc.txt", g.file);
-    for (const char* command : {"original", "nohf", "index", "outline"}) {
+    for (const char* command : {"original", "nohf", "index", "outline", "refs"}) {
         const Result fromFile = Run({command, path});
         const Result fromStdin = Run({command, "-"}, g.file);
         EXPECT_EQ(fromStdin.status, 0) << command;

@@ -1,0 +1,569 @@
+// One pass over the text: only the few bytes that can start a reference ('h', 'R', 'S', 's',
+// 'A', 'a', 'd', '[') are looked at closer, so a 2 MB RFC costs little more than reading it.
+#include "reference_finder.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+// Spaces looked through between the words of one reference, as in a justified or wrapped line.
+constexpr std::size_t kMaxGapSpaces = 72;
+constexpr std::size_t kMaxTagLength = 48;
+constexpr std::size_t kMaxUrlLines = 4;
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool IsLower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+bool IsAlnum(char c) {
+    return IsDigit(c) || IsUpper(c) || IsLower(c);
+}
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t';
+}
+
+class CScanner {
+public:
+    explicit CScanner(std::string_view text) : m_text(text) {}
+
+    std::vector<TextReference> Run();
+
+private:
+    char At(std::size_t p) const { return p < m_text.size() ? m_text[p] : '\0'; }
+    bool StartsWith(std::size_t p, std::string_view word) const {
+        return m_text.size() - std::min(p, m_text.size()) >= word.size() &&
+               m_text.substr(p, word.size()) == word;
+    }
+    bool LeftBoundary(std::size_t p) const { return p == 0 || !IsAlnum(m_text[p - 1]); }
+
+    // Spaces, at most one line end, spaces: where the next word of a reference may start.
+    std::size_t SkipGap(std::size_t p) const;
+    // A word followed by a gap of at least one space or line end; npos when either is missing.
+    std::size_t Word(std::size_t p, std::string_view word) const;
+
+    std::size_t ParseDigits(std::size_t p, std::size_t maxDigits) const;
+    // "4.2.1" (digits, dot, digits...) or, when letters are allowed, "A" / "B.2"; the end or npos.
+    std::size_t ParseSectionNumber(std::size_t p, bool leadingLetter, bool letterAlone) const;
+    // "RFC 5246", "RFC5246", "RFC\n   5246": the end and the number, or npos.
+    std::size_t ParseRfc(std::size_t p, unsigned& number) const;
+    // "[TAG]" with its boundaries: the end and the tag, or npos.
+    std::size_t ParseBracket(std::size_t p, std::string& tag) const;
+    // After a citation or RFC: ", Section 4.2" gives its end and the number, or npos.
+    std::size_t ParseSectionSuffix(std::size_t p, std::string& section) const;
+
+    std::size_t ScanUrl(std::size_t p);
+    std::size_t ScanRfc(std::size_t p);
+    std::size_t ScanPart(std::size_t p, bool appendix);
+    std::size_t ScanDraft(std::size_t p);
+    std::size_t ScanBracket(std::size_t p);
+
+    void Add(std::size_t begin, std::size_t end, ReferenceKind kind, std::string target) {
+        m_refs.push_back({begin, end - begin, kind, std::move(target)});
+    }
+
+    std::string_view m_text;
+    std::vector<TextReference> m_refs;
+};
+
+std::string RfcName(unsigned number) {
+    return "RFC" + std::to_string(number);
+}
+
+// A bracketed tag that names an RFC ("RFC8446") is a reference to that RFC.
+bool TagIsRfc(std::string_view tag, unsigned& number) {
+    if (tag.size() < 4 || tag.size() > 8 || tag.substr(0, 3) != "RFC")
+        return false;
+    number = 0;
+    for (const char c : tag.substr(3)) {
+        if (!IsDigit(c))
+            return false;
+        number = number * 10 + static_cast<unsigned>(c - '0');
+    }
+    return number > 0;
+}
+
+std::size_t CScanner::SkipGap(std::size_t p) const {
+    std::size_t spaces = 0;
+    while (IsSpace(At(p)) && spaces++ < kMaxGapSpaces)
+        ++p;
+    std::size_t q = p;
+    if (At(q) == '\r')
+        ++q;
+    if (At(q) == '\n') {
+        p = q + 1;
+        spaces = 0;
+        while (IsSpace(At(p)) && spaces++ < kMaxGapSpaces)
+            ++p;
+    }
+    return p;
+}
+
+std::size_t CScanner::Word(std::size_t p, std::string_view word) const {
+    if (!StartsWith(p, word))
+        return npos;
+    const std::size_t end = p + word.size();
+    const std::size_t next = SkipGap(end);
+    return next > end ? next : npos;
+}
+
+std::size_t CScanner::ParseDigits(std::size_t p, std::size_t maxDigits) const {
+    std::size_t q = p;
+    while (IsDigit(At(q)) && q - p < maxDigits + 1)
+        ++q;
+    return q > p && q - p <= maxDigits ? q : npos;
+}
+
+std::size_t CScanner::ParseSectionNumber(std::size_t p, bool leadingLetter, bool letterAlone) const {
+    std::size_t q;
+    bool groups = false;
+    if (leadingLetter && IsUpper(At(p))) {
+        q = p + 1;
+    } else {
+        q = ParseDigits(p, 3);
+        if (q == npos)
+            return npos;
+        groups = true;
+    }
+    while (At(q) == '.' && IsDigit(At(q + 1))) {
+        q = ParseDigits(q + 1, 3);
+        if (q == npos)
+            return npos;
+        groups = true;
+    }
+    if (!groups && !letterAlone)
+        return npos;
+    // "Section 4a" or "Appendix Ab" are words, not numbers.
+    if (IsAlnum(At(q)))
+        return npos;
+    return q;
+}
+
+std::size_t CScanner::ParseRfc(std::size_t p, unsigned& number) const {
+    if (!StartsWith(p, "RFC") || !LeftBoundary(p))
+        return npos;
+    std::size_t q = p + 3;
+    if (!IsDigit(At(q)))
+        q = SkipGap(q);
+    const std::size_t end = ParseDigits(q, 5);
+    if (end == npos || IsAlnum(At(end)))
+        return npos;
+    number = 0;
+    for (std::size_t i = q; i < end; ++i)
+        number = number * 10 + static_cast<unsigned>(m_text[i] - '0');
+    return number > 0 ? end : npos;
+}
+
+std::size_t CScanner::ParseBracket(std::size_t p, std::string& tag) const {
+    if (At(p) != '[')
+        return npos;
+    // "byte[0]", "a[i][j]", "[sender]_secret" are code, not citations.
+    if (p > 0 && (IsAlnum(m_text[p - 1]) || m_text[p - 1] == '_' || m_text[p - 1] == ']'))
+        return npos;
+    const std::size_t first = p + 1;
+    if (!IsUpper(At(first)) && !IsDigit(At(first)))
+        return npos;
+    std::size_t q = first;
+    while (q - first <= kMaxTagLength) {
+        const char c = At(q);
+        if (IsAlnum(c) || c == '-' || c == '.' || c == '_' || c == '+' || c == '/')
+            ++q;
+        else
+            break;
+    }
+    if (At(q) != ']' || q - first > kMaxTagLength)
+        return npos;
+    const char after = At(q + 1);
+    if (IsAlnum(after) || after == '_' || after == '[')
+        return npos;
+    tag.assign(m_text.substr(first, q - first));
+    return q + 1;
+}
+
+std::size_t CScanner::ParseSectionSuffix(std::size_t p, std::string& section) const {
+    if (At(p) != ',')
+        return npos;
+    const std::size_t q = SkipGap(p + 1);
+    if (q == p + 1)
+        return npos;
+    std::size_t r = Word(q, "Section");
+    if (r == npos)
+        r = Word(q, "section");
+    if (r == npos)
+        return npos;
+    const std::size_t end = ParseSectionNumber(r, true, false);
+    if (end == npos)
+        return npos;
+    section.assign(m_text.substr(r, end - r));
+    return end;
+}
+
+std::size_t CScanner::ScanUrl(std::size_t p) {
+    const std::size_t scheme = StartsWith(p, "https://") ? 8 : StartsWith(p, "http://") ? 7 : 0;
+    if (scheme == 0 || !LeftBoundary(p))
+        return npos;
+    const bool angled = p > 0 && m_text[p - 1] == '<';
+    auto urlChar = [](char c) { return c > ' ' && c < 0x7F && c != '<' && c != '>' && c != '"'; };
+    std::size_t q = p + scheme;
+    while (urlChar(At(q)))
+        ++q;
+    if (q == p + scheme)
+        return npos;
+    std::string target(m_text.substr(p, q - p));
+    std::size_t end = q;
+    if (angled) {
+        // An address inside <...> may go on over the next lines, as long addresses in RFCs do.
+        std::string joined = target;
+        std::size_t e = q;
+        for (std::size_t lines = 0; At(e) != '>' && lines < kMaxUrlLines; ++lines) {
+            std::size_t lineEnd = e;
+            while (IsSpace(At(lineEnd)))
+                ++lineEnd;
+            if (At(lineEnd) != '\r' && At(lineEnd) != '\n')
+                break;
+            const std::size_t next = SkipGap(e);
+            std::size_t r = next;
+            while (urlChar(At(r)))
+                ++r;
+            if (r == next)
+                break;
+            joined.append(m_text.substr(next, r - next));
+            e = r;
+        }
+        if (At(e) == '>') {
+            Add(p, e, ReferenceKind::Url, std::move(joined));
+            return e;
+        }
+    }
+    // A sentence's punctuation after an address is not part of it.
+    while (end > p + scheme) {
+        const char c = m_text[end - 1];
+        const bool closing = c == ')' && std::count(target.begin(), target.end(), '(') <
+                                             std::count(target.begin(), target.end(), ')');
+        if (c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?' || c == '\'' || c == ']' ||
+            closing) {
+            --end;
+            target.pop_back();
+        } else {
+            break;
+        }
+    }
+    if (end == p + scheme)
+        return npos;
+    Add(p, end, ReferenceKind::Url, std::move(target));
+    return end;
+}
+
+std::size_t CScanner::ScanRfc(std::size_t p) {
+    unsigned number = 0;
+    const std::size_t end = ParseRfc(p, number);
+    if (end == npos)
+        return npos;
+    std::string section;
+    const std::size_t suffix = ParseSectionSuffix(end, section);
+    if (suffix != npos) {
+        Add(p, suffix, ReferenceKind::Rfc, RfcName(number) + '#' + section);
+        return suffix;
+    }
+    Add(p, end, ReferenceKind::Rfc, RfcName(number));
+    return end;
+}
+
+std::size_t CScanner::ScanBracket(std::size_t p) {
+    std::string tag;
+    const std::size_t end = ParseBracket(p, tag);
+    if (end == npos)
+        return npos;
+    unsigned number = 0;
+    const bool rfc = TagIsRfc(tag, number);
+    const ReferenceKind kind = rfc ? ReferenceKind::Rfc : ReferenceKind::Citation;
+    std::string target = rfc ? RfcName(number) : tag;
+    std::string section;
+    const std::size_t suffix = ParseSectionSuffix(end, section);
+    if (suffix != npos) {
+        Add(p, suffix, kind, target + '#' + section);
+        return suffix;
+    }
+    Add(p, end, kind, std::move(target));
+    return end;
+}
+
+std::size_t CScanner::ScanPart(std::size_t p, bool appendix) {
+    if (!LeftBoundary(p))
+        return npos;
+    // The capitalised word and, in older RFCs, the lower-case one.
+    const char* const singular =
+        appendix ? (At(p) == 'A' ? "Appendix" : "appendix") : (At(p) == 'S' ? "Section" : "section");
+    const char* const plural =
+        appendix ? (At(p) == 'A' ? "Appendices" : "appendices") : (At(p) == 'S' ? "Sections" : "sections");
+    bool many = true;
+    std::size_t q = Word(p, plural);
+    if (q == npos) {
+        many = false;
+        q = Word(p, singular);
+    }
+    if (q == npos)
+        return npos;
+
+    struct Item {
+        std::size_t begin, end, numberBegin;
+    };
+    std::vector<Item> items;
+    std::size_t end = ParseSectionNumber(q, true, appendix);
+    if (end == npos)
+        return npos;
+    items.push_back({p, end, q});
+    // "Sections 4.1, 4.2 and 4.3": every number is a reference of its own.
+    while (many) {
+        std::size_t r = end;
+        bool separated = false;
+        if (At(r) == ',') {
+            ++r;
+            separated = true;
+        }
+        std::size_t s = SkipGap(r);
+        std::size_t w = Word(s, "and");
+        if (w == npos)
+            w = Word(s, "or");
+        if (w != npos) {
+            s = w;
+            separated = true;
+        }
+        if (!separated)
+            break;
+        const std::size_t next = ParseSectionNumber(s, true, appendix);
+        if (next == npos)
+            break;
+        items.push_back({s, next, s});
+        end = next;
+    }
+
+    auto numberOf = [&](const Item& item) {
+        return std::string(m_text.substr(item.numberBegin, item.end - item.numberBegin));
+    };
+    auto kindOf = [&](const std::string& number) {
+        return appendix || IsUpper(number[0]) ? ReferenceKind::Appendix : ReferenceKind::Section;
+    };
+
+    // "... of RFC 9110", "... of [RFC9110]", "... of [HTTP]": the numbers are in that document.
+    const std::size_t gap = SkipGap(end);
+    std::size_t of = gap > end ? Word(gap, "of") : npos;
+    std::string other;
+    ReferenceKind otherKind = ReferenceKind::Rfc;
+    std::size_t otherEnd = npos;
+    if (of != npos) {
+        unsigned number = 0;
+        std::string tag;
+        if ((otherEnd = ParseRfc(of, number)) != npos) {
+            other = RfcName(number);
+        } else if ((otherEnd = ParseBracket(of, tag)) != npos) {
+            const bool rfc = TagIsRfc(tag, number);
+            otherKind = rfc ? ReferenceKind::Rfc : ReferenceKind::Citation;
+            other = rfc ? RfcName(number) : tag;
+        }
+    }
+    if (otherEnd == npos) {
+        for (const Item& item : items) {
+            const std::string number = numberOf(item);
+            Add(item.begin, item.end, kindOf(number), number);
+        }
+        return end;
+    }
+    if (items.size() == 1) {
+        Add(p, otherEnd, otherKind, other + '#' + numberOf(items[0]));
+        return otherEnd;
+    }
+    for (const Item& item : items)
+        Add(item.begin, item.end, otherKind, other + '#' + numberOf(item));
+    Add(of, otherEnd, otherKind, other);
+    return otherEnd;
+}
+
+std::size_t CScanner::ScanDraft(std::size_t p) {
+    if (!StartsWith(p, "draft-") || !LeftBoundary(p) || (p > 0 && m_text[p - 1] == '-'))
+        return npos;
+    auto nameChar = [](char c) { return IsLower(c) || IsDigit(c) || c == '-' || c == '.'; };
+    std::string name;
+    std::size_t q = p;
+    std::size_t end = p;
+    for (std::size_t lines = 0; lines < 2; ++lines) {
+        const std::size_t start = q;
+        while (nameChar(At(q)))
+            ++q;
+        name.append(m_text.substr(start, q - start));
+        end = q;
+        // A name broken after a hyphen goes on at the next line's first word.
+        if (name.empty() || name.back() != '-' || (At(q) != '\r' && At(q) != '\n'))
+            break;
+        const std::size_t next = SkipGap(q);
+        if (!nameChar(At(next)))
+            break;
+        q = next;
+    }
+    while (!name.empty() && (name.back() == '.' || name.back() == '-')) {
+        name.pop_back();
+        --end;
+    }
+    // A draft's name ends in its two-digit version: "draft-ietf-quic-http-34".
+    const std::size_t n = name.size();
+    if (n < 10 || !IsDigit(name[n - 1]) || !IsDigit(name[n - 2]) || name[n - 3] != '-' || IsUpper(At(end)))
+        return npos;
+    Add(p, end, ReferenceKind::Draft, std::move(name));
+    return end;
+}
+
+std::vector<TextReference> CScanner::Run() {
+    const std::size_t n = m_text.size();
+    for (std::size_t i = 0; i < n;) {
+        std::size_t end = npos;
+        switch (m_text[i]) {
+        case 'h':
+            end = ScanUrl(i);
+            break;
+        case 'R':
+            end = ScanRfc(i);
+            break;
+        case 'S':
+        case 's':
+            end = ScanPart(i, false);
+            break;
+        case 'A':
+        case 'a':
+            end = ScanPart(i, true);
+            break;
+        case 'd':
+            end = ScanDraft(i);
+            break;
+        case '[':
+            end = ScanBracket(i);
+            break;
+        default:
+            break;
+        }
+        i = end == npos ? i + 1 : end;
+    }
+    return std::move(m_refs);
+}
+
+// Calls f(line, begin, end) for each line of the text until f returns true.
+template <typename F> void ForEachLine(std::string_view text, F f) {
+    uint32_t line = 0;
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+        std::size_t end = text.find('\n', begin);
+        const std::size_t next = end == npos ? text.size() + 1 : end + 1;
+        if (end == npos)
+            end = text.size();
+        if (end > begin && text[end - 1] == '\r')
+            --end;
+        if (f(line, text.substr(begin, end - begin)))
+            return;
+        ++line;
+        begin = next;
+    }
+}
+
+// "B.2" starts the line and is followed by a space, a dot or nothing ("B.2.1" is another heading).
+bool StartsWithNumber(std::string_view line, std::string_view number) {
+    if (line.substr(0, number.size()) != number)
+        return false;
+    const std::string_view rest = line.substr(number.size());
+    if (rest.empty() || IsSpace(rest[0]))
+        return true;
+    return rest[0] == '.' && (rest.size() == 1 || !IsAlnum(rest[1]));
+}
+
+} // namespace
+
+const char* ReferenceKindName(ReferenceKind kind) {
+    switch (kind) {
+    case ReferenceKind::Section:
+        return "section";
+    case ReferenceKind::Appendix:
+        return "appendix";
+    case ReferenceKind::Rfc:
+        return "rfc";
+    case ReferenceKind::Draft:
+        return "draft";
+    case ReferenceKind::Citation:
+        return "citation";
+    case ReferenceKind::Url:
+        return "url";
+    }
+    return "";
+}
+
+std::vector<TextReference> FindReferences(std::string_view text) {
+    return CScanner(text).Run();
+}
+
+std::optional<RfcTarget> ParseRfcTarget(std::string_view target) {
+    if (target.substr(0, 3) != "RFC")
+        return std::nullopt;
+    RfcTarget out;
+    std::size_t i = 3;
+    while (i < target.size() && IsDigit(target[i]) && i < 9)
+        out.number = out.number * 10 + static_cast<unsigned>(target[i++] - '0');
+    if (i == 3 || out.number == 0)
+        return std::nullopt;
+    if (i < target.size()) {
+        if (target[i] != '#' || i + 1 == target.size())
+            return std::nullopt;
+        out.section.assign(target.substr(i + 1));
+    }
+    return out;
+}
+
+std::optional<uint32_t> FindAppendixHeading(std::string_view text, std::string_view appendix) {
+    if (appendix.empty())
+        return std::nullopt;
+    const std::string titled = "Appendix " + std::string(appendix);
+    const bool subsection = appendix.size() > 1;
+    std::optional<uint32_t> found;
+    ForEachLine(text, [&](uint32_t line, std::string_view s) {
+        if (StartsWithNumber(s, titled) || (subsection && StartsWithNumber(s, appendix))) {
+            found = line;
+            return true;
+        }
+        return false;
+    });
+    return found;
+}
+
+std::optional<uint32_t> FindCitationEntry(std::string_view text, std::string_view tag) {
+    const std::string bracketed = '[' + std::string(tag) + ']';
+    std::optional<uint32_t> found;
+    ForEachLine(text, [&](uint32_t line, std::string_view s) {
+        std::size_t indent = 0;
+        while (indent < s.size() && indent <= 8 && IsSpace(s[indent]))
+            ++indent;
+        if (indent <= 8 && s.substr(indent, bracketed.size()) == bracketed) {
+            const std::string_view rest = s.substr(indent + bracketed.size());
+            const bool onlySpaces = rest.find_first_not_of(" \t") == npos;
+            if (onlySpaces || (rest.size() >= 2 && IsSpace(rest[0]) && IsSpace(rest[1])))
+                found = line;
+        }
+        return false;
+    });
+    return found;
+}
+
+LineColumn CLineCounter::At(std::size_t offset) {
+    if (offset < m_nPos) {
+        m_nPos = m_nLineStart = 0;
+        m_nLine = 0;
+    }
+    offset = std::min(offset, m_text.size());
+    for (; m_nPos < offset; ++m_nPos) {
+        if (m_text[m_nPos] == '\n') {
+            ++m_nLine;
+            m_nLineStart = m_nPos + 1;
+        }
+    }
+    return {m_nLine, static_cast<uint32_t>(offset - m_nLineStart)};
+}

@@ -1,0 +1,64 @@
+// The references of an RFC's text: sections, appendices, other RFCs, drafts, citations and web
+// addresses, each with where it stands and what it points at. No window, no Qt: the view finds
+// the references of the lines it shows, the command-line tool those of a whole file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class ReferenceKind { Section, Appendix, Rfc, Draft, Citation, Url };
+
+// "section", "appendix", "rfc", "draft", "citation", "url".
+const char* ReferenceKindName(ReferenceKind kind);
+
+struct TextReference {
+    std::size_t offset = 0; // first byte of the reference in the text
+    std::size_t length = 0; // its bytes, a line end included when it wraps onto the next line
+    ReferenceKind kind = ReferenceKind::Section;
+    // Normalised: "7.2", "A.1", "RFC5246", "RFC9110#7.2", the draft's name, the URL as written
+    // (a URL wrapped inside <...> joined without its line break), "TAG" or "TAG#7.2".
+    std::string target;
+};
+
+// Every reference of the text in text order; references never overlap. Line ends may be LF or
+// CR LF. Bytes outside ASCII are never part of a reference, so a text whose non-ASCII characters
+// are each replaced by one such byte gives the same columns as the characters.
+std::vector<TextReference> FindReferences(std::string_view text);
+
+// An RFC target split into its number and its section ("RFC9110#7.2" gives 9110 and "7.2").
+struct RfcTarget {
+    unsigned number = 0;
+    std::string section;
+};
+std::optional<RfcTarget> ParseRfcTarget(std::string_view target);
+
+// The line of the heading of an appendix or one of its subsections ("A", "B.2"): a line that
+// starts in the first column with "Appendix A" or, for a subsection, with "B.2" and a space or a
+// dot. The table of contents, being indented, is passed over. Empty when there is none.
+std::optional<uint32_t> FindAppendixHeading(std::string_view text, std::string_view appendix);
+
+// The line of a citation's entry in the list of references: the last line that starts, after at
+// most a few spaces, with "[TAG]" followed by two spaces or the line end.
+std::optional<uint32_t> FindCitationEntry(std::string_view text, std::string_view tag);
+
+// The zero-based line and column (in bytes) of a byte offset.
+struct LineColumn {
+    uint32_t line = 0;
+    uint32_t column = 0;
+};
+// Counts from a known line start: offsets must be ascending across calls for the count to be fast.
+class CLineCounter {
+public:
+    explicit CLineCounter(std::string_view text) : m_text(text) {}
+    LineColumn At(std::size_t offset);
+
+private:
+    std::string_view m_text;
+    std::size_t m_nPos = 0;
+    std::size_t m_nLineStart = 0;
+    uint32_t m_nLine = 0;
+};

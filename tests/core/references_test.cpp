@@ -1,0 +1,228 @@
+// The reference finder on the phrasings RFCs use, wrapped references, the code and prose that must
+// not count, and the lookups that following a reference relies on.
+#include "reference_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Expected {
+    std::string written; // the reference's bytes in the text
+    ReferenceKind kind;
+    std::string target;
+};
+
+struct FindCase {
+    const char* name;
+    std::string text;
+    std::vector<Expected> refs;
+};
+void PrintTo(const FindCase& c, std::ostream* os) {
+    *os << '"' << c.name << '"';
+}
+
+class FindTest : public testing::TestWithParam<FindCase> {};
+
+TEST_P(FindTest, FindsWhatTheTextPointsAt) {
+    const FindCase& c = GetParam();
+    const std::vector<TextReference> refs = FindReferences(c.text);
+    ASSERT_EQ(refs.size(), c.refs.size()) << c.text;
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_LE(refs[i].offset + refs[i].length, c.text.size());
+        EXPECT_EQ(c.text.substr(refs[i].offset, refs[i].length), c.refs[i].written);
+        EXPECT_STREQ(ReferenceKindName(refs[i].kind), ReferenceKindName(c.refs[i].kind));
+        EXPECT_EQ(refs[i].target, c.refs[i].target);
+        if (i > 0) {
+            EXPECT_GE(refs[i].offset, refs[i - 1].offset + refs[i - 1].length) << "overlap";
+        }
+    }
+}
+
+using K = ReferenceKind;
+
+INSTANTIATE_TEST_SUITE_P(
+    Phrasings, FindTest,
+    testing::Values(
+        FindCase{"SectionAndSubsection",
+                 "   described in Section 4.2.1, and see Section 7.",
+                 {{"Section 4.2.1", K::Section, "4.2.1"}, {"Section 7", K::Section, "7"}}},
+        FindCase{"SentenceDotIsNotPartOfTheNumber",
+                 "as defined in Section 18.2.\r\n",
+                 {{"Section 18.2", K::Section, "18.2"}}},
+        FindCase{"LowerCaseInOldRfcs", "see section 3.2 for details", {{"section 3.2", K::Section, "3.2"}}},
+        FindCase{"SectionsWithAnd",
+                 "Sections 4.1 and 4.2.",
+                 {{"Sections 4.1", K::Section, "4.1"}, {"4.2", K::Section, "4.2"}}},
+        FindCase{"SectionsList",
+                 "Sections 7, 9.3.1, and 21.1.1 apply",
+                 {{"Sections 7", K::Section, "7"},
+                  {"9.3.1", K::Section, "9.3.1"},
+                  {"21.1.1", K::Section, "21.1.1"}}},
+        FindCase{"SingularSectionTakesNoList", "Section 3 and 4 octets", {{"Section 3", K::Section, "3"}}},
+        FindCase{"Appendix",
+                 "as in Appendix D and Appendix B.2.",
+                 {{"Appendix D", K::Appendix, "D"}, {"Appendix B.2", K::Appendix, "B.2"}}},
+        FindCase{"Appendices",
+                 "Appendices A.3 and C",
+                 {{"Appendices A.3", K::Appendix, "A.3"}, {"C", K::Appendix, "C"}}},
+        FindCase{"SectionNamingAnAppendix", "Section A.1 lists", {{"Section A.1", K::Appendix, "A.1"}}},
+        FindCase{"RfcForms",
+                 "RFC 5246 obsoletes RFC4346; see [RFC8446].",
+                 {{"RFC 5246", K::Rfc, "RFC5246"},
+                  {"RFC4346", K::Rfc, "RFC4346"},
+                  {"[RFC8446]", K::Rfc, "RFC8446"}}},
+        FindCase{"LeadingZerosDropped", "RFC 0791", {{"RFC 0791", K::Rfc, "RFC791"}}},
+        FindCase{"SectionOfRfc",
+                 "Section 4.6 of [RFC8126] and Section 3 of RFC 3986",
+                 {{"Section 4.6 of [RFC8126]", K::Rfc, "RFC8126#4.6"},
+                  {"Section 3 of RFC 3986", K::Rfc, "RFC3986#3"}}},
+        FindCase{"SectionOfCitation",
+                 "Section 7.2 of [HTTP]",
+                 {{"Section 7.2 of [HTTP]", K::Citation, "HTTP#7.2"}}},
+        FindCase{"SectionsOfRfc",
+                 "Sections 4.9 and 4.10 of [RFC8446]",
+                 {{"Sections 4.9", K::Rfc, "RFC8446#4.9"},
+                  {"4.10", K::Rfc, "RFC8446#4.10"},
+                  {"[RFC8446]", K::Rfc, "RFC8446"}}},
+        FindCase{"RfcCommaSection",
+                 "[RFC5280], Section 4.2.1.12, and RFC 8174, Section 2",
+                 {{"[RFC5280], Section 4.2.1.12", K::Rfc, "RFC5280#4.2.1.12"},
+                  {"RFC 8174, Section 2", K::Rfc, "RFC8174#2"}}},
+        FindCase{"SectionOfThisDocument", "Section 5 of this document", {{"Section 5", K::Section, "5"}}},
+        FindCase{"Citations",
+                 "as in [QUIC-TLS], [I-D.ietf-quic-http] and [SHS].",
+                 {{"[QUIC-TLS]", K::Citation, "QUIC-TLS"},
+                  {"[I-D.ietf-quic-http]", K::Citation, "I-D.ietf-quic-http"},
+                  {"[SHS]", K::Citation, "SHS"}}},
+        FindCase{"NumberedCitation", "   [1]  Postel, J.", {{"[1]", K::Citation, "1"}}},
+        FindCase{"BracketsInCodeAreNotCitations",
+                 "byte[0] << 8 | STREAM[1, x] | a[I][J] | [sender]_write_key | [lower] | ACK[0]",
+                 {}},
+        FindCase{"Draft",
+                 "see draft-ietf-quic-manageability-11, 21 April 2021",
+                 {{"draft-ietf-quic-manageability-11", K::Draft, "draft-ietf-quic-manageability-11"}}},
+        FindCase{"DraftWithoutVersionIsProse", "a draft-standard protocol", {}},
+        FindCase{
+            "Urls",
+            "at https://www.rfc-editor.org/info/rfc9000. (http://example.com/a_(b)) <https://x.org/y>",
+            {{"https://www.rfc-editor.org/info/rfc9000", K::Url, "https://www.rfc-editor.org/info/rfc9000"},
+             {"http://example.com/a_(b)", K::Url, "http://example.com/a_(b)"},
+             {"https://x.org/y", K::Url, "https://x.org/y"}}},
+        FindCase{"DraftInsideAUrlBelongsToTheUrl",
+                 "<https://tools.ietf.org/html/draft-ietf-quic-http-34>",
+                 {{"https://tools.ietf.org/html/draft-ietf-quic-http-34", K::Url,
+                   "https://tools.ietf.org/html/draft-ietf-quic-http-34"}}},
+        FindCase{"NotReferences",
+                 "RFCs, Sectional, Section headings, Section 2018a, ARFC 12, Appendix Ab, xSection 3, "
+                 "Appendix a, ftp://x, https:// alone",
+                 {}},
+        FindCase{"FiveDigitsAtMost", "RFC 123456 and RFC 99999", {{"RFC 99999", K::Rfc, "RFC99999"}}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Wrapped, FindTest,
+    testing::Values(
+        FindCase{"RfcOverCrLf", "defined in RFC\r\n   5246 and", {{"RFC\r\n   5246", K::Rfc, "RFC5246"}}},
+        FindCase{"RfcOverLf", "RFC\n   5246", {{"RFC\n   5246", K::Rfc, "RFC5246"}}},
+        FindCase{"SectionOverLineEnd", "in Section\r\n   7.2 of", {{"Section\r\n   7.2", K::Section, "7.2"}}},
+        FindCase{"SectionOfRfcOverLineEnd",
+                 "Section 3 of\r\n   [RFC9110] says",
+                 {{"Section 3 of\r\n   [RFC9110]", K::Rfc, "RFC9110#3"}}},
+        FindCase{"OnlyOneLineEnd", "RFC\r\n\r\n5246", {}},
+        FindCase{"UrlInBracketsOverLines",
+                 "              <https://tools.ietf.org/html/draft-ietf-quic-\r\n"
+                 "              manageability-11>.\r\n",
+                 {{"https://tools.ietf.org/html/draft-ietf-quic-\r\n              manageability-11", K::Url,
+                   "https://tools.ietf.org/html/draft-ietf-quic-manageability-11"}}},
+        FindCase{"UnclosedBracketKeepsTheFirstLine",
+                 "<https://a.example/x\r\nnext line",
+                 {{"https://a.example/x", K::Url, "https://a.example/x"}}},
+        FindCase{
+            "DraftBrokenAfterHyphen",
+            "draft-ietf-quic-\r\n      manageability-11,",
+            {{"draft-ietf-quic-\r\n      manageability-11", K::Draft, "draft-ietf-quic-manageability-11"}}}));
+
+TEST(FindReferencesTest, OffsetsOfNonAsciiTextStayByteOffsets) {
+    // A view that replaces each non-ASCII character by one byte gets columns in characters.
+    const std::string text = "caf\x80 \x80\x80 RFC 9110";
+    const auto refs = FindReferences(text);
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_EQ(refs[0].offset, 8u);
+}
+
+TEST(FindReferencesTest, HostileInputEndsCleanly) {
+    // Unterminated forms at the very end of the text, and long runs of starting bytes.
+    for (const std::string& text :
+         std::vector<std::string>{"Section", "Section ", "RFC", "[RFC12", "https://", "<https://a\r\n",
+                                  "draft-a-", "Sections 1,", "Section 1 of", "[", std::string(5000, '[')}) {
+        SCOPED_TRACE(text.substr(0, 20));
+        for (const TextReference& r : FindReferences(text))
+            EXPECT_LE(r.offset + r.length, text.size());
+    }
+    EXPECT_TRUE(FindReferences(std::string(100000, 'S')).empty());
+}
+
+TEST(ParseRfcTargetTest, SplitsNumberAndSection) {
+    const auto plain = ParseRfcTarget("RFC5246");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->number, 5246u);
+    EXPECT_EQ(plain->section, "");
+    const auto withSection = ParseRfcTarget("RFC9110#7.2");
+    ASSERT_TRUE(withSection);
+    EXPECT_EQ(withSection->number, 9110u);
+    EXPECT_EQ(withSection->section, "7.2");
+    for (const char* bad : {"", "RFC", "RFC0", "RFCx", "RFC12#", "RFC12x", "HTTP#7.2"})
+        EXPECT_FALSE(ParseRfcTarget(bad)) << bad;
+}
+
+const char* const kDocument = "Table of Contents\r\n"          // 0
+                              "   Appendix A.  Grammar\r\n"    // 1: contents, indented
+                              "     A.1.  Rules\r\n"           // 2
+                              "1.  Introduction\r\n"           // 3
+                              "   As [RFC2119] says.\r\n"      // 4: a citation in the text
+                              "   [HTTP]\r\n"                  // 5: a wrapped citation at a line start
+                              "              and more.\r\n"    // 6
+                              "Appendix A.  Grammar\r\n"       // 7
+                              "A.1.  Rules\r\n"                // 8
+                              "A.1.2.  More rules\r\n"         // 9
+                              "A.10.  Tenth\r\n"               // 10
+                              "Normative References\r\n"       // 11
+                              "   [HTTP]     Fielding, R.\r\n" // 12
+                              "   [RFC2119]  Bradner, S.\r\n"  // 13
+                              "   [I-D.ietf-quic-manageability-long-name]\r\n" // 14
+                              "              Kuehlewind, M.\r\n";              // 15
+
+TEST(HeadingLookupTest, FindsAppendixHeadingsOutsideTheContents) {
+    EXPECT_EQ(FindAppendixHeading(kDocument, "A"), 7u);
+    EXPECT_EQ(FindAppendixHeading(kDocument, "A.1"), 8u);
+    EXPECT_EQ(FindAppendixHeading(kDocument, "A.1.2"), 9u);
+    EXPECT_EQ(FindAppendixHeading(kDocument, "A.10"), 10u);
+    EXPECT_FALSE(FindAppendixHeading(kDocument, "B"));
+    EXPECT_FALSE(FindAppendixHeading(kDocument, "A.2"));
+}
+
+TEST(HeadingLookupTest, FindsTheEntryOfACitation) {
+    EXPECT_EQ(FindCitationEntry(kDocument, "HTTP"), 12u);
+    EXPECT_EQ(FindCitationEntry(kDocument, "RFC2119"), 13u);
+    EXPECT_EQ(FindCitationEntry(kDocument, "I-D.ietf-quic-manageability-long-name"), 14u);
+    EXPECT_FALSE(FindCitationEntry(kDocument, "TLS"));
+    EXPECT_FALSE(FindCitationEntry(kDocument, "RFC211"));
+}
+
+TEST(LineCounterTest, GivesLineAndColumnOfOffsets) {
+    const std::string text = "ab\r\ncd\r\n\r\nef";
+    CLineCounter counter(text);
+    const std::vector<std::pair<std::size_t, LineColumn>> cases = {
+        {0, {0, 0}}, {1, {0, 1}}, {4, {1, 0}}, {5, {1, 1}}, {10, {3, 0}}, {11, {3, 1}}, {2, {0, 2}}};
+    for (const auto& [offset, expected] : cases) {
+        const LineColumn lc = counter.At(offset);
+        EXPECT_EQ(lc.line, expected.line) << offset;
+        EXPECT_EQ(lc.column, expected.column) << offset;
+    }
+}
+
+} // namespace
