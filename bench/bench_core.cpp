@@ -28,12 +28,6 @@ private:
     std::size_t m_nPos = 0;
 };
 
-// Load steps 1 to 5 only: reading and both texts, without the hand-off to the index.
-class LoadOnlyDocument : public CRfcDocument {
-public:
-    void FillIndexBars() override {}
-};
-
 void BM_Floor_CountLines(benchmark::State& state, const BenchInput* input) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(input->bytes.data());
@@ -45,7 +39,7 @@ void BM_Floor_CountLines(benchmark::State& state, const BenchInput* input) {
 
 void BM_LoadRfc(benchmark::State& state, const BenchInput* input) {
     // One document for all iterations, as its buffers are meant to be reused by a load.
-    static const auto doc = std::make_unique<LoadOnlyDocument>();
+    static const auto doc = std::make_unique<CRfcDocument>();
     for (auto _ : state) {
         BenchFile file(input->bytes);
         doc->LoadRfc(&file);
@@ -56,7 +50,7 @@ void BM_LoadRfc(benchmark::State& state, const BenchInput* input) {
 }
 
 void BM_Index(benchmark::State& state, const BenchInput* input) {
-    static const auto doc = std::make_unique<LoadOnlyDocument>();
+    static const auto doc = std::make_unique<CRfcDocument>();
     BenchFile file(input->bytes);
     doc->LoadRfc(&file);
     for (auto _ : state) {

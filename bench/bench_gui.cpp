@@ -113,7 +113,8 @@ void BM_ModeSwitch(benchmark::State& state, std::string path) {
         return;
     }
     for (auto _ : state) {
-        view->GetDocument()->SetDisplayMode(!view->m_bOriginal);
+        view->GetDocument()->SetDisplayMode(
+            view->GetMode() == DisplayMode::Original ? DisplayMode::NoHeaderFooter : DisplayMode::Original);
         Paint(view->viewport());
     }
     CloseAll();

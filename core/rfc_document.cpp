@@ -45,10 +45,29 @@ void CTextBuffer::Clear() {
 
 CRfcDocument::CRfcDocument() = default;
 
+namespace {
+
+CDWordArray LinesOf(const std::vector<SectionHeading>& headings) {
+    CDWordArray lines;
+    lines.reserve(headings.size());
+    for (const SectionHeading& h : headings)
+        lines.push_back(h.line);
+    return lines;
+}
+
+} // namespace
+
 void CRfcDocument::LoadRfc(CFile* pFile) {
     m_szOriginal.Clear();
+    m_szNoHF.Clear();
     m_szRaw.Clear();
     m_nOriginalLength = m_nNoHFLength = m_nRawLength = 0;
+    m_arPageLines.clear();
+    m_arSectionLines.clear();
+    m_arSectionLinesNoHF.clear();
+    m_arSectionHeadings.clear();
+    m_arSectionHeadingsNoHF.clear();
+    m_bLoaded = false;
 
     const std::size_t n = pFile->Read(m_szRaw.data(), RFC_READ_LIMIT);
     m_szRaw.MarkUsed(n);
@@ -57,18 +76,20 @@ void CRfcDocument::LoadRfc(CFile* pFile) {
     m_nOriginalLength = BuildOriginalText(m_szRaw, n, m_szOriginal);
     m_szOriginal.MarkUsed(m_nOriginalLength + 1);
 
-    m_szNoHF.Clear();
     m_nNoHFLength = BuildNoHFText(m_szRaw, n, m_szNoHF);
     m_szNoHF.MarkUsed(m_nNoHFLength + 1);
 
-    FillIndexBars();
+    m_arPageLines = ScanPageBreaks(m_szOriginal);
+    m_arSectionHeadings = ScanSectionHeadings(m_szOriginal);
+    m_arSectionLines = LinesOf(m_arSectionHeadings);
+    m_arSectionHeadingsNoHF = ScanSectionHeadings(m_szNoHF);
+    m_arSectionLinesNoHF = LinesOf(m_arSectionHeadingsNoHF);
+    m_bLoaded = true;
 }
 
-void CRfcDocument::FillIndexBars() {
-    const CDWordArray breaks = ScanPageBreaks(m_szOriginal);
-    m_arPageLines.insert(m_arPageLines.end(), breaks.begin(), breaks.end());
-    for (const SectionHeading& h : ScanSectionHeadings(m_szOriginal))
-        m_arSectionLines.push_back(h.line);
-    for (const SectionHeading& h : ScanSectionHeadings(m_szNoHF))
-        m_arSectionLinesNoHF.push_back(h.line);
+RfcText CRfcDocument::Text(DisplayMode mode) const {
+    if (mode == DisplayMode::Original)
+        return RfcText{m_szOriginal, m_nOriginalLength, m_arSectionLines, m_arSectionHeadings,
+                       &m_arPageLines};
+    return RfcText{m_szNoHF, m_nNoHFLength, m_arSectionLinesNoHF, m_arSectionHeadingsNoHF, nullptr};
 }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 // A fixed buffer of RFC_BUFFER_SIZE bytes. The memory comes zeroed from the system, so an
 // untouched part costs no resident memory; Clear() zeroes only what a load wrote.
@@ -31,6 +32,19 @@ private:
     std::size_t m_nUsed = 0;
 };
 
+// Which of the document's two texts a view shows.
+enum class DisplayMode { Original, NoHeaderFooter };
+
+// One text of the document with the index that belongs to it: what a view shows and formats in a
+// mode, and what the index trees of that mode list.
+struct RfcText {
+    const char* text;
+    std::size_t length;
+    const CDWordArray& sectionLines;
+    const std::vector<SectionHeading>& headings; // the same lines with their levels and labels
+    const CDWordArray* pageLines;                // null: the text has no page furniture
+};
+
 class CRfcDocument {
 public:
     CRfcDocument();
@@ -38,13 +52,14 @@ public:
     CRfcDocument(const CRfcDocument&) = delete;
     CRfcDocument& operator=(const CRfcDocument&) = delete;
 
-    // Reads the file and builds both texts, then hands them on with FillIndexBars.
+    // Reads the file and builds both texts and their index: the page breaks of the original text
+    // and the section headings of each text. Everything of an earlier load is replaced.
     // Throws CFileException when the file cannot be read.
     void LoadRfc(CFile* pFile);
 
-    // Hands each text with its line array to whatever indexes it. Here: fills the three arrays
-    // with the scanners, for users of the document without a window.
-    virtual void FillIndexBars();
+    // True once a load has read the file; a file of length 0 is never loaded.
+    bool IsLoaded() const { return m_bLoaded; }
+    RfcText Text(DisplayMode mode) const;
 
     std::size_t OriginalLength() const { return m_nOriginalLength; }
     std::size_t NoHFLength() const { return m_nNoHFLength; }
@@ -55,10 +70,13 @@ public:
     CDWordArray m_arPageLines;
     CDWordArray m_arSectionLines;
     CDWordArray m_arSectionLinesNoHF;
+    std::vector<SectionHeading> m_arSectionHeadings;
+    std::vector<SectionHeading> m_arSectionHeadingsNoHF;
     CTextBuffer m_szRaw;
 
 private:
     std::size_t m_nOriginalLength = 0;
     std::size_t m_nNoHFLength = 0;
     std::size_t m_nRawLength = 0;
+    bool m_bLoaded = false;
 };

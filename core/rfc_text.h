@@ -16,8 +16,6 @@ inline constexpr std::size_t RFC_READ_LIMIT = 1'999'999;
 // A text stops growing once it holds this many characters or more.
 inline constexpr std::size_t RFC_TEXT_CAP = 1'999'997;
 inline constexpr unsigned char HF_MARKER = 0x01;
-inline constexpr long HINT_ORIGINAL = 2398;
-inline constexpr long HINT_NO_HF = 2388;
 
 // Deepest level that the section tree nests; deeper numbers hang at this level.
 inline constexpr int SECTION_MAX_LEVEL = 9;

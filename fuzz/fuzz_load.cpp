@@ -74,9 +74,6 @@ void CheckSections(std::string_view text, const CDWordArray& documentLines) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // Three 2 MB buffers: made once, reloaded for every input.
     static CRfcDocument doc;
-    doc.m_arPageLines.clear();
-    doc.m_arSectionLines.clear();
-    doc.m_arSectionLinesNoHF.clear();
 
     const char* bytes = reinterpret_cast<const char*>(data);
     CMemFile file(std::vector<char>(bytes, bytes + size));

@@ -50,55 +50,56 @@ int CChildFrame::OnCreate() {
     return 0;
 }
 
-void CChildFrame::FillIndexBars(CDocument* pDoc) {
-    auto* doc = dynamic_cast<CQuilletDoc*>(pDoc);
-    if (doc == nullptr)
+void CChildFrame::OnViewShowsText(CView* pView, bool bInitial) {
+    auto* view = dynamic_cast<CQuilletView*>(pView);
+    if (view == nullptr)
         return;
-    m_wndPageIndexBar.FillIndex(doc->m_szOriginal, &doc->m_arPageLines);
-    m_wndPageIndexBar.ShowWindow(false);
-    m_wndSectionIndexBar.FillIndex(doc->m_szOriginal, &doc->m_arSectionLines);
-    if (!g_bShowOriginal)
-        m_wndSectionIndexBar.ShowWindow(false);
-    m_wndSectionIndexBarNoHF.FillIndex(doc->m_szNoHF, &doc->m_arSectionLinesNoHF);
-    if (g_bShowOriginal)
-        m_wndSectionIndexBarNoHF.ShowWindow(false);
+    if (bInitial) {
+        for (CIndexBar* bar :
+             {static_cast<CIndexBar*>(&m_wndPageIndexBar), static_cast<CIndexBar*>(&m_wndSectionIndexBarNoHF),
+              static_cast<CIndexBar*>(&m_wndSectionIndexBar)})
+            bar->SetView(view);
+        // A file of length 0 is never loaded: its window keeps three empty trees, all in sight.
+        const CQuilletDoc* doc = view->GetDocument();
+        if (doc != nullptr && doc->IsLoaded()) {
+            for (CIndexBar* bar :
+                 {static_cast<CIndexBar*>(&m_wndPageIndexBar), static_cast<CIndexBar*>(&m_wndSectionIndexBar),
+                  static_cast<CIndexBar*>(&m_wndSectionIndexBarNoHF)})
+                bar->FillIndex(*doc);
+            m_wndPageIndexBar.ShowWindow(false);
+            SectionBarOfOtherMode(view).ShowWindow(false);
+            SectionBarOfMode(view).ShowWindow(true);
+        }
+    } else if (SectionBarOfOtherMode(view).IsWindowVisible()) {
+        SectionBarOfOtherMode(view).ShowWindow(false);
+        SectionBarOfMode(view).ShowWindow(true);
+    }
+    // There is no page index of the text without page furniture.
+    if (!bInitial && view->GetMode() == DisplayMode::NoHeaderFooter)
+        m_wndPageIndexBar.ShowWindow(false);
     RecalcLayout(TRUE);
 }
 
-void CChildFrame::SetViewOnBars(CView* pView) {
-    auto* view = dynamic_cast<CQuilletView*>(pView);
-    m_wndPageIndexBar.SetView(view);
-    m_wndSectionIndexBarNoHF.SetView(view);
-    m_wndSectionIndexBar.SetView(view);
-}
-
 CIndexBar& CChildFrame::SectionBarOfMode(const CQuilletView* pView) {
-    if (pView->m_bOriginal)
+    if (pView->GetMode() == DisplayMode::Original)
         return m_wndSectionIndexBar;
     return m_wndSectionIndexBarNoHF;
 }
 
+CIndexBar& CChildFrame::SectionBarOfOtherMode(const CQuilletView* pView) {
+    if (pView->GetMode() == DisplayMode::Original)
+        return m_wndSectionIndexBarNoHF;
+    return m_wndSectionIndexBar;
+}
+
 void CChildFrame::OnReserveHeaderFooter() {
     CQuilletView* view = GetQuilletView();
-    auto* doc = view != nullptr ? view->GetDocument() : nullptr;
-    if (view == nullptr || doc == nullptr)
+    CQuilletDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
+    if (doc == nullptr)
         return;
-    doc->SetDisplayMode(!view->m_bOriginal);
-    // The section index follows the mode only when it was the tree in sight.
-    if (view->m_bOriginal) {
-        if (m_wndSectionIndexBarNoHF.IsWindowVisible()) {
-            m_wndSectionIndexBarNoHF.ShowWindow(false);
-            m_wndSectionIndexBar.ShowWindow(true);
-        }
-    } else {
-        if (m_wndSectionIndexBar.IsWindowVisible()) {
-            m_wndSectionIndexBarNoHF.ShowWindow(true);
-            m_wndSectionIndexBar.ShowWindow(false);
-        }
-        // There is no page index of the text without page furniture.
-        m_wndPageIndexBar.ShowWindow(false);
-    }
-    RecalcLayout(TRUE);
+    // Every window on the document, this one included, rearranges its bars as its view switches.
+    doc->SetDisplayMode(view->GetMode() == DisplayMode::Original ? DisplayMode::NoHeaderFooter
+                                                                 : DisplayMode::Original);
 }
 
 void CChildFrame::OnUpdateReserveHeaderFooter(CCmdUI* pCmdUI) {
@@ -108,7 +109,7 @@ void CChildFrame::OnUpdateReserveHeaderFooter(CCmdUI* pCmdUI) {
         return;
     }
     pCmdUI->Enable(TRUE);
-    pCmdUI->SetCheck(view->m_bOriginal ? 1 : 0);
+    pCmdUI->SetCheck(view->GetMode() == DisplayMode::Original ? 1 : 0);
 }
 
 void CChildFrame::OnTogglePageIndex() {
@@ -123,7 +124,7 @@ void CChildFrame::OnTogglePageIndex() {
 void CChildFrame::OnUpdateTogglePageIndex(CCmdUI* pCmdUI) {
     pCmdUI->SetCheck(m_wndPageIndexBar.IsWindowVisible() ? 1 : 0);
     const CQuilletView* view = GetQuilletView();
-    pCmdUI->Enable(view != nullptr && view->m_bOriginal);
+    pCmdUI->Enable(view != nullptr && view->GetMode() == DisplayMode::Original);
 }
 
 void CChildFrame::OnToggleSectionIndex() {

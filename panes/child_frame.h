@@ -15,8 +15,10 @@ public:
     int OnCreate() override;
     BOOL PreCreateWindow() override { return CMDIChildWnd::PreCreateWindow() ? TRUE : FALSE; }
 
-    void FillIndexBars(CDocument* pDoc) override;
-    void SetViewOnBars(CView* pView) override;
+    // First: the bars take the view and the document's index, and the section index of the view's
+    // mode is the one tree in sight. Later, a mode switch: the section index follows the mode when
+    // it is in sight, and the page index goes with the page furniture.
+    void OnViewShowsText(CView* pView, bool bInitial) override;
 
     CQuilletView* GetQuilletView() const;
 
@@ -36,6 +38,7 @@ protected:
 
 private:
     bool m_bSized = false;
-    // The section bar that belongs to the active view's mode.
+    // The section bar that belongs to the view's mode, and the one of the other mode.
     CIndexBar& SectionBarOfMode(const CQuilletView* pView);
+    CIndexBar& SectionBarOfOtherMode(const CQuilletView* pView);
 };

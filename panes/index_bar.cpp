@@ -26,9 +26,8 @@ int CIndexBar::OnCreate() {
     return 0;
 }
 
-BOOL CIndexBar::FillSectionTree(const char* szText, CDWordArray* pArray) {
+BOOL CIndexBar::FillSectionTree(const std::vector<SectionHeading>& headings) {
     m_wndTree.clear();
-    const std::vector<SectionHeading> headings = ScanSectionHeadings(szText);
     const std::vector<int> parents = SectionParents(headings);
     // The items are built apart and join the tree in one step, which tells its model once.
     std::vector<QTreeWidgetItem*> items;
@@ -36,7 +35,6 @@ BOOL CIndexBar::FillSectionTree(const char* szText, CDWordArray* pArray) {
     QList<QTreeWidgetItem*> roots;
     for (std::size_t i = 0; i < headings.size(); ++i) {
         const SectionHeading& heading = headings[i];
-        pArray->push_back(heading.line);
         QTreeWidgetItem* item =
             m_wndTree.NewItem(DecodeLabel(heading.text.data(), heading.text.size()), heading.line);
         if (parents[i] < 0)
@@ -49,13 +47,11 @@ BOOL CIndexBar::FillSectionTree(const char* szText, CDWordArray* pArray) {
     return TRUE;
 }
 
-BOOL CPageIndexBar::FillIndex(const char* szText, CDWordArray* pArray) {
+BOOL CPageIndexBar::FillIndex(const CRfcDocument& doc) {
     m_wndTree.clear();
-    const CDWordArray breaks = ScanPageBreaks(szText);
     QList<QTreeWidgetItem*> items;
-    for (const PageEntry& page : BuildPageList(breaks))
+    for (const PageEntry& page : BuildPageList(doc.m_arPageLines))
         items << m_wndTree.NewItem(QString::fromStdString(page.label), page.line);
     m_wndTree.AddTopLevelItems(items);
-    pArray->insert(pArray->end(), breaks.begin(), breaks.end());
     return TRUE;
 }

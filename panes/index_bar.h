@@ -3,7 +3,7 @@
 
 #include "control_bar.h"
 #include "index_tree.h"
-#include "rfc_text.h"
+#include "rfc_document.h"
 
 #include <QFont>
 
@@ -15,8 +15,8 @@ public:
     ~CIndexBar() override;
 
     int OnCreate() override;
-    // Replaces the tree with the index of a NUL-terminated text and appends its lines to pArray.
-    virtual BOOL FillIndex(const char* szText, CDWordArray* pArray) = 0;
+    // Replaces the tree with the bar's part of the document's index; the document is only read.
+    virtual BOOL FillIndex(const CRfcDocument& doc) = 0;
     void SetView(CQuilletView* pView) { m_wndTree.SetView(pView); }
 
     CIndexTree m_wndTree;
@@ -24,24 +24,27 @@ public:
 
 protected:
     // The section tree: headings nested by the level of their numbers.
-    BOOL FillSectionTree(const char* szText, CDWordArray* pArray);
+    BOOL FillSectionTree(const std::vector<SectionHeading>& headings);
 };
 
+// The pages of the original text.
 class CPageIndexBar : public CIndexBar {
 public:
-    BOOL FillIndex(const char* szText, CDWordArray* pArray) override;
+    BOOL FillIndex(const CRfcDocument& doc) override;
 };
 
+// The sections of the original text.
 class CSectionIndexBar : public CIndexBar {
 public:
-    BOOL FillIndex(const char* szText, CDWordArray* pArray) override {
-        return FillSectionTree(szText, pArray);
+    BOOL FillIndex(const CRfcDocument& doc) override {
+        return FillSectionTree(doc.Text(DisplayMode::Original).headings);
     }
 };
 
+// The sections of the text without headers and footers.
 class CSectionIndexBarNoHF : public CIndexBar {
 public:
-    BOOL FillIndex(const char* szText, CDWordArray* pArray) override {
-        return FillSectionTree(szText, pArray);
+    BOOL FillIndex(const CRfcDocument& doc) override {
+        return FillSectionTree(doc.Text(DisplayMode::NoHeaderFooter).headings);
     }
 };

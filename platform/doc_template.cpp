@@ -16,36 +16,34 @@ CMultiDocTemplate::CMultiDocTemplate(QString docStrings, DocFactory docFactory, 
       m_frameFactory(std::move(frameFactory)), m_viewFactory(std::move(viewFactory)) {}
 
 CMultiDocTemplate::~CMultiDocTemplate() {
-    for (CDocument* doc : m_docs) {
-        doc->m_onLastViewRemoved = nullptr;
-        delete doc;
-    }
+    // Views that outlive the template lose their document instead of reporting back to it.
+    for (const std::unique_ptr<CDocument>& doc : m_docs)
+        doc->m_pDocTemplate = nullptr;
 }
 
 QString CMultiDocTemplate::GetDocString(int index) const {
     return m_strDocStrings.section('\n', index, index);
 }
 
-void CMultiDocTemplate::AddDocument(CDocument* pDoc) {
-    m_docs.push_back(pDoc);
-    pDoc->m_onLastViewRemoved = [this](CDocument* doc) {
-        RemoveDocument(doc);
-        doc->OnCloseDocument();
-        delete doc;
-    };
-}
-
 void CMultiDocTemplate::RemoveDocument(CDocument* pDoc) {
-    m_docs.erase(std::remove(m_docs.begin(), m_docs.end(), pDoc), m_docs.end());
+    const auto it =
+        std::find_if(m_docs.begin(), m_docs.end(), [pDoc](const auto& doc) { return doc.get() == pDoc; });
+    if (it == m_docs.end())
+        return;
+    // Out of the list first, so that nothing finds the document while it closes.
+    std::unique_ptr<CDocument> doc = std::move(*it);
+    m_docs.erase(it);
+    doc->m_pDocTemplate = nullptr;
+    doc->OnCloseDocument();
 }
 
 CDocument* CMultiDocTemplate::FindDocument(const QString& path) const {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (canonical.isEmpty())
         return nullptr;
-    for (CDocument* doc : m_docs)
+    for (const std::unique_ptr<CDocument>& doc : m_docs)
         if (QFileInfo(doc->GetPathName()).canonicalFilePath() == canonical)
-            return doc;
+            return doc.get();
     return nullptr;
 }
 
@@ -85,15 +83,16 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& path, CMDIFrameWnd
     }
 
     CDocument* doc = m_docFactory();
+    doc->m_pDocTemplate = this;
+    m_docs.emplace_back(doc);
     CMDIChildWnd* frame = CreateFrame(doc, pMainFrame);
     if (frame == nullptr) {
-        // The document is not yet the template's, so the view that a failed window took with it
-        // did not delete it: it goes by hand, once.
-        delete doc;
+        // A view that the failed window took with it took the document too; a window that failed
+        // before its view leaves the document here.
+        RemoveDocument(doc);
         AfxMessageBox(QStringLiteral("Cannot open a window for \"%1\".").arg(path));
         return nullptr;
     }
-    AddDocument(doc);
     doc->SetPathName(QFileInfo(path).absoluteFilePath());
     try {
         // A file of length 0 is not read at all.
@@ -131,13 +130,14 @@ CMDIChildWnd* CMultiDocTemplate::CreateNewWindow(CDocument* pDoc, CMDIFrameWnd* 
 }
 
 void CMultiDocTemplate::CloseAllDocuments() {
-    const std::vector<CDocument*> docs = m_docs;
-    for (CDocument* doc : docs) {
-        if (std::find(m_docs.begin(), m_docs.end(), doc) == m_docs.end())
-            continue;
+    // Each document goes with its last window; one left without a window goes by itself.
+    while (!m_docs.empty()) {
+        CDocument* doc = m_docs.front().get();
         const std::vector<CView*> views = doc->GetViews();
         for (CView* view : views)
             if (auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()))
                 delete frame->GetSubWindow();
+        if (!m_docs.empty() && m_docs.front().get() == doc)
+            RemoveDocument(doc);
     }
 }

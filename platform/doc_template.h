@@ -30,20 +30,22 @@ public:
     // Another window on an open document.
     CMDIChildWnd* CreateNewWindow(CDocument* pDoc, CMDIFrameWnd* pMainFrame);
 
-    const std::vector<CDocument*>& GetDocuments() const { return m_docs; }
+    const std::vector<std::unique_ptr<CDocument>>& GetDocuments() const { return m_docs; }
     CDocument* FindDocument(const QString& path) const;
     // One field of the document string ("\nName\n..."): 0 window title, 1 document name, ...
     QString GetDocString(int index) const;
     void CloseAllDocuments();
 
+    // The one place where a document dies: when its last view goes, or when its first window
+    // cannot be made.
+    void RemoveDocument(CDocument* pDoc);
+
 private:
     CMDIChildWnd* CreateFrame(CDocument* pDoc, CMDIFrameWnd* pMainFrame);
-    void AddDocument(CDocument* pDoc);
-    void RemoveDocument(CDocument* pDoc);
 
     QString m_strDocStrings;
     DocFactory m_docFactory;
     FrameFactory m_frameFactory;
     ViewFactory m_viewFactory;
-    std::vector<CDocument*> m_docs;
+    std::vector<std::unique_ptr<CDocument>> m_docs;
 };

@@ -1,5 +1,6 @@
 #include "document.h"
 
+#include "doc_template.h"
 #include "frame.h"
 
 #include <QFileInfo>
@@ -32,8 +33,9 @@ void CDocument::AddView(CView* pView) {
 void CDocument::RemoveView(CView* pView) {
     m_views.erase(std::remove(m_views.begin(), m_views.end(), pView), m_views.end());
     if (m_views.empty()) {
-        if (m_onLastViewRemoved)
-            m_onLastViewRemoved(this);
+        // The owner deletes this document: nothing of it may be touched afterwards.
+        if (m_pDocTemplate != nullptr)
+            m_pDocTemplate->RemoveDocument(this);
         return;
     }
     // The windows that remain are numbered anew; a single one loses its number.

@@ -5,10 +5,10 @@
 
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 class CFrameWnd;
+class CMultiDocTemplate;
 class CView;
 class QIODevice;
 class QWidget;
@@ -56,10 +56,12 @@ public:
     const QString& GetPathName() const { return m_strPathName; }
     void SetPathName(const QString& path);
 
-    // Told when the last view goes: the owner destroys the document then.
-    std::function<void(CDocument*)> m_onLastViewRemoved;
+    // The template that owns the document; it destroys the document when its last view goes.
+    CMultiDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
 
 private:
+    friend class CMultiDocTemplate;
+    CMultiDocTemplate* m_pDocTemplate = nullptr;
     std::vector<CView*> m_views;
     QString m_strTitle;
     QString m_strPathName;

@@ -17,9 +17,7 @@ CDocument* CFrameWnd::GetActiveDocument() const {
     return view != nullptr ? view->GetDocument() : nullptr;
 }
 
-void CFrameWnd::FillIndexBars(CDocument*) {}
-
-void CFrameWnd::SetViewOnBars(CView*) {}
+void CFrameWnd::OnViewShowsText(CView*, bool) {}
 
 // ---------------------------------------------------------------------------------------------
 

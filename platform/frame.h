@@ -28,10 +28,9 @@ public:
     CDocument* GetActiveDocument() const;
     virtual void RecalcLayout(BOOL bNotify = TRUE) = 0;
 
-    // The end of a document's load hands its texts to whatever the frame shows beside the view.
-    virtual void FillIndexBars(CDocument* pDoc);
-    // The view's initial update connects the frame's panes to it.
-    virtual void SetViewOnBars(CView* pView);
+    // The view has shown a text (bInitial: its first, in its initial update): whatever the frame
+    // shows beside the view follows it.
+    virtual void OnViewShowsText(CView* pView, bool bInitial);
     // Shows the document's name, numbered when the document has several windows.
     virtual void UpdateFrameTitle() {}
 };

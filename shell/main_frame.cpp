@@ -273,8 +273,8 @@ QString CMainFrame::ModePaneText() const {
     auto* view = child != nullptr ? dynamic_cast<CQuilletView*>(child->GetActiveView()) : nullptr;
     if (view == nullptr)
         return QStringLiteral("Mode: ");
-    return view->m_bOriginal ? QStringLiteral("Mode: Original")
-                             : QStringLiteral("Mode: No Header and Footer");
+    return view->GetMode() == DisplayMode::Original ? QStringLiteral("Mode: Original")
+                                                    : QStringLiteral("Mode: No Header and Footer");
 }
 
 void CMainFrame::OnUpdateLinePane() {

@@ -1,6 +1,6 @@
 #include "quillet_doc.h"
 
-#include "frame.h"
+#include "quillet_view.h"
 #include "wait_cursor.h"
 
 #include <QIODevice>
@@ -49,16 +49,10 @@ void CQuilletDoc::LoadRfc(CFile* pFile) {
     m_szRaw.Release();
 }
 
-void CQuilletDoc::SetDisplayMode(BOOL bOriginal) {
-    UpdateAllViews(nullptr, bOriginal ? HINT_ORIGINAL : HINT_NO_HF, nullptr);
-}
-
-void CQuilletDoc::FillIndexBars() {
-    // The window and its view exist before the file is read.
-    CView* view = GetFirstView();
-    if (view == nullptr || view->GetParentFrame() == nullptr) {
-        CRfcDocument::FillIndexBars();
-        return;
-    }
-    view->GetParentFrame()->FillIndexBars(this);
+void CQuilletDoc::SetDisplayMode(DisplayMode mode) {
+    // A copy: a view's update must not be disturbed by a view that goes away meanwhile.
+    const std::vector<CView*> views = GetViews();
+    for (CView* view : views)
+        if (auto* quilletView = dynamic_cast<CQuilletView*>(view))
+            quilletView->ShowText(mode);
 }

@@ -1,4 +1,5 @@
-// The program's document: one open RFC file, read once into its two texts, shown by its views.
+// The program's document: one open RFC file, read once into its two texts and their index, shown
+// by its views.
 #pragma once
 
 #include "document.h"
@@ -12,11 +13,10 @@ public:
     void Serialize(CArchive& ar) override;
     // The load with the wait cursor; throws CFileException when the file cannot be read.
     void LoadRfc(CFile* pFile);
-    // Every view of the document switches to the original text or the one without furniture.
-    void SetDisplayMode(BOOL bOriginal);
+    // Every view of the document switches to the text of the mode, and every window's index
+    // bars follow it.
+    void SetDisplayMode(DisplayMode mode);
     // Documents exist only for opened files.
     BOOL OnNewDocument() override { return FALSE; }
     BOOL SaveModified() override { return TRUE; }
-    // Hands both texts to the index panes of the document's first window.
-    void FillIndexBars() override;
 };

@@ -25,28 +25,26 @@ CQuilletDoc* CQuilletView::GetDocument() const {
 }
 
 void CQuilletView::OnInitialUpdate() {
-    CRichEditView::OnInitialUpdate();
-    if (CFrameWnd* frame = GetParentFrame())
-        frame->SetViewOnBars(this);
     CRichEditCtrl& ctrl = GetRichEditCtrl();
     ctrl.SetReadOnly(true);
     ctrl.SetNoWrap();
     SetMargins(720, 720, 720, 720);
-    OnUpdate(nullptr, g_bShowOriginal ? HINT_ORIGINAL : HINT_NO_HF, nullptr);
+    ShowText(g_bShowOriginal ? DisplayMode::Original : DisplayMode::NoHeaderFooter);
 }
 
-void CQuilletView::OnUpdate(CView*, long lHint, void*) {
+void CQuilletView::ShowText(DisplayMode mode) {
     CWaitCursor wait;
     ResetHistory();
     CRichEditCtrl& ctrl = GetRichEditCtrl();
-    CQuilletDoc* doc = GetDocument();
+    const CQuilletDoc* doc = GetDocument();
+    const bool first = m_bFirstUpdate;
 
     // Copies: the settings may change while the text is laid out by a later update.
     const CHARFORMAT cfDefault = g_cfDefault;
     const CHARFORMAT cfSection = g_cfSection;
     const CHARFORMAT cfHeaderFooter = g_cfHeaderFooter;
 
-    if (doc != nullptr && (lHint == HINT_ORIGINAL || lHint == HINT_NO_HF)) {
+    if (doc != nullptr) {
         // The widget's own font sets the caret and the empty area in the same face and size.
         const QTextCharFormat base = ToQTextCharFormat(cfDefault);
         QFont font = this->font();
@@ -62,20 +60,16 @@ void CQuilletView::OnUpdate(CView*, long lHint, void*) {
     }
 
     ctrl.SetRedraw(false);
-    if (doc != nullptr && lHint == HINT_ORIGINAL) {
-        ctrl.SetWindowText(doc->m_szOriginal, doc->OriginalLength());
+    if (doc != nullptr) {
+        const RfcText text = doc->Text(mode);
+        ctrl.SetWindowText(text.text, text.length);
         ctrl.SetSel(0, -1);
         ctrl.SetSelectionCharFormat(cfDefault);
-        m_bOriginal = TRUE;
+        m_mode = mode;
         // Sections first: a heading beside a page break ends in the header and footer format.
-        FormatLines(doc->m_arSectionLines, cfSection, FALSE);
-        FormatLines(doc->m_arPageLines, cfHeaderFooter, TRUE);
-    } else if (doc != nullptr && lHint == HINT_NO_HF) {
-        ctrl.SetWindowText(doc->m_szNoHF, doc->NoHFLength());
-        ctrl.SetSel(0, -1);
-        ctrl.SetSelectionCharFormat(cfDefault);
-        m_bOriginal = FALSE;
-        FormatLines(doc->m_arSectionLinesNoHF, cfSection, FALSE);
+        FormatLines(text.sectionLines, cfSection, FALSE);
+        if (text.pageLines != nullptr)
+            FormatLines(*text.pageLines, cfHeaderFooter, TRUE);
     }
     ctrl.LineScroll(-ctrl.GetFirstVisibleLine());
     ctrl.SetSel(0, 0);
@@ -86,8 +80,10 @@ void CQuilletView::OnUpdate(CView*, long lHint, void*) {
         if (g_bMaximise)
             if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame()))
                 frame->MDIMaximize();
-        m_bFirstUpdate = FALSE;
+        m_bFirstUpdate = false;
     }
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->OnViewShowsText(this, first);
     wait.Restore();
 }
 
@@ -163,11 +159,12 @@ QMenu* CQuilletView::GetContextMenu() {
 bool CQuilletView::OnPrint(QPrinter& printer) {
     QVector<int> starts;
     const CQuilletDoc* doc = GetDocument();
-    if (m_bOriginal && doc != nullptr) {
+    const CDWordArray* pageLines = doc != nullptr ? doc->Text(m_mode).pageLines : nullptr;
+    if (pageLines != nullptr) {
         // Positions come from the control, one per page break, in text order.
         CRichEditCtrl& ctrl = GetRichEditCtrl();
-        starts.reserve(static_cast<qsizetype>(doc->m_arPageLines.size()));
-        for (const uint32_t line : doc->m_arPageLines) {
+        starts.reserve(static_cast<qsizetype>(pageLines->size()));
+        for (const uint32_t line : *pageLines) {
             const long pos = ctrl.LineIndex(static_cast<long>(line));
             if (pos >= 0)
                 starts << static_cast<int>(pos);

@@ -5,7 +5,7 @@
 #include "charformat.h"
 #include "navigation_history.h"
 #include "resource.h"
-#include "rfc_text.h"
+#include "rfc_document.h"
 #include "rich_edit.h"
 
 class CQuilletDoc;
@@ -17,9 +17,12 @@ public:
 
     CQuilletDoc* GetDocument() const;
 
+    // Read-only, no wrap, the margins, then the text of the starting mode.
     void OnInitialUpdate() override;
-    // Loads the text that the hint names with its formats, back at the top with a fresh history.
-    void OnUpdate(CView* pSender, long lHint, void* pHint) override;
+    // The display update: loads the document's text of the mode with its formats, back at the top
+    // with a fresh history, and tells the window, whose index bars follow the mode.
+    void ShowText(DisplayMode mode);
+    DisplayMode GetMode() const { return m_mode; }
     // Applies cf to each listed line; with neighbours, from the line above to the line below.
     void FormatLines(const CDWordArray& lines, const CHARFORMAT& cf, BOOL bWithNeighbours);
 
@@ -38,10 +41,9 @@ public:
     void OnUpdateBack(CCmdUI* pCmdUI);
     void OnUpdateForward(CCmdUI* pCmdUI);
 
-    BOOL m_bOriginal = FALSE;
-    BOOL m_bFirstUpdate = TRUE;
-
 private:
+    DisplayMode m_mode = DisplayMode::NoHeaderFooter;
+    bool m_bFirstUpdate = true;
     void ScrollToLine(uint32_t nLine);
     CNavigationHistory m_history;
 };

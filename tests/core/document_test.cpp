@@ -192,17 +192,42 @@ TEST(LoadRfc, ReadErrorStopsTheLoad) {
     EXPECT_EQ(doc->m_szOriginal[0], '\0');
 }
 
-// Without a window the document fills its arrays itself; a subclass replaces that hand-off.
-TEST(LoadRfc, FillIndexBarsIsTheLastStep) {
-    struct Probe : CRfcDocument {
-        std::string seenNoHF;
-        void FillIndexBars() override { seenNoHF.assign(m_szNoHF, NoHFLength()); }
-    };
-    auto doc = std::make_unique<Probe>();
-    CMemFile file(Bytes("T\n\n\n\nfooter\n\f\nheader\n\nU\n"));
-    doc->LoadRfc(&file);
-    EXPECT_EQ(doc->seenNoHF, "T\r\nU\r\n");
+// Each load starts from nothing: a second file leaves no trace of the first in texts or index.
+TEST(LoadRfc, EachLoadReplacesTheTextsAndTheIndex) {
+    auto doc = std::make_unique<CRfcDocument>();
+    EXPECT_FALSE(doc->IsLoaded());
+    Load(*doc, "1.  One\n\n\n\nfooter\n\f\nheader\n\n2.  Two\n");
+    EXPECT_TRUE(doc->IsLoaded());
+    EXPECT_EQ(doc->m_arPageLines, (CDWordArray{5}));
+    EXPECT_EQ(doc->m_arSectionLines, (CDWordArray{0, 8}));
+    EXPECT_EQ(doc->m_arSectionLinesNoHF, (CDWordArray{0, 1}));
+
+    Load(*doc, "1.  Only\n");
+    EXPECT_EQ(Original(*doc), "1.  Only\r\n");
+    EXPECT_EQ(NoHF(*doc), "1.  Only\r\n");
     EXPECT_TRUE(doc->m_arPageLines.empty());
+    EXPECT_EQ(doc->m_arSectionLines, (CDWordArray{0}));
+    EXPECT_EQ(doc->m_arSectionLinesNoHF, (CDWordArray{0}));
+    ASSERT_EQ(doc->m_arSectionHeadings.size(), 1u);
+    EXPECT_EQ(doc->m_arSectionHeadings[0].text, "1.  Only\r\n");
+}
+
+// Each mode names its text and the index of that text; only the original text has pages.
+TEST(LoadRfc, EachModeDescribesItsTextAndIndex) {
+    auto doc = std::make_unique<CRfcDocument>();
+    Load(*doc, "1.  One\n\n\n\nfooter\n\f\nheader\n\n2.  Two\n");
+    const RfcText original = doc->Text(DisplayMode::Original);
+    EXPECT_EQ(std::string(original.text, original.length), Original(*doc));
+    EXPECT_EQ(&original.sectionLines, &doc->m_arSectionLines);
+    EXPECT_EQ(original.pageLines, &doc->m_arPageLines);
+    EXPECT_EQ(original.headings.size(), doc->m_arSectionLines.size());
+    const RfcText noHF = doc->Text(DisplayMode::NoHeaderFooter);
+    EXPECT_EQ(std::string(noHF.text, noHF.length), NoHF(*doc));
+    EXPECT_EQ(&noHF.sectionLines, &doc->m_arSectionLinesNoHF);
+    EXPECT_EQ(noHF.pageLines, nullptr);
+    ASSERT_EQ(noHF.headings.size(), 2u);
+    EXPECT_EQ(noHF.headings[1].line, 1u);
+    EXPECT_EQ(noHF.headings[1].level, 1);
 }
 
 } // namespace

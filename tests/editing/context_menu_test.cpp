@@ -75,18 +75,18 @@ TEST_F(EditingTest, ContextMenuCommandsRunInTheClickedWindow) {
     ASSERT_TRUE(firstFrame->m_wndSectionIndexBar.IsWindowVisible());
     ASSERT_FALSE(firstFrame->m_wndSectionIndexBarNoHF.IsWindowVisible());
     EXPECT_EQ(RightClick(first, QStringLiteral("Reserve header and footer")), kEntries);
-    EXPECT_EQ(first->m_bOriginal, FALSE);
+    EXPECT_EQ(first->GetMode(), DisplayMode::NoHeaderFooter);
     EXPECT_EQ(first->toPlainText(), editing_test::ShownLines(NoHFBytes(first->GetDocument())).join(u'\n'));
     EXPECT_FALSE(firstFrame->m_wndSectionIndexBar.IsWindowVisible());
     EXPECT_TRUE(firstFrame->m_wndSectionIndexBarNoHF.IsWindowVisible());
-    EXPECT_EQ(second->m_bOriginal, TRUE);
+    EXPECT_EQ(second->GetMode(), DisplayMode::Original);
     EXPECT_EQ(second->toPlainText(), originalText);
 
     // The entry shows the new state, and choosing it again switches back.
     Main()->UpdateAllCommands();
     EXPECT_FALSE(Main()->GetAction(ID_RESERVE_HEADER_FOOTER)->isChecked());
     EXPECT_EQ(RightClick(first, QStringLiteral("Reserve header and footer")), kEntries);
-    EXPECT_EQ(first->m_bOriginal, TRUE);
+    EXPECT_EQ(first->GetMode(), DisplayMode::Original);
     EXPECT_EQ(first->toPlainText(), originalText);
     EXPECT_TRUE(firstFrame->m_wndSectionIndexBar.IsWindowVisible());
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();

@@ -44,7 +44,7 @@ TEST_F(EditingTest, CopyPutsThePlainTextOfTheSelectionOnTheClipboard) {
             // Without headers and footers, the last line of one page runs straight on into the first
             // of the next, on screen and on the clipboard.
             ASSERT_TRUE(Main()->ExecuteCommand(ID_RESERVE_HEADER_FOOTER));
-            ASSERT_EQ(view->m_bOriginal, FALSE);
+            ASSERT_EQ(view->GetMode(), DisplayMode::NoHeaderFooter);
             const QString lastOfPage1 = lines[footer - 4];
             const QString firstOfPage2 = lines[header + 2];
             const int at = static_cast<int>(view->toPlainText().split(u'\n').indexOf(lastOfPage1));

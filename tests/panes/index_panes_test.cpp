@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QMenu>
+#include <QTextBlock>
 
 #include <algorithm>
 #include <cstring>
@@ -91,20 +92,20 @@ TEST_F(PanesTest, ManyPagesListedFromTheLineAfterEachFormFeed) {
 struct StartCase {
     int showOriginal;
     Shown shown;
-    BOOL original;
+    DisplayMode mode;
 };
 
 TEST_F(PanesTest, OnlyTheSectionIndexOfTheStartingModeIsInSight) {
     const StartCase cases[] = {
-        {1, Shown{false, false, true}, TRUE},
-        {0, Shown{false, true, false}, FALSE},
+        {1, Shown{false, false, true}, DisplayMode::Original},
+        {0, Shown{false, true, false}, DisplayMode::NoHeaderFooter},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.showOriginal);
         CChildFrame* frame = StartWith(panes_test::kSmallRfc, c.showOriginal);
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(BarsOf(frame), c.shown);
-        EXPECT_EQ(ViewOf(frame)->m_bOriginal, c.original);
+        EXPECT_EQ(ViewOf(frame)->GetMode(), c.mode);
         // The hidden page index is filled all the same.
         EXPECT_EQ(frame->m_wndPageIndexBar.m_wndTree.topLevelItemCount(), 2);
         Quit();
@@ -231,14 +232,14 @@ TEST_F(PanesTest, ModeSwitchMovesTheSectionIndexOnlyWhenItIsInSight) {
         EXPECT_EQ(BarsOf(frame), c.beforeSwitch);
 
         Trigger(ID_RESERVE_HEADER_FOOTER);
-        EXPECT_FALSE(ViewOf(frame)->m_bOriginal);
+        EXPECT_EQ(ViewOf(frame)->GetMode(), DisplayMode::NoHeaderFooter);
         EXPECT_EQ(BarsOf(frame), c.afterSwitch);
         PrepareMenu(QStringLiteral("&Tools"));
         EXPECT_FALSE(Checked(ID_RESERVE_HEADER_FOOTER));
         EXPECT_FALSE(Main()->QueryCommand(ID_TOGGLE_PAGE_INDEX).m_bEnabled) << "no page index without pages";
 
         Trigger(ID_RESERVE_HEADER_FOOTER);
-        EXPECT_TRUE(ViewOf(frame)->m_bOriginal);
+        EXPECT_EQ(ViewOf(frame)->GetMode(), DisplayMode::Original);
         EXPECT_EQ(BarsOf(frame), c.afterSwitchBack);
         PrepareMenu(QStringLiteral("&Tools"));
         EXPECT_TRUE(Checked(ID_RESERVE_HEADER_FOOTER));
@@ -262,8 +263,20 @@ TEST_F(PanesTest, PageIndexToggleIsGreyedWithoutHeadersButItsCheckFollowsTheBar)
     EXPECT_TRUE(frame->m_wndPageIndexBar.IsWindowVisible());
 }
 
-TEST_F(PanesTest, TwoWindowsOnOneDocument) {
-    CChildFrame* first = StartWith(panes_test::kSmallRfc);
+// The label of the heading at the top of a window's view, as its own text holds it.
+std::string TopLine(CChildFrame* frame) {
+    CQuilletView* view = frame->GetQuilletView();
+    CRichEditCtrl& ctrl = view->GetRichEditCtrl();
+    return view->document()->findBlockByNumber(ctrl.GetFirstVisibleLine()).text().toStdString();
+}
+
+TEST_F(PanesTest, EveryWindowOnADocumentShowsItsIndexAndFollowsTheModeSwitch) {
+    gui_test::RfcShape shape;
+    shape.pages = 8;
+    const gui_test::RfcFixture rfc = gui_test::MakeRfc(shape);
+    // A heading far enough down for the view to scroll to it, in either text.
+    const gui_test::RfcHeading& target = rfc.headings[rfc.headings.size() / 2];
+    CChildFrame* first = StartWith(rfc.bytes);
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(Main()->ExecuteCommand(ID_WINDOW_NEW));
     ASSERT_TRUE(gui_test::WaitFor([&] { return Frames().size() == 2 && ActiveFrame() != first; }));
@@ -272,34 +285,50 @@ TEST_F(PanesTest, TwoWindowsOnOneDocument) {
     EXPECT_EQ(Template()->GetDocuments().size(), 1u);
     EXPECT_EQ(ViewOf(second)->GetDocument(), ViewOf(first)->GetDocument());
 
-    // The new window's bars are all in sight and empty, its view connected and in the starting mode.
-    EXPECT_EQ(BarsOf(second), (Shown{true, true, true}));
-    for (CIndexBar* bar : {static_cast<CIndexBar*>(&second->m_wndPageIndexBar),
-                           static_cast<CIndexBar*>(&second->m_wndSectionIndexBarNoHF),
-                           static_cast<CIndexBar*>(&second->m_wndSectionIndexBar)}) {
-        EXPECT_EQ(bar->m_wndTree.topLevelItemCount(), 0);
-        EXPECT_EQ(bar->m_wndTree.GetView(), ViewOf(second));
+    // The new window opens as the first did: the document's index, one tree in sight.
+    EXPECT_EQ(BarsOf(second), (Shown{false, false, true}));
+    EXPECT_EQ(Rows(second->m_wndSectionIndexBar.m_wndTree), Rows(first->m_wndSectionIndexBar.m_wndTree));
+    EXPECT_EQ(Rows(second->m_wndSectionIndexBarNoHF.m_wndTree),
+              Rows(first->m_wndSectionIndexBarNoHF.m_wndTree));
+    EXPECT_EQ(Rows(second->m_wndPageIndexBar.m_wndTree), Rows(first->m_wndPageIndexBar.m_wndTree));
+    EXPECT_EQ(second->m_wndSectionIndexBar.m_wndTree.GetView(), ViewOf(second));
+    // Reading the index leaves the document's arrays as the load made them.
+    EXPECT_EQ(ViewOf(first)->GetDocument()->m_arSectionLines.size(), rfc.headings.size());
+
+    struct Step {
+        const char* name;
+        CChildFrame* commanding; // the window that switches the mode, null for none
+        DisplayMode mode;
+        Shown shown;
+    };
+    const Step steps[] = {
+        {"starting mode", nullptr, DisplayMode::Original, Shown{false, false, true}},
+        {"switched in the second window", second, DisplayMode::NoHeaderFooter, Shown{false, true, false}},
+        {"switched back in the first window", first, DisplayMode::Original, Shown{false, false, true}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.commanding != nullptr) {
+            step.commanding->MDIActivate();
+            ASSERT_TRUE(gui_test::WaitFor([&] { return ActiveFrame() == step.commanding; }));
+            Trigger(ID_RESERVE_HEADER_FOOTER);
+        }
+        for (CChildFrame* frame : {first, second}) {
+            SCOPED_TRACE(frame == first ? "first window" : "second window");
+            EXPECT_EQ(ViewOf(frame)->GetMode(), step.mode);
+            EXPECT_EQ(BarsOf(frame), step.shown);
+            // A jump from the tree in sight lands on the heading in this window's own text, and
+            // only this window's view moves.
+            CIndexTree& tree = step.mode == DisplayMode::Original ? frame->m_wndSectionIndexBar.m_wndTree
+                                                                  : frame->m_wndSectionIndexBarNoHF.m_wndTree;
+            CChildFrame* other = frame == first ? second : first;
+            const std::vector<uint32_t> otherHistory = ViewOf(other)->History().m_arHistory;
+            tree.setCurrentItem(panes_test::FindItem(tree, QString::fromLatin1(target.text)));
+            EXPECT_EQ(TopLine(frame), target.text.toStdString());
+            EXPECT_EQ(ViewOf(other)->History().m_arHistory, otherHistory);
+            tree.setCurrentItem(nullptr);
+        }
     }
-    EXPECT_TRUE(ViewOf(second)->m_bOriginal);
-
-    // A jump in the first window's tree scrolls the first window's view only.
-    first->MDIActivate();
-    ASSERT_TRUE(gui_test::WaitFor([&] { return ActiveFrame() == first; }));
-    CIndexTree& tree = first->m_wndSectionIndexBar.m_wndTree;
-    tree.setCurrentItem(panes_test::FindItem(tree, QStringLiteral("3.  Security")));
-    EXPECT_EQ(ViewOf(first)->History().m_arHistory.back(), 18u);
-    EXPECT_EQ(ViewOf(second)->History().m_arHistory, std::vector<uint32_t>{0});
-
-    // The switch changes both texts; only the commanding window rearranges its bars.
-    Trigger(ID_RESERVE_HEADER_FOOTER);
-    EXPECT_FALSE(ViewOf(first)->m_bOriginal);
-    EXPECT_FALSE(ViewOf(second)->m_bOriginal);
-    EXPECT_EQ(ViewOf(second)->document()->toPlainText(), ViewOf(first)->document()->toPlainText());
-    const char* noHF = ViewOf(first)->GetDocument()->m_szNoHF;
-    EXPECT_EQ(ViewOf(second)->GetRichEditCtrl().GetLineCount(),
-              std::count(noHF, noHF + std::strlen(noHF), '\n') + 1);
-    EXPECT_EQ(BarsOf(first), (Shown{false, true, false}));
-    EXPECT_EQ(BarsOf(second), (Shown{true, true, true}));
 }
 
 TEST_F(PanesTest, EmptyFileOpensWithThreeEmptyTreesAllShown) {

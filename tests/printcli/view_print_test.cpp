@@ -42,7 +42,7 @@ TEST_F(ViewPrintTest, OnPrintStartsASheetAtEachPageBreakOfTheShownTextOrLetsItFl
     ASSERT_TRUE(Start({m_files.Write(QStringLiteral("accents.txt"), f.bytes)}));
     ASSERT_NE(ActiveFrame(), nullptr);
     CQuilletView* view = ViewOf(ActiveFrame());
-    ASSERT_EQ(view->m_bOriginal, TRUE);
+    ASSERT_EQ(view->GetMode(), DisplayMode::Original);
     ASSERT_EQ(view->GetDocument()->m_arPageLines.size(), 4u);
 
     const QList<PdfPage> sheets = Print(view, QStringLiteral("original.pdf"));
@@ -59,7 +59,7 @@ TEST_F(ViewPrintTest, OnPrintStartsASheetAtEachPageBreakOfTheShownTextOrLetsItFl
     }
 
     ASSERT_TRUE(Main()->ExecuteCommand(ID_RESERVE_HEADER_FOOTER));
-    ASSERT_EQ(view->m_bOriginal, FALSE);
+    ASSERT_EQ(view->GetMode(), DisplayMode::NoHeaderFooter);
     const QList<PdfPage> flowing = Print(view, QStringLiteral("flowing.pdf"));
     ASSERT_FALSE(flowing.isEmpty());
     EXPECT_LT(flowing.size(), sheets.size());

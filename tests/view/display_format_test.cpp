@@ -51,8 +51,8 @@ TEST_F(ViewTest, FormatsLandOnTheListedLines) {
             doc->m_arSectionLines.clear();
         }
         doc->m_arPageLines = c.pages;
-        doc->SetDisplayMode(c.original ? TRUE : FALSE);
-        ASSERT_EQ(view->m_bOriginal, c.original ? TRUE : FALSE);
+        doc->SetDisplayMode(c.original ? DisplayMode::Original : DisplayMode::NoHeaderFooter);
+        ASSERT_EQ(view->GetMode() == DisplayMode::Original, c.original);
         EXPECT_EQ(view_test::ViewTest::LineStyles(view), c.styles);
     }
 }
@@ -63,7 +63,7 @@ TEST_F(ViewTest, PageBreakBeforeAnEmptyLastLineFormatsThatLineToo) {
     ASSERT_NE(view, nullptr);
     CQuilletDoc* doc = view->GetDocument();
     doc->m_arPageLines = {6};
-    doc->SetDisplayMode(TRUE);
+    doc->SetDisplayMode(DisplayMode::Original);
     EXPECT_EQ(LineStyles(view), "DDDDDHH-");
     // The format reaches to the end of the text.
     QTextCursor end(view->document());
@@ -113,8 +113,8 @@ TEST_F(ViewTest, GeneratedRfcInBothModes) {
     EXPECT_NE(original.find('H'), std::string::npos);
     EXPECT_NE(original.find('S'), std::string::npos);
 
-    doc->SetDisplayMode(FALSE);
-    ASSERT_FALSE(view->m_bOriginal);
+    doc->SetDisplayMode(DisplayMode::NoHeaderFooter);
+    ASSERT_EQ(view->GetMode(), DisplayMode::NoHeaderFooter);
     // Without headers and footers: headings by their text, no line in the header and footer format.
     std::string expected;
     for (const std::string& line : gui_test::SplitLines(doc->m_szNoHF)) {
@@ -147,8 +147,8 @@ TEST_F(ViewTest, FormatsAreReadAgainAtEachModeSwitch) {
     g_cfSection.crTextColor = RGB(200, 10, 10);
     EXPECT_EQ(headingColour(), view_test::kSectionColour)
         << "an open text keeps its formats until it is laid out";
-    view->GetDocument()->SetDisplayMode(FALSE);
-    view->GetDocument()->SetDisplayMode(TRUE);
+    view->GetDocument()->SetDisplayMode(DisplayMode::NoHeaderFooter);
+    view->GetDocument()->SetDisplayMode(DisplayMode::Original);
     EXPECT_EQ(headingColour(), QColor(200, 10, 10));
     EXPECT_EQ(g_cfSection.crTextColor, RGB(200, 10, 10)) << "the view never changes the settings";
     g_cfSection = before;

@@ -81,7 +81,7 @@ TEST_F(HistoryTest, ScrollingByHandRecordsNothing) {
     EXPECT_EQ(FirstVisible(), 100) << "Back goes to the entry before the current one, not to 200";
 
     // With only line 0 recorded, Back stays disabled after a manual scroll.
-    m_view->GetDocument()->SetDisplayMode(TRUE);
+    m_view->GetDocument()->SetDisplayMode(DisplayMode::Original);
     m_view->GetRichEditCtrl().LineScroll(300);
     EXPECT_FALSE(Back());
     EXPECT_EQ(FirstVisible(), 300);
@@ -103,8 +103,8 @@ TEST_F(HistoryTest, ModeSwitchLeavesLineZeroAloneAtTheTop) {
     m_view->GetRichEditCtrl().SetSel(m_view->GetRichEditCtrl().LineIndex(150),
                                      m_view->GetRichEditCtrl().LineIndex(151));
 
-    m_view->GetDocument()->SetDisplayMode(FALSE);
-    EXPECT_FALSE(m_view->m_bOriginal);
+    m_view->GetDocument()->SetDisplayMode(DisplayMode::NoHeaderFooter);
+    EXPECT_EQ(m_view->GetMode(), DisplayMode::NoHeaderFooter);
     EXPECT_EQ(History(m_view), Lines{0});
     EXPECT_EQ(m_view->History().m_nHistoryPos, 0);
     EXPECT_EQ(FirstVisible(), 0);

@@ -1,5 +1,5 @@
-// Opens fixture files into CQuilletView windows inside a plain MDI main window, through the
-// document template's open path, with the display settings of the test.
+// Opens fixture files into CQuilletView windows without index bars inside a plain MDI main window,
+// through the document template's open path, with the display settings of the test.
 #pragma once
 
 #include "gui_test_support.h"
@@ -20,16 +20,6 @@
 
 namespace view_test {
 
-// A document window without index bars: it gives the document's line arrays what the index bars
-// would, from the same scanners.
-class CScanningChildFrame : public CMDIChildWnd {
-public:
-    void FillIndexBars(CDocument* pDoc) override {
-        if (auto* doc = dynamic_cast<CQuilletDoc*>(pDoc))
-            doc->CRfcDocument::FillIndexBars();
-    }
-};
-
 // Colours of the three formats, so that a line's format can be told from its characters.
 inline const QColor kDefaultColour(0, 0, 0);
 inline const QColor kSectionColour(0, 0, 50);
@@ -49,7 +39,7 @@ protected:
 
         m_template = std::make_unique<CMultiDocTemplate>(
             QStringLiteral("\nQuilla\nQuilla\n\n\nQuillet.Document\nQuilla Document"),
-            [] { return new CQuilletDoc; }, [] { return new CScanningChildFrame; },
+            [] { return new CQuilletDoc; }, [] { return new CMDIChildWnd; },
             [](CDocument* doc, CFrameWnd* frame, QWidget* parent) -> CView* {
                 auto* view = new CQuilletView(parent);
                 view->Attach(doc, frame);

@@ -24,7 +24,7 @@ TEST_F(ViewTest, StartingModeComesFromTheSetting) {
         CQuilletView* view = Open(rfc.bytes, QStringLiteral("mode%1.txt").arg(showOriginal));
         ASSERT_NE(view, nullptr);
         CQuilletDoc* doc = view->GetDocument();
-        EXPECT_EQ(view->m_bOriginal, showOriginal ? TRUE : FALSE);
+        EXPECT_EQ(view->GetMode() == DisplayMode::Original, showOriginal != 0);
         const char* text = showOriginal ? doc->m_szOriginal.data() : doc->m_szNoHF.data();
         EXPECT_EQ(view->GetRichEditCtrl().GetLineCount(), LineFeeds(text) + 1);
         EXPECT_EQ(view->document()->findBlockByNumber(0).text().toStdString(), gui_test::SplitLines(text)[0]);
@@ -66,14 +66,13 @@ TEST_F(ViewTest, MaximisesOnceAtTheFirstUpdateWhenTheSettingSaysSo) {
         EXPECT_TRUE(gui_test::WaitFor([&] { return frame->GetSubWindow()->isVisible(); }));
         QCoreApplication::processEvents();
         EXPECT_EQ(frame->IsMaximized(), c.maximised);
-        EXPECT_FALSE(view->m_bFirstUpdate);
 
         // Restored by hand, the window stays restored through mode switches, whatever the setting.
         frame->GetSubWindow()->showNormal();
         ASSERT_TRUE(gui_test::WaitFor([&] { return !frame->IsMaximized(); }));
         g_bMaximise = 1;
-        view->GetDocument()->SetDisplayMode(FALSE);
-        view->GetDocument()->SetDisplayMode(TRUE);
+        view->GetDocument()->SetDisplayMode(DisplayMode::NoHeaderFooter);
+        view->GetDocument()->SetDisplayMode(DisplayMode::Original);
         QCoreApplication::processEvents();
         EXPECT_FALSE(frame->IsMaximized());
     }
@@ -115,7 +114,7 @@ TEST_F(ViewTest, FullSizeRfcThroughBothModesAndTheHistory) {
     ASSERT_TRUE(m_main->ExecuteCommand(ID_HISTORY_BACK));
     EXPECT_EQ(ctrl.GetFirstVisibleLine(), middle.line);
 
-    doc->SetDisplayMode(FALSE);
+    doc->SetDisplayMode(DisplayMode::NoHeaderFooter);
     EXPECT_EQ(ctrl.GetLineCount(), LineFeeds(doc->m_szNoHF) + 1);
     EXPECT_LT(ctrl.GetLineCount(), rfc.lineFeeds + 1);
     EXPECT_EQ(ctrl.GetFirstVisibleLine(), 0);
@@ -132,7 +131,7 @@ TEST_F(ViewTest, FullSizeRfcThroughBothModesAndTheHistory) {
     ASSERT_TRUE(m_main->ExecuteCommand(ID_HISTORY_FORWARD));
     EXPECT_EQ(ctrl.GetFirstVisibleLine(), noHFLine);
 
-    doc->SetDisplayMode(TRUE);
+    doc->SetDisplayMode(DisplayMode::Original);
     EXPECT_EQ(ctrl.GetLineCount(), rfc.lineFeeds + 1);
     // The last page cannot reach the top; the view goes as far as it can.
     const long lastPage = rfc.PageStart(shape.pages);
