@@ -37,14 +37,22 @@ void CMultiDocTemplate::RemoveDocument(CDocument* pDoc) {
     doc->OnCloseDocument();
 }
 
-CDocument* CMultiDocTemplate::FindDocument(const QString& path) const {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty())
-        return nullptr;
+CDocument* CMultiDocTemplate::FindDocument(const CNativePath& path) const {
+    const CNativePath canonical = path.Canonical();
+    if (!canonical.IsEmpty())
+        for (const std::unique_ptr<CDocument>& doc : m_docs)
+            if (doc->GetCanonicalPath() == canonical)
+                return doc.get();
+    // A file that was deleted or renamed while its window is open is still that window's.
+    const CNativePath absolute = path.Absolute();
     for (const std::unique_ptr<CDocument>& doc : m_docs)
-        if (QFileInfo(doc->GetPathName()).canonicalFilePath() == canonical)
+        if (!absolute.IsEmpty() && doc->GetNativePath() == absolute)
             return doc.get();
     return nullptr;
+}
+
+CDocument* CMultiDocTemplate::FindDocument(const QString& path) const {
+    return FindDocument(CNativePath::FromText(path));
 }
 
 CMDIChildWnd* CMultiDocTemplate::CreateFrame(CDocument* pDoc, CMDIFrameWnd* pMainFrame) {
@@ -62,22 +70,31 @@ CMDIChildWnd* CMultiDocTemplate::CreateFrame(CDocument* pDoc, CMDIFrameWnd* pMai
 }
 
 CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& path, CMDIFrameWnd* pMainFrame) {
-    if (CDocument* open = FindDocument(path)) {
+    return OpenDocumentFile(CNativePath::FromText(path), pMainFrame);
+}
+
+CDocument* CMultiDocTemplate::OpenDocumentFile(const CNativePath& nativePath, CMDIFrameWnd* pMainFrame) {
+    if (CDocument* open = FindDocument(nativePath)) {
         if (CView* view = open->GetFirstView())
             if (auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()))
                 frame->MDIActivate();
         return open;
     }
 
-    QFile file(path);
-    const QFileInfo info(path);
+    const QString path = nativePath.ToText();
+    const CNativePath::Kind kind = nativePath.GetKind();
     // A pipe or socket would block the program until something writes to it.
-    const bool special = info.exists() && !info.isFile() && !info.isDir() && info.size() == 0 &&
-                         !path.startsWith(QLatin1String("/dev/"));
-    if (info.isDir() || special || !file.open(QIODevice::ReadOnly)) {
-        const QString reason = info.isDir() ? QStringLiteral("It is a folder, not a file.")
-                               : special    ? QStringLiteral("It is not a regular file.")
-                                            : file.errorString();
+    const bool special =
+        kind == CNativePath::Kind::Other && nativePath.Size() == 0 && !nativePath.Bytes().startsWith("/dev/");
+    QFile file;
+    QString reason;
+    if (kind == CNativePath::Kind::Folder)
+        reason = QStringLiteral("It is a folder, not a file.");
+    else if (special)
+        reason = QStringLiteral("It is not a regular file.");
+    else
+        nativePath.OpenReadOnly(file, &reason);
+    if (!reason.isEmpty()) {
         AfxMessageBox(QStringLiteral("Cannot open \"%1\".\n%2").arg(path, reason));
         return nullptr;
     }
@@ -93,7 +110,9 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& path, CMDIFrameWnd
         AfxMessageBox(QStringLiteral("Cannot open a window for \"%1\".").arg(path));
         return nullptr;
     }
-    doc->SetPathName(QFileInfo(path).absoluteFilePath());
+    const CNativePath absolute = nativePath.Absolute();
+    doc->SetPathName(absolute.ToText());
+    doc->SetNativePath(absolute, nativePath.Canonical());
     try {
         // A file of length 0 is not read at all.
         if (file.isSequential() || file.size() != 0) {

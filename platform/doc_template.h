@@ -2,6 +2,7 @@
 #pragma once
 
 #include "frame.h"
+#include "native_path.h"
 
 #include <QString>
 
@@ -24,6 +25,7 @@ public:
 
     // Opens a file as a document in a new window, or activates its window when it is open
     // already. Reports a failure in a message box, leaving no window; returns null then.
+    CDocument* OpenDocumentFile(const CNativePath& path, CMDIFrameWnd* pMainFrame);
     CDocument* OpenDocumentFile(const QString& path, CMDIFrameWnd* pMainFrame);
     // A new, empty document: the document may refuse (OnNewDocument), leaving nothing behind.
     CDocument* OpenNewDocument(CMDIFrameWnd* pMainFrame);
@@ -31,6 +33,9 @@ public:
     CMDIChildWnd* CreateNewWindow(CDocument* pDoc, CMDIFrameWnd* pMainFrame);
 
     const std::vector<std::unique_ptr<CDocument>>& GetDocuments() const { return m_docs; }
+    // The open document of that file: the same file through any link, or, once the file is gone, the
+    // same name. Null when none is open.
+    CDocument* FindDocument(const CNativePath& path) const;
     CDocument* FindDocument(const QString& path) const;
     // One field of the document string ("\nName\n..."): 0 window title, 1 document name, ...
     QString GetDocString(int index) const;

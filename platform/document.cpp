@@ -53,6 +53,11 @@ void CDocument::SetPathName(const QString& path) {
     m_strTitle = QFileInfo(path).fileName();
 }
 
+void CDocument::SetNativePath(CNativePath absolute, CNativePath canonical) {
+    m_nativePath = std::move(absolute);
+    m_canonicalPath = std::move(canonical);
+}
+
 CView::~CView() {
     if (m_pDocument != nullptr)
         m_pDocument->RemoveView(this);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cmd_target.h"
+#include "native_path.h"
 
 #include <QString>
 
@@ -55,6 +56,11 @@ public:
     void SetTitle(const QString& title);
     const QString& GetPathName() const { return m_strPathName; }
     void SetPathName(const QString& path);
+    // The file as it was opened: its absolute name as the system spells it, and where its links
+    // led then. The open path finds an open document by them, also once the file is gone.
+    const CNativePath& GetNativePath() const { return m_nativePath; }
+    const CNativePath& GetCanonicalPath() const { return m_canonicalPath; }
+    void SetNativePath(CNativePath absolute, CNativePath canonical);
 
     // The template that owns the document; it destroys the document when its last view goes.
     CMultiDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
@@ -65,6 +71,8 @@ private:
     std::vector<CView*> m_views;
     QString m_strTitle;
     QString m_strPathName;
+    CNativePath m_nativePath;
+    CNativePath m_canonicalPath;
 };
 
 class CView : public CCmdTarget {

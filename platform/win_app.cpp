@@ -28,7 +28,7 @@ void CWinApp::AddDocTemplate(CMultiDocTemplate* pTemplate) {
     m_pDocTemplate.reset(pTemplate);
 }
 
-CDocument* CWinApp::OpenDocumentFile(const QString& path) {
+CDocument* CWinApp::OpenDocumentFile(const CNativePath& path) {
     if (!m_pDocTemplate || m_pMainWnd == nullptr)
         return nullptr;
     return m_pDocTemplate->OpenDocumentFile(path, m_pMainWnd);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cmd_target.h"
+#include "native_path.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,7 +26,10 @@ public:
 
     void AddDocTemplate(CMultiDocTemplate* pTemplate); // takes ownership
     CMultiDocTemplate* GetDocTemplate() const { return m_pDocTemplate.get(); }
-    virtual CDocument* OpenDocumentFile(const QString& path);
+    // Opens the file (or activates its window); the name as the system spells it, so that names
+    // that are not UTF-8 open too.
+    virtual CDocument* OpenDocumentFile(const CNativePath& path);
+    CDocument* OpenDocumentFile(const QString& path) { return OpenDocumentFile(CNativePath::FromText(path)); }
 
     void OnFileNew();
     void OnFileOpen();

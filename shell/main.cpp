@@ -1,77 +1,131 @@
 // Scrivolo: a reader for plain-text RFC documents.
+#include "command_line.h"
 #include "quillet_app.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
-void PrintUsage(std::FILE* out) {
-    std::fprintf(out,
-                 "Usage: scrivolo [FILE...]\n"
-                 "       scrivolo --print-to-pdf OUT.pdf [--mode=original|nohf] FILE\n"
-                 "       scrivolo /p FILE | /pt FILE PRINTER\n"
-                 "Opens RFC text files for reading; the second form prints FILE into OUT.pdf, one RFC page\n"
-                 "per sheet in the original mode, and exits without showing a window.\n");
+void Say(std::FILE* out, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), out);
 }
 
-bool Has(int argc, char** argv, const char* option) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], option) == 0)
-            return true;
-    return false;
+// Whether a window can be shown at all. Qt ends the process with an abort when its platform
+// cannot start, so the usual cause, no display named, is found out first.
+bool DisplayNamed(const CCommandLineInfo& info) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (!info.m_strPlatform.isEmpty() || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+        info.m_qtArguments.contains("-display"))
+        return true; // chosen by hand: the chooser knows
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    Q_UNUSED(info);
+    return true;
+#endif
 }
+
+void SayNoDisplay() {
+    std::fputs("scrivolo: cannot open a display\n"
+               "A window needs a graphical session (DISPLAY or WAYLAND_DISPLAY). To print a file without\n"
+               "one: scrivolo --print-to-pdf OUT.pdf FILE\n",
+               stderr);
+}
+
+// While the application object starts, a display named but not reachable (a stale DISPLAY) makes
+// Qt give up with a fatal message: that ends the run with ours instead of an abort, and Qt's own
+// lines, said during the start, are held back until the start has gone well.
+class CStartGuard {
+public:
+    CStartGuard() { m_previous = qInstallMessageHandler(&CStartGuard::Handle); }
+    ~CStartGuard() {
+        qInstallMessageHandler(m_previous);
+        for (const QString& line : Held())
+            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        Held().clear();
+    }
+    CStartGuard(const CStartGuard&) = delete;
+    CStartGuard& operator=(const CStartGuard&) = delete;
+
+private:
+    static QStringList& Held() {
+        static QStringList lines;
+        return lines;
+    }
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type == QtFatalMsg) {
+            SayNoDisplay();
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+        Held() << qFormatLogMessage(type, context, message);
+    }
+    QtMessageHandler m_previous = nullptr;
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (Has(argc, argv, "--help")) {
-        PrintUsage(stdout);
+    // Read before the application exists, since that connects to the display.
+    const CCommandLineInfo info = CCommandLineInfo::Parse(argc, argv);
+    if (!info.m_strError.isEmpty()) {
+        Say(stderr, QStringLiteral("scrivolo: %1\n\n%2").arg(info.m_strError, CommandLineUsage()));
+        return 2;
+    }
+    switch (info.m_nShellCommand) {
+    case ShellCommand::Help:
+        Say(stdout, CommandLineUsage());
         return 0;
+    case ShellCommand::AppUnregister:
+        // Start-up registers nothing with the system, so there is nothing to take back.
+        return 0;
+    default:
+        break;
     }
-    const bool toPdf = Has(argc, argv, "--print-to-pdf");
-    // Printing, to a file or to a printer, shows no window and so must not need a display. The switches
-    // are read before the application exists, since that connects to the display.
-    QStringList rawArgs;
-    for (int i = 1; i < argc; ++i)
-        rawArgs << QString::fromLocal8Bit(argv[i]);
-    const CCommandLineInfo early = CCommandLineInfo::Parse(rawArgs);
-    const bool printOnly = toPdf || early.m_bPrint || early.m_bPrintTo;
-    if (printOnly && std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
-    QApplication qtApp(argc, argv);
+    // A run without a window must not need a display.
+    if (!info.m_bNeedsDisplay && info.m_strPlatform.isEmpty() &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (info.m_bNeedsDisplay && !DisplayNamed(info)) {
+        SayNoDisplay();
+        return 1;
+    }
+
+    // The application object reads only its own switches, which the parser set apart; argc and argv
+    // must outlive it.
+    std::vector<std::string> qtStrings{argv[0]};
+    for (const QByteArray& arg : info.m_qtArguments)
+        qtStrings.emplace_back(arg.constData(), static_cast<std::size_t>(arg.size()));
+    std::vector<char*> qtArgv;
+    for (std::string& arg : qtStrings)
+        qtArgv.push_back(arg.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtStrings.size());
+
+    std::unique_ptr<QApplication> qtApp;
+    {
+        CStartGuard guard;
+        qtApp = std::make_unique<QApplication>(qtArgc, qtArgv.data());
+    }
     CQuilletApp theApp;
-    const QStringList args = QApplication::arguments().mid(1);
 
-    if (toPdf) {
-        QString out, mode, file;
-        bool bad = false;
-        for (int i = 0; i < args.size(); ++i) {
-            if (args[i] == QStringLiteral("--print-to-pdf") && i + 1 < args.size())
-                out = args[++i];
-            else if (args[i].startsWith(QStringLiteral("--mode=")))
-                mode = args[i].mid(7);
-            else if (file.isEmpty() && !args[i].startsWith(QStringLiteral("--")))
-                file = args[i];
-            else
-                bad = true;
-        }
-        if (bad || out.isEmpty() || file.isEmpty()) {
-            PrintUsage(stderr);
-            return 2;
-        }
-        return theApp.PrintToPdf(out, mode, file);
+    switch (info.m_nShellCommand) {
+    case ShellCommand::PrintToPdf:
+        return theApp.PrintToPdf(info.m_strPdfOut, info.m_strMode, CNativePath(info.m_files.front()));
+    case ShellCommand::FilePrint:
+    case ShellCommand::FilePrintTo:
+        return theApp.PrintToPrinter(info);
+    default:
+        break;
     }
 
-    const CCommandLineInfo info = CCommandLineInfo::Parse(args);
-    if (info.m_bPrint || info.m_bPrintTo)
-        return theApp.PrintToPrinter(info);
-
-    if (!theApp.InitInstance(args))
+    if (!theApp.InitInstance(info))
         return 1;
     const int result = QApplication::exec();
     theApp.ExitInstance();

@@ -22,47 +22,6 @@
 
 #include <cstdio>
 
-CCommandLineInfo CCommandLineInfo::Parse(const QStringList& arguments) {
-    CCommandLineInfo info;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString& arg = arguments[i];
-        // An absolute path begins with a slash too: a slash starts a switch only when a switch of
-        // that name exists and no file of that path does.
-        static const QStringList kSwitches = {QStringLiteral("p"),          QStringLiteral("pt"),
-                                              QStringLiteral("dde"),        QStringLiteral("embedding"),
-                                              QStringLiteral("automation"), QStringLiteral("unregister"),
-                                              QStringLiteral("unregserver")};
-        const bool slashSwitch =
-            arg.startsWith(u'/') && kSwitches.contains(arg.mid(1).toLower()) && !QFileInfo::exists(arg);
-        const bool isSwitch =
-            slashSwitch || (arg.size() > 1 && arg.startsWith(u'-') && arg != QStringLiteral("-"));
-        if (!isSwitch) {
-            info.m_files << arg;
-            continue;
-        }
-        const QString name = arg.mid(1).toLower();
-        if (name == QStringLiteral("p")) {
-            info.m_bPrint = true;
-        } else if (name == QStringLiteral("pt")) {
-            info.m_bPrintTo = true;
-            // The file, then the printer.
-            if (i + 2 < arguments.size()) {
-                info.m_files << arguments[i + 1];
-                info.m_strPrinterName = arguments[i + 2];
-                i += 2;
-            } else {
-                info.m_strError = QStringLiteral("/pt needs a file and a printer name");
-            }
-        } else if (name == QStringLiteral("embedding") || name == QStringLiteral("automation")) {
-            info.m_bShowSplash = false;
-        } else if (name == QStringLiteral("unregister") || name == QStringLiteral("unregserver")) {
-            info.m_bUnregister = true;
-        }
-        // "/dde" and switches of other programs change nothing here.
-    }
-    return info;
-}
-
 CQuilletApp::CQuilletApp() : CWinApp(QStringLiteral("Scrivolo")) {
     OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
@@ -107,16 +66,22 @@ BOOL CQuilletApp::CreateMainFrame() {
 }
 
 BOOL CQuilletApp::InitInstance(const QStringList& arguments) {
+    const CCommandLineInfo cmdInfo = CCommandLineInfo::Parse(arguments);
+    if (!cmdInfo.m_strError.isEmpty())
+        return FALSE;
+    return InitInstance(cmdInfo);
+}
+
+BOOL CQuilletApp::InitInstance(const CCommandLineInfo& cmdInfo) {
     if (!CreateMainFrame())
         return FALSE;
-    const CCommandLineInfo cmdInfo = CCommandLineInfo::Parse(arguments);
     if (cmdInfo.m_files.isEmpty()) {
         OnFileNew();
     } else {
         // Start-up fails only when no named file could be opened.
         int opened = 0;
-        for (const QString& file : cmdInfo.m_files)
-            if (OpenDocumentFile(file) != nullptr)
+        for (const QByteArray& file : cmdInfo.m_files)
+            if (OpenDocumentFile(CNativePath(file)) != nullptr)
                 ++opened;
         if (opened == 0)
             return FALSE;
@@ -132,7 +97,7 @@ BOOL CQuilletApp::InitInstance(const QStringList& arguments) {
     return TRUE;
 }
 
-CDocument* CQuilletApp::OpenDocumentFile(const QString& path) {
+CDocument* CQuilletApp::OpenDocumentFile(const CNativePath& path) {
     CDocument* doc = CWinApp::OpenDocumentFile(path);
     if (doc != nullptr && m_pRecentFileList) {
         m_pRecentFileList->Add(doc->GetPathName());
@@ -156,7 +121,7 @@ void PrintError(const QString& text) {
 
 } // namespace
 
-CQuilletView* CQuilletApp::OpenForPrinting(const QString& file, const QString& mode) {
+CQuilletView* CQuilletApp::OpenForPrinting(const CNativePath& file, const QString& mode) {
     if (!m_pMainFrame) {
         // Messages of the open path go to standard error: nobody is there to close a box.
         SetMessageBoxHook([](const QString& text, QMessageBox::Icon) {
@@ -175,7 +140,7 @@ CQuilletView* CQuilletApp::OpenForPrinting(const QString& file, const QString& m
     return doc != nullptr ? dynamic_cast<CQuilletView*>(doc->GetFirstView()) : nullptr;
 }
 
-int CQuilletApp::PrintToPdf(const QString& outPath, const QString& mode, const QString& file) {
+int CQuilletApp::PrintToPdf(const QString& outPath, const QString& mode, const CNativePath& file) {
     if (!mode.isEmpty() && mode != QStringLiteral("original") && mode != QStringLiteral("nohf")) {
         PrintError(QStringLiteral("unknown mode '%1' (use original or nohf)").arg(mode));
         return 2;
@@ -192,7 +157,7 @@ int CQuilletApp::PrintToPdf(const QString& outPath, const QString& mode, const Q
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(outPath);
-    printer.setDocName(QFileInfo(file).fileName());
+    printer.setDocName(QFileInfo(file.ToText()).fileName());
     // The paper of the user's locale, as a printer set up there would have.
     const bool letter = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
     printer.setPageSize(QPageSize(letter ? QPageSize::Letter : QPageSize::A4));
@@ -221,16 +186,17 @@ int CQuilletApp::PrintToPrinter(const CCommandLineInfo& info) {
         return 1;
     }
     int status = 0;
-    for (const QString& file : info.m_files) {
+    for (const QByteArray& bytes : info.m_files) {
+        const CNativePath file(bytes);
         CQuilletView* view = OpenForPrinting(file, QString());
         if (view == nullptr) {
             status = 1;
             continue;
         }
         QPrinter printer(target, QPrinter::HighResolution);
-        printer.setDocName(QFileInfo(file).fileName());
+        printer.setDocName(QFileInfo(file.ToText()).fileName());
         if (!view->OnPrint(printer)) {
-            PrintError(QStringLiteral("cannot print '%1'").arg(file));
+            PrintError(QStringLiteral("cannot print '%1'").arg(file.ToText()));
             status = 1;
         }
     }

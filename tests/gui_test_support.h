@@ -290,9 +290,10 @@ protected:
     }
 
     // Start-up with these arguments; false when start-up fails, as the program would then end.
-    bool Start(const QStringList& arguments = {}) {
+    bool Start(const QStringList& arguments = {}) { return Start(CCommandLineInfo::Parse(arguments)); }
+    bool Start(const CCommandLineInfo& cmdInfo) {
         m_app = std::make_unique<CQuilletApp>();
-        if (!m_app->InitInstance(arguments))
+        if (!cmdInfo.m_strError.isEmpty() || !m_app->InitInstance(cmdInfo))
             return false;
         if (!QTest::qWaitForWindowExposed(Main()))
             return false;

@@ -15,33 +15,6 @@ const QByteArray kText = "1.  Introduction\n   Some text.\n\f\nRFC 9999    Heade
 
 class OpenFilesTest : public AppTest {};
 
-TEST_F(OpenFilesTest, CommandLineParsing) {
-    struct Case {
-        const char* name;
-        QStringList arguments;
-        QStringList files;
-        bool print;
-        bool showSplash;
-    };
-    const Case cases[] = {
-        {"an absolute path is a file", {"/tmp/rfc9999.txt"}, {"/tmp/rfc9999.txt"}, false, true},
-        {"a relative path", {"rfc9999.txt"}, {"rfc9999.txt"}, false, true},
-        {"print switch with a slash", {"/p", "rfc.txt"}, {"rfc.txt"}, true, true},
-        {"print switch with a hyphen, any case", {"-P", "rfc.txt"}, {"rfc.txt"}, true, true},
-        {"embedding", {"/Embedding"}, {}, false, false},
-        {"automation with a hyphen", {"-automation", "a.txt"}, {"a.txt"}, false, false},
-        {"a lone hyphen is a name", {"-"}, {"-"}, false, true},
-        {"unknown switches are ignored", {"-dde", "-xyz", "b.txt"}, {"b.txt"}, false, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const CCommandLineInfo info = CCommandLineInfo::Parse(c.arguments);
-        EXPECT_EQ(info.m_files, c.files);
-        EXPECT_EQ(info.m_bPrint, c.print);
-        EXPECT_EQ(info.m_bShowSplash, c.showSplash);
-    }
-}
-
 TEST_F(OpenFilesTest, StartedWithAFileOpensIt) {
     const QString path = m_files.Write(QStringLiteral("rfc9999.txt"), kText);
     ASSERT_TRUE(QFileInfo(path).isAbsolute());
