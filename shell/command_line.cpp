@@ -58,8 +58,7 @@ const std::vector<COptionSpec> kOptions = {
      }},
     // The framework's remaining switches: this program has no DDE, no automation server and no
     // registration, so they change no more than this.
-    {Style::Framework, "dde", "", 0, false, "",
-     [](CCommandLineInfo&, const Values&) { return QString(); }},
+    {Style::Framework, "dde", "", 0, false, "", [](CCommandLineInfo&, const Values&) { return QString(); }},
     {Style::Framework, "embedding", "", 0, false, "",
      [](CCommandLineInfo& info, const Values&) {
          info.m_bShowSplash = false;

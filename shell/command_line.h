@@ -50,7 +50,7 @@ struct CCommandLineInfo {
     QString m_strMode;   // --mode=original|nohf, empty for the setting
     bool m_bHelp = false;
     bool m_bNeedsDisplay = true; // false when an option makes the run windowless
-    QString m_strPlatform; // -platform NAME, for the display check
+    QString m_strPlatform;       // -platform NAME, for the display check
     // The switches for the application object, each with its values, in the order given.
     QList<QByteArray> m_qtArguments;
     QString m_strError; // wrong usage, reported with the usage and exit status 2
