@@ -16,22 +16,6 @@ QString Entry(const QString& prefix, const char* suffix) {
     return prefix + QLatin1StringView(suffix);
 }
 
-// The face is kept as UTF-8; a cut must not leave half a character behind.
-void CopyFaceName(const QString& face, char (&dest)[LF_FACESIZE]) {
-    const QByteArray utf8 = face.toUtf8();
-    qsizetype length = std::min<qsizetype>(utf8.size(), LF_FACESIZE - 1);
-    if (length < utf8.size()) {
-        while (length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80)
-            --length;
-    }
-    std::memset(dest, 0, sizeof dest);
-    std::memcpy(dest, utf8.constData(), static_cast<std::size_t>(length));
-}
-
-QString FaceName(const FontSetting& cf) {
-    return QString::fromUtf8(cf.szFaceName, static_cast<qsizetype>(strnlen(cf.szFaceName, LF_FACESIZE)));
-}
-
 // With onlyMissing, values that the profile already holds stay as they are.
 void WriteFontValues(const QString& prefix, const FontSetting& cf, bool onlyMissing) {
     const auto wanted = [&](const char* suffix) {
@@ -79,6 +63,22 @@ FontSetting& FontSettingRef(FontSettingId which) {
 
 } // namespace
 
+void SetFaceName(FontSetting& cf, const QString& face) {
+    // The face is kept as UTF-8; a cut must not leave half a character behind.
+    const QByteArray utf8 = face.toUtf8();
+    qsizetype length = std::min<qsizetype>(utf8.size(), LF_FACESIZE - 1);
+    if (length < utf8.size()) {
+        while (length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    std::memset(cf.szFaceName, 0, sizeof cf.szFaceName);
+    std::memcpy(cf.szFaceName, utf8.constData(), static_cast<std::size_t>(length));
+}
+
+QString FaceName(const FontSetting& cf) {
+    return QString::fromUtf8(cf.szFaceName, static_cast<qsizetype>(strnlen(cf.szFaceName, LF_FACESIZE)));
+}
+
 const CDefaultSet& GetDefaultSet() {
     return CSettings::m_defaultSet;
 }
@@ -99,9 +99,8 @@ void ReadFontSetting(const QString& prefix, FontSetting& cf) {
     cf = FontSetting{};
     cf.dwMask = FONT_SETTING_MASK;
     cf.yHeight = FONT_SETTING_HEIGHT;
-    CopyFaceName(CProfile::GetProfileString(PROFILE_CONFIG, Entry(prefix, SUFFIX_FONT),
-                                            QLatin1StringView(FONT_SETTING_FACE)),
-                 cf.szFaceName);
+    SetFaceName(cf, CProfile::GetProfileString(PROFILE_CONFIG, Entry(prefix, SUFFIX_FONT),
+                                               QLatin1StringView(FONT_SETTING_FACE)));
     cf.crTextColor = CProfile::GetProfileInt(PROFILE_CONFIG, Entry(prefix, SUFFIX_COLOR), 0);
     if (CProfile::GetProfileInt(PROFILE_CONFIG, Entry(prefix, SUFFIX_BOLD), 0) != 0)
         cf.dwEffects |= CFE_BOLD;

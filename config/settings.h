@@ -86,6 +86,10 @@ inline QString& g_strProgramDir = g_settings.m_strProgramDir;
 
 const CDefaultSet& GetDefaultSet();
 
+// The face name of a font setting, kept as UTF-8: at most 31 bytes, cut at a character boundary.
+void SetFaceName(FontSetting& cf, const QString& face);
+QString FaceName(const FontSetting& cf);
+
 // Fills the three formats and the two flags from the profile. The first start for a user writes the
 // default set to the profile beforehand.
 void LoadSettings();

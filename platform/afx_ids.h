@@ -6,6 +6,10 @@ using BOOL = int;
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
 
+// The buttons that end a dialog.
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+
 inline constexpr UINT ID_FILE_NEW = 57600;
 inline constexpr UINT ID_FILE_OPEN = 57601;
 inline constexpr UINT ID_FILE_CLOSE = 57602;

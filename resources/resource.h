@@ -8,6 +8,35 @@ inline constexpr UINT IDR_QUILLTYPE = 129; // document template, menu with docum
 inline constexpr UINT IDI_TREE_ITEM = 131;
 inline constexpr UINT IDR_TREE_CONTEXT = 134; // "Context Menu for Tree"
 inline constexpr UINT IDR_EDIT_CONTEXT = 135; // "Context Menu for Rich Edit"
+inline constexpr UINT IDD_CONFIG = 132;
+inline constexpr UINT IDI_CONFIG = 133; // the picture at the top left of the configuration dialog
+
+// Controls of the configuration dialog.
+inline constexpr int IDC_LOAD_DEFAULT = 1000;
+inline constexpr int IDC_SHOW_MAXIMISED = 1004;
+inline constexpr int IDC_SHOW_ORIGINAL = 1005;
+inline constexpr int IDC_DEFAULT_FACE = 1006;
+inline constexpr int IDC_DEFAULT_BOLD = 1008;
+inline constexpr int IDC_DEFAULT_UNDERLINE = 1009;
+inline constexpr int IDC_DEFAULT_RED = 1010;
+inline constexpr int IDC_DEFAULT_GREEN = 1012;
+inline constexpr int IDC_DEFAULT_BLUE = 1013;
+inline constexpr int IDC_SECTION_FACE = 1020;
+inline constexpr int IDC_SECTION_BOLD = 1022;
+inline constexpr int IDC_SECTION_UNDERLINE = 1023;
+inline constexpr int IDC_SECTION_RED = 1024;
+inline constexpr int IDC_SECTION_GREEN = 1025;
+inline constexpr int IDC_SECTION_BLUE = 1026;
+inline constexpr int IDC_HF_FACE = 1027;
+inline constexpr int IDC_HF_BOLD = 1029;
+inline constexpr int IDC_HF_UNDERLINE = 1030;
+inline constexpr int IDC_HF_RED = 1031;
+inline constexpr int IDC_HF_GREEN = 1032;
+inline constexpr int IDC_HF_BLUE = 1033;
+// Beside the numbers of each group, ours: a button that shows the colour and opens a colour chooser.
+inline constexpr int IDC_DEFAULT_COLOR_BUTTON = 1040;
+inline constexpr int IDC_SECTION_COLOR_BUTTON = 1041;
+inline constexpr int IDC_HF_COLOR_BUTTON = 1042;
 
 inline constexpr UINT IDS_NO_OLE = 100;
 inline constexpr UINT ID_INDICATOR_MODE = 103;

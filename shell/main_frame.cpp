@@ -1,5 +1,6 @@
 #include "main_frame.h"
 
+#include "config_dlg.h"
 #include "doc_template.h"
 #include "document.h"
 #include "icons.h"
@@ -38,6 +39,7 @@ CMainFrame::CMainFrame() {
     OnCommand<CMainFrame>(ID_VIEW_TOOLBAR, &CMainFrame::OnViewToolBar);
     OnUpdateCommand<CMainFrame>(ID_VIEW_TOOLBAR, &CMainFrame::OnUpdateViewToolBar);
     OnCommand<CMainFrame>(ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar);
+    OnCommand<CMainFrame>(ID_CONFIGURATION, &CMainFrame::OnConfiguration);
     OnUpdateCommand<CMainFrame>(ID_VIEW_STATUS_BAR, &CMainFrame::OnUpdateViewStatusBar);
     // The window commands need a document window.
     for (UINT id : {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_FILE_CLOSE})
@@ -324,6 +326,10 @@ void CMainFrame::OnUpdateViewToolBar(CCmdUI* pCmdUI) {
 
 void CMainFrame::OnUpdateViewStatusBar(CCmdUI* pCmdUI) {
     pCmdUI->SetCheck(statusBar()->isHidden() ? 0 : 1);
+}
+
+void CMainFrame::OnConfiguration() {
+    ShowConfigDialog();
 }
 
 void CMainFrame::OnWindowArrange() {

@@ -54,6 +54,7 @@ private:
     void OnUpdateViewToolBar(CCmdUI* pCmdUI);
     void OnUpdateViewStatusBar(CCmdUI* pCmdUI);
     void OnWindowArrange();
+    void OnConfiguration();
 
     QToolBar* m_wndToolBar = nullptr;
     QLabel* m_pLinePane = nullptr;
