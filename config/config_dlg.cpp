@@ -81,13 +81,13 @@ CConfigDlg::CConfigDlg(QWidget* pParent) : CDialog(pParent) {
     SetGroupFromFormat(FontSettingId::Section, g_cfSection);
     SetGroupFromFormat(FontSettingId::HeaderFooter, g_cfHeaderFooter);
 
-    Controls(FontSettingId::Default) = {IDC_DEFAULT_FACE,  IDC_DEFAULT_BOLD,  IDC_DEFAULT_UNDERLINE,
-                                        IDC_DEFAULT_RED,   IDC_DEFAULT_GREEN, IDC_DEFAULT_BLUE,
+    Controls(FontSettingId::Default) = {IDC_DEFAULT_FACE,        IDC_DEFAULT_BOLD,  IDC_DEFAULT_UNDERLINE,
+                                        IDC_DEFAULT_RED,         IDC_DEFAULT_GREEN, IDC_DEFAULT_BLUE,
                                         IDC_DEFAULT_COLOR_BUTTON};
-    Controls(FontSettingId::Section) = {IDC_SECTION_FACE,  IDC_SECTION_BOLD,  IDC_SECTION_UNDERLINE,
-                                        IDC_SECTION_RED,   IDC_SECTION_GREEN, IDC_SECTION_BLUE,
+    Controls(FontSettingId::Section) = {IDC_SECTION_FACE,        IDC_SECTION_BOLD,  IDC_SECTION_UNDERLINE,
+                                        IDC_SECTION_RED,         IDC_SECTION_GREEN, IDC_SECTION_BLUE,
                                         IDC_SECTION_COLOR_BUTTON};
-    Controls(FontSettingId::HeaderFooter) = {IDC_HF_FACE, IDC_HF_BOLD,  IDC_HF_UNDERLINE,        IDC_HF_RED,
+    Controls(FontSettingId::HeaderFooter) = {IDC_HF_FACE,  IDC_HF_BOLD, IDC_HF_UNDERLINE,   IDC_HF_RED,
                                              IDC_HF_GREEN, IDC_HF_BLUE, IDC_HF_COLOR_BUTTON};
     CreateControls();
 }
@@ -113,10 +113,11 @@ void CConfigDlg::CreateControls() {
     icon->setObjectName(QStringLiteral("configIcon"));
 
     auto* groups = new QVBoxLayout;
-    groups->addWidget(CreateGroup(FontSettingId::Default, QStringLiteral("Default"),
-                                  QStringLiteral("   The text of an RFC, as it reads between its headings.")));
     groups->addWidget(
-        CreateGroup(FontSettingId::Section, QStringLiteral("Section:"), QStringLiteral("3.1.  Message Format")));
+        CreateGroup(FontSettingId::Default, QStringLiteral("Default"),
+                    QStringLiteral("   The text of an RFC, as it reads between its headings.")));
+    groups->addWidget(CreateGroup(FontSettingId::Section, QStringLiteral("Section:"),
+                                  QStringLiteral("3.1.  Message Format")));
     groups->addWidget(CreateGroup(FontSettingId::HeaderFooter, QStringLiteral("Header and Footer:"),
                                   QStringLiteral("RFC 9999            Sample Title            May 2024")));
 
@@ -150,7 +151,8 @@ void CConfigDlg::CreateControls() {
 
     // The order of the keyboard: buttons, display flags, then each group from its list to its colour.
     QList<QWidget*> order = {m_btnOK, m_btnCancel, m_btnLoadDefault, m_chkShowMaximised, m_chkShowOriginal};
-    for (FontSettingId group : {FontSettingId::Default, FontSettingId::Section, FontSettingId::HeaderFooter}) {
+    for (FontSettingId group :
+         {FontSettingId::Default, FontSettingId::Section, FontSettingId::HeaderFooter}) {
         const CGroupControls& c = Controls(group);
         order << c.face << c.bold << c.underline << c.red << c.green << c.blue << c.colorButton;
     }
@@ -297,7 +299,8 @@ void CConfigDlg::DoDataExchange(CDataExchange* pDX) {
     ExchangeColor(pDX, IDC_SECTION_GREEN, sec.m_nGreen);
 
     if (!pDX->m_bSaveAndValidate)
-        for (FontSettingId group : {FontSettingId::Default, FontSettingId::HeaderFooter, FontSettingId::Section})
+        for (FontSettingId group :
+             {FontSettingId::Default, FontSettingId::HeaderFooter, FontSettingId::Section})
             KeepFaceSelectable(group);
     DDX_CBString(pDX, IDC_DEFAULT_FACE, def.m_strFace);
     DDX_CBString(pDX, IDC_HF_FACE, hf.m_strFace);
