@@ -37,7 +37,8 @@ std::string StoredConfig() {
     values << number(QStringLiteral("ShowOri")) << number(QStringLiteral("Maximise"));
     for (const char* prefix : {"FontDefault", "FontHf", "FontSection"}) {
         const QString font = QLatin1String(prefix) + QLatin1String("_font");
-        values << (CProfile::HasEntry(config, font) ? CProfile::GetProfileString(config, font) : QStringLiteral("-"));
+        values << (CProfile::HasEntry(config, font) ? CProfile::GetProfileString(config, font)
+                                                    : QStringLiteral("-"));
         for (const char* suffix : {"_color", "_bold", "_underline"})
             values << number(QLatin1String(prefix) + QLatin1String(suffix));
     }
@@ -100,7 +101,9 @@ protected:
     }
     static QLineEdit* Edit(CConfigDlg& dlg, int id) { return Item<QLineEdit>(dlg, id); }
     static QComboBox* Faces(CConfigDlg& dlg, int id) { return Item<QComboBox>(dlg, id); }
-    static void Click(CConfigDlg& dlg, int id) { QTest::mouseClick(Item<QAbstractButton>(dlg, id), Qt::LeftButton); }
+    static void Click(CConfigDlg& dlg, int id) {
+        QTest::mouseClick(Item<QAbstractButton>(dlg, id), Qt::LeftButton);
+    }
     static QStringList Entries(QComboBox* list) {
         QStringList entries;
         for (int i = 0; i < list->count(); ++i)
@@ -115,7 +118,8 @@ protected:
 
 TEST_F(ConfigDlgTest, ShowsTheSettingsInMemory) {
     // The profile says otherwise; the dialog shows what the program runs with.
-    CProfile::WriteProfileInt(QString::fromLatin1(PROFILE_CONFIG), QStringLiteral("FontSection_color"), 0xFFFFFF);
+    CProfile::WriteProfileInt(QString::fromLatin1(PROFILE_CONFIG), QStringLiteral("FontSection_color"),
+                              0xFFFFFF);
     auto dlg = Open();
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Configuration (Take effect when open next RFC)"));
     struct Group {
@@ -129,8 +133,8 @@ TEST_F(ConfigDlgTest, ShowsTheSettingsInMemory) {
          IDC_DEFAULT_BLUE, "Courier New", false, true, "1", "2", "3"},
         {IDC_SECTION_FACE, IDC_SECTION_BOLD, IDC_SECTION_UNDERLINE, IDC_SECTION_RED, IDC_SECTION_GREEN,
          IDC_SECTION_BLUE, "Andale Mono", true, true, "10", "20", "30"},
-        {IDC_HF_FACE, IDC_HF_BOLD, IDC_HF_UNDERLINE, IDC_HF_RED, IDC_HF_GREEN, IDC_HF_BLUE, "Courier New", false,
-         false, "100", "110", "120"},
+        {IDC_HF_FACE, IDC_HF_BOLD, IDC_HF_UNDERLINE, IDC_HF_RED, IDC_HF_GREEN, IDC_HF_BLUE, "Courier New",
+         false, false, "100", "110", "120"},
     };
     for (const Group& g : groups) {
         SCOPED_TRACE(g.face);
@@ -144,7 +148,8 @@ TEST_F(ConfigDlgTest, ShowsTheSettingsInMemory) {
     }
     EXPECT_FALSE(Item<QCheckBox>(*dlg, IDC_SHOW_MAXIMISED)->isChecked());
     EXPECT_TRUE(Item<QCheckBox>(*dlg, IDC_SHOW_ORIGINAL)->isChecked());
-    EXPECT_EQ(Item<QCheckBox>(*dlg, IDC_SHOW_MAXIMISED)->text(), QStringLiteral("Show the RFC file maximised."));
+    EXPECT_EQ(Item<QCheckBox>(*dlg, IDC_SHOW_MAXIMISED)->text(),
+              QStringLiteral("Show the RFC file maximised."));
     EXPECT_EQ(Item<QCheckBox>(*dlg, IDC_SHOW_ORIGINAL)->text(),
               QStringLiteral("Show the original RFC file and reserve headers and footers."));
 }
@@ -213,8 +218,9 @@ TEST_F(ConfigDlgTest, FaceListsSelectByPrefixAndKeepOtherFaces) {
         Click(*dlg, IDOK);
         EXPECT_EQ(dlg->result(), QDialog::Accepted);
         EXPECT_STREQ(g_cfHeaderFooter.szFaceName, c.shown);
-        EXPECT_EQ(CProfile::GetProfileString(QString::fromLatin1(PROFILE_CONFIG), QStringLiteral("FontHf_font")),
-                  QLatin1String(c.shown));
+        EXPECT_EQ(
+            CProfile::GetProfileString(QString::fromLatin1(PROFILE_CONFIG), QStringLiteral("FontHf_font")),
+            QLatin1String(c.shown));
     }
 }
 
@@ -228,9 +234,18 @@ TEST_F(ConfigDlgTest, OkReportsTheFirstInvalidNumberInItsOrderAndStoresNothing) 
     const char* range = "Please enter an integer between 0 and 255.";
     const char* integer = "Please enter an integer.";
     const Case cases[] = {
-        {"default group before section", {{IDC_SECTION_RED, "256"}, {IDC_DEFAULT_GREEN, "300"}}, IDC_DEFAULT_GREEN, range},
-        {"section red before green", {{IDC_SECTION_GREEN, "300"}, {IDC_SECTION_RED, "256"}}, IDC_SECTION_RED, range},
-        {"default green before red", {{IDC_DEFAULT_RED, "999"}, {IDC_DEFAULT_GREEN, "256"}}, IDC_DEFAULT_GREEN, range},
+        {"default group before section",
+         {{IDC_SECTION_RED, "256"}, {IDC_DEFAULT_GREEN, "300"}},
+         IDC_DEFAULT_GREEN,
+         range},
+        {"section red before green",
+         {{IDC_SECTION_GREEN, "300"}, {IDC_SECTION_RED, "256"}},
+         IDC_SECTION_RED,
+         range},
+        {"default green before red",
+         {{IDC_DEFAULT_RED, "999"}, {IDC_DEFAULT_GREEN, "256"}},
+         IDC_DEFAULT_GREEN,
+         range},
         {"header green before red", {{IDC_HF_RED, "300"}, {IDC_HF_GREEN, "400"}}, IDC_HF_GREEN, range},
         {"blue first", {{IDC_HF_RED, "300"}, {IDC_HF_BLUE, "400"}}, IDC_HF_BLUE, range},
         {"header group before section", {{IDC_SECTION_BLUE, "256"}, {IDC_HF_RED, "256"}}, IDC_HF_RED, range},
@@ -240,7 +255,10 @@ TEST_F(ConfigDlgTest, OkReportsTheFirstInvalidNumberInItsOrderAndStoresNothing) 
         {"a blank inside", {{IDC_HF_GREEN, "1 2"}}, IDC_HF_GREEN, integer},
         {"negative", {{IDC_DEFAULT_RED, "-5"}}, IDC_DEFAULT_RED, range},
         {"too large for an integer", {{IDC_HF_BLUE, "99999999999999999999"}}, IDC_HF_BLUE, range},
-        {"blue checked before green", {{IDC_DEFAULT_GREEN, "x"}, {IDC_DEFAULT_BLUE, "256"}}, IDC_DEFAULT_BLUE, range},
+        {"blue checked before green",
+         {{IDC_DEFAULT_GREEN, "x"}, {IDC_DEFAULT_BLUE, "256"}},
+         IDC_DEFAULT_BLUE,
+         range},
     };
     const CSettings before = g_settings;
     for (const Case& c : cases) {
@@ -300,7 +318,8 @@ TEST_F(ConfigDlgTest, OkWritesAllFourteenValuesAndDropsTheHighByteOfAColour) {
                               "Courier New,7892580,0,0,"
                               "Andale Mono,1971210,1,1");
     EXPECT_EQ(g_cfSection.crTextColor, RGB(10, 20, 30));
-    EXPECT_TRUE(SameFormat(g_cfSection, MakeFontSetting("Andale Mono", RGB(10, 20, 30), CFE_BOLD | CFE_UNDERLINE)));
+    EXPECT_TRUE(
+        SameFormat(g_cfSection, MakeFontSetting("Andale Mono", RGB(10, 20, 30), CFE_BOLD | CFE_UNDERLINE)));
     EXPECT_EQ(g_bShowOriginal, 1);
     EXPECT_EQ(g_bMaximise, 0);
 }

@@ -89,7 +89,7 @@ TEST_F(ConfigCommandTest, NewColoursShowInAnOpenDocumentAtItsNextModeSwitch) {
     // Twice: to the other text and back, so that the heading is at the same line again.
     ASSERT_TRUE(Main()->ExecuteCommand(ID_RESERVE_HEADER_FOOTER));
     ASSERT_TRUE(Main()->ExecuteCommand(ID_RESERVE_HEADER_FOOTER));
-    ASSERT_TRUE(view->m_bOriginal);
+    ASSERT_EQ(view->GetMode(), DisplayMode::Original);
     EXPECT_EQ(colourOfLine(heading), QColor(200, 0, 0));
 }
 
