@@ -72,6 +72,9 @@ public:
     int m_bMaximise = 0;
     int m_bShowOriginal = 0;
     QString m_strProgramDir;
+    // The reader's zoom and background, kept apart from "Config" (reading_settings.h).
+    int m_nZoom = 100;
+    int m_bDarkBackground = 0;
 };
 
 // The one settings object of the program; the names below are what the rest of the code uses.

@@ -65,5 +65,10 @@ inline constexpr UINT ID_TUTORIAL = 32789;
 inline constexpr UINT ID_HELP_CONTENTS = 32790;
 inline constexpr UINT ID_HISTORY_BACK = 32800;
 inline constexpr UINT ID_HISTORY_FORWARD = 32801;
+inline constexpr UINT ID_VIEW_ZOOM_IN = 32850;
+inline constexpr UINT ID_VIEW_ZOOM_OUT = 32851;
+inline constexpr UINT ID_VIEW_ZOOM_NORMAL = 32852;
+inline constexpr UINT ID_VIEW_DARK_BACKGROUND = 32853;
+inline constexpr UINT ID_REOPEN_DOCUMENTS = 32854;
 
 inline constexpr UINT IDS_APP_TITLE = 57344;

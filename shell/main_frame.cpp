@@ -5,12 +5,14 @@
 #include "document.h"
 #include "icons.h"
 #include "quillet_view.h"
+#include "reading_settings.h"
 #include "recent_file_list.h"
 #include "resource_tables.h"
 #include "settings.h"
 #include "win_app.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -87,6 +89,7 @@ int CMainFrame::OnCreate() {
     bar->showMessage(kReady);
 
     LoadSettings();
+    LoadReadingSettings(QApplication::palette().color(QPalette::Window).lightness() < 128);
     g_strProgramDir = ComputeProgramDir();
 
     BuildMenuBar(IDR_MAINFRAME);

@@ -3,12 +3,17 @@
 #include "frame.h"
 #include "print_engine.h"
 #include "quillet_doc.h"
+#include "reading_settings.h"
 #include "resource_tables.h"
 #include "settings.h"
 #include "wait_cursor.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QMenu>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QWheelEvent>
 
 CQuilletView::CQuilletView(QWidget* parent) : CRichEditView(parent) {
     ResetHistory();
@@ -16,6 +21,11 @@ CQuilletView::CQuilletView(QWidget* parent) : CRichEditView(parent) {
     OnUpdateCommand<CQuilletView>(ID_HISTORY_BACK, &CQuilletView::OnUpdateBack);
     OnCommand<CQuilletView>(ID_HISTORY_FORWARD, &CQuilletView::OnForward);
     OnUpdateCommand<CQuilletView>(ID_HISTORY_FORWARD, &CQuilletView::OnUpdateForward);
+    OnCommand<CQuilletView>(ID_VIEW_ZOOM_IN, &CQuilletView::OnViewZoomIn);
+    OnUpdateCommand<CQuilletView>(ID_VIEW_ZOOM_IN, &CQuilletView::OnUpdateViewZoomIn);
+    OnCommand<CQuilletView>(ID_VIEW_ZOOM_OUT, &CQuilletView::OnViewZoomOut);
+    OnUpdateCommand<CQuilletView>(ID_VIEW_ZOOM_OUT, &CQuilletView::OnUpdateViewZoomOut);
+    OnCommand<CQuilletView>(ID_VIEW_ZOOM_NORMAL, &CQuilletView::OnViewZoomNormal);
 }
 
 CQuilletView::~CQuilletView() = default;
@@ -39,25 +49,16 @@ void CQuilletView::ShowText(DisplayMode mode) {
     const CQuilletDoc* doc = GetDocument();
     const bool first = m_bFirstUpdate;
 
-    // Copies: the settings may change while the text is laid out by a later update.
-    const CHARFORMAT cfDefault = g_cfDefault;
-    const CHARFORMAT cfSection = g_cfSection;
-    const CHARFORMAT cfHeaderFooter = g_cfHeaderFooter;
+    // Copies: the settings may change while the text is laid out by a later update. The size is the
+    // widget's, so that zooming needs no pass over the text.
+    CHARFORMAT cfDefault = g_cfDefault;
+    CHARFORMAT cfSection = g_cfSection;
+    CHARFORMAT cfHeaderFooter = g_cfHeaderFooter;
+    for (CHARFORMAT* cf : {&cfDefault, &cfSection, &cfHeaderFooter})
+        cf->dwMask &= ~CFM_SIZE;
 
-    if (doc != nullptr) {
-        // The widget's own font sets the caret and the empty area in the same face and size.
-        const QTextCharFormat base = ToQTextCharFormat(cfDefault);
-        QFont font = this->font();
-        if (!base.fontFamilies().toStringList().isEmpty())
-            font.setFamilies(base.fontFamilies().toStringList());
-        if (base.hasProperty(QTextFormat::FontPointSize))
-            font.setPointSizeF(base.fontPointSize());
-        font.setStyleHint(QFont::TypeWriter);
-        if (font != this->font()) {
-            setFont(font);
-            setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 8);
-        }
-    }
+    if (doc != nullptr)
+        UpdateViewFont(g_cfDefault);
 
     ctrl.SetRedraw(false);
     if (doc != nullptr) {
@@ -85,6 +86,76 @@ void CQuilletView::ShowText(DisplayMode mode) {
     if (CFrameWnd* frame = GetParentFrame())
         frame->OnViewShowsText(this, first);
     wait.Restore();
+}
+
+void CQuilletView::UpdateViewFont(const CHARFORMAT& cfDefault) {
+    // The widget's own font sets the caret and the empty area in the same face and size.
+    const QTextCharFormat base = ToQTextCharFormat(cfDefault);
+    QFont font = this->font();
+    if (!base.fontFamilies().toStringList().isEmpty())
+        font.setFamilies(base.fontFamilies().toStringList());
+    const int height = cfDefault.yHeight > 0 ? cfDefault.yHeight : 200;
+    font.setPointSizeF(ZoomedPointSize(height, g_nZoom));
+    m_dPrintPointSize = ZoomedPointSize(height, ZOOM_NORMAL);
+    font.setStyleHint(QFont::TypeWriter);
+    if (font != this->font()) {
+        setFont(font);
+        setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 8);
+    }
+}
+
+void CQuilletView::ApplyZoom() {
+    if (GetDocument() == nullptr)
+        return;
+    // The plain text edit scrolls by lines, so the top line stays where it is whatever the size.
+    const int top = verticalScrollBar()->value();
+    UpdateViewFont(g_cfDefault);
+    verticalScrollBar()->setValue(top);
+}
+
+void CQuilletView::SetZoomOfAllViews(int percent) {
+    const int zoom = std::clamp(percent, ZOOM_MIN, ZOOM_MAX);
+    if (zoom == g_nZoom)
+        return;
+    StoreZoom(zoom);
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* view = dynamic_cast<CQuilletView*>(widget))
+            view->ApplyZoom();
+}
+
+void CQuilletView::OnViewZoomIn() {
+    SetZoomOfAllViews(ZoomStep(g_nZoom, 1));
+}
+
+void CQuilletView::OnViewZoomOut() {
+    SetZoomOfAllViews(ZoomStep(g_nZoom, -1));
+}
+
+void CQuilletView::OnViewZoomNormal() {
+    SetZoomOfAllViews(ZOOM_NORMAL);
+}
+
+void CQuilletView::OnUpdateViewZoomIn(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(g_nZoom < ZOOM_MAX);
+}
+
+void CQuilletView::OnUpdateViewZoomOut(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(g_nZoom > ZOOM_MIN);
+}
+
+void CQuilletView::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        m_nWheelDelta = 0;
+        CRichEditView::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    m_nWheelDelta += event->angleDelta().y();
+    const int steps = m_nWheelDelta / QWheelEvent::DefaultDeltasPerStep;
+    if (steps == 0)
+        return;
+    m_nWheelDelta -= steps * QWheelEvent::DefaultDeltasPerStep;
+    SetZoomOfAllViews(ZoomStep(g_nZoom, steps));
 }
 
 void CQuilletView::FormatLines(const CDWordArray& lines, const CHARFORMAT& cf, BOOL bWithNeighbours) {
@@ -170,5 +241,17 @@ bool CQuilletView::OnPrint(QPrinter& printer) {
                 starts << static_cast<int>(pos);
         }
     }
-    return PrintDocument(printer, *document(), starts);
+    // Sheets show the configured size whatever the zoom: the formats leave the size to the
+    // document's default font, which is the zoomed one only on screen.
+    QTextDocument* text = document();
+    const QFont screenFont = text->defaultFont();
+    QFont printFont = screenFont;
+    printFont.setPointSizeF(m_dPrintPointSize);
+    const bool bSwap = printFont != screenFont;
+    if (bSwap)
+        text->setDefaultFont(printFont);
+    const bool bPrinted = PrintDocument(printer, *text, starts);
+    if (bSwap)
+        text->setDefaultFont(screenFont);
+    return bPrinted;
 }

@@ -41,9 +41,28 @@ public:
     void OnUpdateBack(CCmdUI* pCmdUI);
     void OnUpdateForward(CCmdUI* pCmdUI);
 
+    // The zoom is one for all views: each command sets it, stores it and shows every view at it.
+    void OnViewZoomIn();
+    void OnViewZoomOut();
+    void OnViewZoomNormal();
+    void OnUpdateViewZoomIn(CCmdUI* pCmdUI);
+    void OnUpdateViewZoomOut(CCmdUI* pCmdUI);
+    static void SetZoomOfAllViews(int percent);
+    // Shows the text at the zoom of the settings, keeping the top line in place.
+    void ApplyZoom();
+
+protected:
+    // Ctrl and the wheel zoom; one step per notch, touchpads adding up their small steps.
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     DisplayMode m_mode = DisplayMode::NoHeaderFooter;
     bool m_bFirstUpdate = true;
     void ScrollToLine(uint32_t nLine);
+    // The widget's font: the face of the ordinary text's format at its zoomed size, which every line
+    // shows at, since the formats applied to the text leave the size to it.
+    void UpdateViewFont(const CHARFORMAT& cfDefault);
     CNavigationHistory m_history;
+    int m_nWheelDelta = 0;
+    double m_dPrintPointSize = 10;
 };

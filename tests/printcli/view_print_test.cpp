@@ -5,6 +5,7 @@
 #include "print_fixture.h"
 
 #include "afx_ids.h"
+#include "reading_settings.h"
 
 #include <QPageSize>
 #include <QPrinter>
@@ -70,6 +71,37 @@ TEST_F(ViewPrintTest, OnPrintStartsASheetAtEachPageBreakOfTheShownTextOrLetsItFl
         body << page;
     EXPECT_TRUE(print_test::AppearInOrder(printed, body));
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+}
+
+// The zoom is the screen's: sheets keep the configured size, line for line, in both modes.
+TEST_F(ViewPrintTest, AZoomedViewPrintsAtTheConfiguredSize) {
+    const print_test::PrintFixture f = print_test::MakePrintFixture({{40, 40, 40}, false, false, false});
+    StoreFlags(1, 0);
+    ASSERT_TRUE(Start({m_files.Write(QStringLiteral("plain.txt"), f.bytes)}));
+    CQuilletView* view = ViewOf(ActiveFrame());
+    for (bool original : {true, false}) {
+        SCOPED_TRACE(original ? "original" : "without headers and footers");
+        if (!original) {
+            ASSERT_TRUE(Main()->ExecuteCommand(ID_RESERVE_HEADER_FOOTER));
+        }
+        CQuilletView::SetZoomOfAllViews(100);
+        const QList<PdfPage> normal = Print(view, QStringLiteral("normal.pdf"));
+        CQuilletView::SetZoomOfAllViews(250);
+        ASSERT_EQ(g_nZoom, 250);
+        const double screenSize = view->document()->defaultFont().pointSizeF();
+        const QList<PdfPage> zoomed = Print(view, QStringLiteral("zoomed.pdf"));
+        // The screen stays zoomed after printing.
+        EXPECT_DOUBLE_EQ(view->document()->defaultFont().pointSizeF(), screenSize);
+        ASSERT_EQ(zoomed.size(), normal.size());
+        for (qsizetype p = 0; p < normal.size(); ++p) {
+            SCOPED_TRACE(p);
+            ASSERT_EQ(zoomed[p].lines.size(), normal[p].lines.size());
+            for (qsizetype i = 0; i < normal[p].lines.size(); ++i) {
+                EXPECT_EQ(zoomed[p].lines[i].text, normal[p].lines[i].text);
+                EXPECT_NEAR(zoomed[p].lines[i].top, normal[p].lines[i].top, 0.01);
+            }
+        }
+    }
 }
 
 } // namespace
