@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -141,6 +143,15 @@ void StoreMaximise(int bMaximise) {
 
 QString GetProgramDir() {
     return g_strProgramDir;
+}
+
+QString GetDataFilePath(const QString& name) {
+    const QString dir = GetProgramDir();
+    const QString beside = dir + name;
+    if (dir.isEmpty() || QFileInfo::exists(beside))
+        return beside;
+    const QString installed = QDir::cleanPath(dir + QStringLiteral(SCRIVOLO_DATA_FROM_BIN "/") + name);
+    return QFileInfo::exists(installed) ? installed : beside;
 }
 
 QString ComputeProgramDir() {

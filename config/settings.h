@@ -111,6 +111,10 @@ void StoreShowOriginal(int bShowOriginal);
 void StoreMaximise(int bMaximise);
 
 QString GetProgramDir();
+// Where the data file name (tips, help, tutorial) is: beside the program, as in the build tree, or
+// else in ../share/scrivolo/ from there, as in an installed tree. When it is in neither, the path
+// beside the program, so that whoever opens it reports that path.
+QString GetDataFilePath(const QString& name);
 // The directory of the running executable with a trailing '/'; empty when it cannot be told, as
 // before the application object exists.
 QString ComputeProgramDir();

@@ -41,9 +41,15 @@ inline constexpr int IDC_HF_COLOR_BUTTON = 1042;
 inline constexpr UINT IDS_NO_OLE = 100;
 inline constexpr UINT ID_INDICATOR_MODE = 103;
 inline constexpr UINT ID_INDICATOR_LINE = 104;
+inline constexpr UINT IDB_LIGHTBULB = 105;
+inline constexpr UINT IDD_TIP = 106;
 inline constexpr UINT ID_TIP_OF_THE_DAY = 107;
 inline constexpr UINT IDS_TIP_OF_THE_DAY_MENU = 109;
+inline constexpr UINT IDS_DID_YOU_KNOW = 110;
+inline constexpr UINT IDS_FILE_ABSENT = 111;
+inline constexpr UINT IDS_TIPS_CORRUPT = 112;
 inline constexpr UINT IDS_HELP_MENU = 113;
+inline constexpr UINT IDD_ABOUTBOX = 100;
 
 inline constexpr UINT IDC_INDEX_TREE = 100;
 inline constexpr UINT IDW_PAGE_INDEX_BAR = 123;

@@ -1,5 +1,10 @@
 #include "quillet_app.h"
 
+#include "about_dlg.h"
+#include "build_info.h"
+#include "open_link.h"
+#include "tip_of_day_dlg.h"
+
 #include "child_frame.h"
 #include "doc_template.h"
 #include "main_frame.h"
@@ -26,6 +31,12 @@ CQuilletApp::CQuilletApp() : CWinApp(QStringLiteral("Scrivolo")) {
     OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     OnCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+    OnCommand<CQuilletApp>(ID_APP_ABOUT, &CQuilletApp::OnAppAbout);
+    OnCommand<CQuilletApp>(ID_TIP_OF_THE_DAY, &CQuilletApp::OnTipOfTheDay);
+    OnCommand<CQuilletApp>(ID_HOME_PAGE, &CQuilletApp::OnHomePage);
+    OnCommand<CQuilletApp>(ID_SUPPORT_FORUM, &CQuilletApp::OnSupportForum);
+    OnCommand<CQuilletApp>(ID_TUTORIAL, &CQuilletApp::OnTutorial);
+    OnCommand<CQuilletApp>(ID_HELP_CONTENTS, &CQuilletApp::OnHelpContents);
 }
 
 CQuilletApp::~CQuilletApp() {
@@ -94,7 +105,54 @@ BOOL CQuilletApp::InitInstance(const CCommandLineInfo& cmdInfo) {
     m_pMainFrame->resize(size);
     m_pMainFrame->show();
     m_pMainFrame->RequestIdleUpdate();
+    ShowStartupTip(cmdInfo);
     return TRUE;
+}
+
+void CQuilletApp::ShowStartupTip(const CCommandLineInfo& info) {
+    if (!info.m_bShowSplash)
+        return;
+    CTipOfDayDlg dlg(m_pMainFrame.get());
+    if (dlg.m_bShowAtStartup)
+        dlg.exec();
+}
+
+void CQuilletApp::OnAppAbout() {
+    CAboutDlg dlg(m_pMainFrame.get());
+    dlg.exec();
+}
+
+void CQuilletApp::OnTipOfTheDay() {
+    CTipOfDayDlg dlg(m_pMainFrame.get());
+    dlg.exec();
+}
+
+namespace {
+
+// The Help commands open pages in other programs. When nothing can open one, saying so beats a
+// menu item that silently does nothing.
+void OpenHelpTarget(const QString& target) {
+    const int result = OpenLink(target, SW_SHOWNORMAL);
+    if (result <= 32)
+        ShowOpenError(result);
+}
+
+} // namespace
+
+void CQuilletApp::OnHomePage() {
+    OpenHelpTarget(QString::fromUtf8(ScrivoloHomePage()));
+}
+
+void CQuilletApp::OnSupportForum() {
+    OpenHelpTarget(QString::fromUtf8(ScrivoloForumUrl()));
+}
+
+void CQuilletApp::OnTutorial() {
+    OpenHelpTarget(GetDataFilePath(QStringLiteral("tutorial.htm")));
+}
+
+void CQuilletApp::OnHelpContents() {
+    OpenHelpTarget(GetDataFilePath(QStringLiteral("rfc_help.html")));
 }
 
 CDocument* CQuilletApp::OpenDocumentFile(const CNativePath& path) {

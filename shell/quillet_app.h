@@ -35,6 +35,17 @@ public:
     // /p and /pt: prints the file to the default or the named printer and ends.
     int PrintToPrinter(const CCommandLineInfo& info);
 
+    // The last step of start-up: the tip of the day, unless the program was started for embedding or
+    // automation. The dialog is made (and so moves on by one tip) even when it is not shown.
+    void ShowStartupTip(const CCommandLineInfo& info);
+
+    void OnAppAbout();
+    void OnTipOfTheDay();
+    void OnHomePage();
+    void OnSupportForum();
+    void OnTutorial();
+    void OnHelpContents();
+
     CMainFrame* MainFrame() const;
     CRecentFileList* RecentFileList() const { return m_pRecentFileList.get(); }
 

@@ -254,6 +254,7 @@ private:
 #include "doc_template.h"
 #include "main_frame.h"
 #include "message_box.h"
+#include "open_link.h"
 #include "quillet_app.h"
 #include "quillet_doc.h"
 #include "quillet_view.h"
@@ -274,10 +275,18 @@ protected:
             m_messages << text;
             return int(QMessageBox::Ok);
         });
+        // The tip of the day is a modal dialog at start-up: only the tests of the tip itself want it.
+        CProfile::WriteProfileInt(QStringLiteral("Tip"), QStringLiteral("StartUp"), 1);
+        // Nothing a test does may start a program of the machine's own.
+        SetDesktopOpener([this](const QUrl& url) {
+            m_openedLinks << url;
+            return true;
+        });
     }
     void TearDown() override {
         Quit();
         SetMessageBoxHook(nullptr);
+        SetDesktopOpener(nullptr);
     }
 
     // The display flags as an earlier session left them in the profile.
@@ -381,6 +390,7 @@ protected:
     FixtureDir m_files;
     std::unique_ptr<CQuilletApp> m_app;
     QStringList m_messages;
+    QList<QUrl> m_openedLinks;
 };
 
 } // namespace gui_test

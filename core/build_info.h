@@ -1,0 +1,12 @@
+// What the build knows about the product: its version, the id of the build, and the addresses that a
+// packager sets when configuring (the CMake cache variables SCRIVOLO_HOME_PAGE, SCRIVOLO_FORUM_URL,
+// SCRIVOLO_SUPPORT_EMAIL and SCRIVOLO_SALES_EMAIL). The definitions are written at build time.
+#pragma once
+
+const char* ScrivoloVersion();
+// The commit the program was built from, or the SCRIVOLO_BUILD_ID given to CMake.
+const char* ScrivoloBuildId();
+const char* ScrivoloHomePage();
+const char* ScrivoloForumUrl();
+const char* ScrivoloSupportEmail();
+const char* ScrivoloSalesEmail();
