@@ -121,13 +121,31 @@ std::size_t BuildOriginalText(const char* raw, std::size_t n, char* out) {
     return CopyWithCrLf(raw, n, out, false);
 }
 
-void MarkHeaderFooter(char* raw, std::size_t n, std::size_t p) {
+namespace {
+
+// A stretch of bytes already overwritten with HF_MARKER, first and last byte included.
+struct MarkedRun {
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+
+// The marking around the form feed at raw[p]. runs lists the regions that earlier form feeds of
+// the same pass marked, in text order and all before p; marked bytes are no line feeds, so the
+// backward scan may step over a whole run at once, and the run is merged into the new region, so
+// no byte is scanned or filled twice. The bytes marked are those of a scan that reads each byte.
+void MarkRegion(char* raw, std::size_t n, std::size_t p, std::vector<MarkedRun>& runs) {
     // Backward: stop at the line feed that ends the nearest non-empty line above the furniture,
     // after five line feeds, or at the start of the text.
     int c = 0;
     std::ptrdiff_t i = static_cast<std::ptrdiff_t>(p) - 1;
     bool lineEnd = false;
+    std::size_t below = runs.size(); // runs[below..] lie inside the region scanned so far
     while (i >= 0 && c < 5) {
+        if (below > 0 && static_cast<std::size_t>(i) == runs[below - 1].last) {
+            --below;
+            i = static_cast<std::ptrdiff_t>(runs[below].first) - 1;
+            continue;
+        }
         if (raw[i] == LF) {
             ++c;
             if (c >= 2 && !(i > 0 && raw[i - 1] == LF)) {
@@ -154,18 +172,35 @@ void MarkHeaderFooter(char* raw, std::size_t n, std::size_t p) {
     std::size_t end = j - 1 + (lineEnd ? 1 : 0);
     if (end > n - 1)
         end = n - 1;
-    std::memset(raw + start, HF_MARKER, end - start + 1);
+
+    // Only the gaps between the runs that the region swallows still need the marker.
+    std::size_t from = start;
+    for (std::size_t r = below; r < runs.size(); ++r) {
+        std::memset(raw + from, HF_MARKER, runs[r].first - from);
+        from = runs[r].last + 1;
+    }
+    std::memset(raw + from, HF_MARKER, end - from + 1);
+    runs.resize(below);
+    runs.push_back(MarkedRun{start, end});
+}
+
+} // namespace
+
+void MarkHeaderFooter(char* raw, std::size_t n, std::size_t p) {
+    std::vector<MarkedRun> none;
+    MarkRegion(raw, n, p, none);
 }
 
 std::size_t BuildNoHFText(char* raw, std::size_t n, char* out) {
     // A form feed inside an earlier region is already a marker when the scan reaches it.
+    std::vector<MarkedRun> runs;
     for (std::size_t p = 0; p < n;) {
         const void* hit = std::memchr(raw + p, FF, n - p);
         if (hit == nullptr)
             break;
         p = static_cast<std::size_t>(static_cast<const char*>(hit) - raw);
-        MarkHeaderFooter(raw, n, p);
-        ++p;
+        MarkRegion(raw, n, p, runs);
+        p = runs.back().last + 1;
     }
     return CopyWithCrLf(raw, n, out, true);
 }

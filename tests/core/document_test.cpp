@@ -132,6 +132,31 @@ TEST(LoadRfc, ReadsAtMostTheReadLimit) {
     EXPECT_EQ(doc->m_szRaw[RFC_READ_LIMIT], '\0');
 }
 
+// Form feeds on every other byte, as many as the read limit holds: each region reaches back over
+// all the regions before it and the whole file is furniture. The load must still end; CTest's
+// timeout is the only clock here.
+TEST(LoadRfc, FileOfFormFeedLinesIsAllFurniture) {
+    struct Case {
+        const char* pair;
+        std::size_t originalLength; // three characters a pair until the text reaches its cap
+        std::size_t pages;
+    };
+    for (const Case& c : {Case{"\f\n", 1'999'998, 666'666}, Case{"\n\f", 1'999'997, 666'665}}) {
+        SCOPED_TRACE(c.pair[0] == '\f' ? "FF LF" : "LF FF");
+        std::string bytes;
+        for (std::size_t i = 0; i < RFC_BUFFER_SIZE / 2; ++i)
+            bytes += c.pair;
+        auto doc = std::make_unique<CRfcDocument>();
+        Load(*doc, bytes);
+        ASSERT_EQ(doc->RawLength(), RFC_READ_LIMIT);
+        EXPECT_EQ(NoHF(*doc), "");
+        EXPECT_EQ(std::string(doc->m_szRaw, RFC_READ_LIMIT),
+                  std::string(RFC_READ_LIMIT, static_cast<char>(HF_MARKER)));
+        EXPECT_EQ(doc->OriginalLength(), c.originalLength);
+        EXPECT_EQ(doc->m_arPageLines.size(), c.pages);
+    }
+}
+
 TEST(LoadRfc, MarkerByteOnlyInOriginal) {
     // In the text without headers and footers the byte is gone, and the line becomes a heading.
     auto doc = std::make_unique<CRfcDocument>();

@@ -212,6 +212,30 @@ TEST(Properties, SmallRandomInputs) {
     }
 }
 
+// Form feeds packed so closely that each region's backward scan runs into the regions before it,
+// over and over: the marking must still be the byte-by-byte one.
+TEST(Properties, DenseFormFeedsMarkAsTheLiteralScan) {
+    static const std::vector<std::string> pieces = {"\f", "\f\n", "\n\f", "\n",  "\n\n",
+                                                    "x",  "x\n",  "\r\n", "\x01"};
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+    std::uniform_int_distribution<std::size_t> length(1, 6000);
+    for (int i = 0; i < 60; ++i) {
+        std::string raw;
+        const std::size_t size = length(rng);
+        // Some inputs draw from the first two pieces only: nothing but form-feed lines.
+        const std::size_t kinds = i % 3 == 0 ? 2 : pieces.size();
+        while (raw.size() < size)
+            raw += pieces[pick(rng) % kinds];
+        SCOPED_TRACE("input " + std::to_string(i));
+        std::string referenceMarked = raw;
+        const std::string referenceNoHF = rfc_reference::NoHFText(referenceMarked);
+        const text_helpers::Texts texts = text_helpers::MakeTexts(raw);
+        ASSERT_TRUE(SameBytes(texts.marked, referenceMarked));
+        ASSERT_TRUE(SameBytes(texts.noHF, referenceNoHF));
+    }
+}
+
 // Near and past the read limit and the text cap, where a run of dropped or doubled bytes meets it.
 TEST(Properties, LargeRandomInputs) {
     std::mt19937 rng(7);
