@@ -194,19 +194,25 @@ int LayoutRange(const QPaintDevice& device, QPainter* painter, const QTextDocume
     return result;
 }
 
-// True when [from, to) holds nothing but white space.
-bool IsBlank(const QTextDocument& doc, int from, int to) {
-    for (QTextBlock block = doc.findBlock(from); block.isValid() && block.position() < to;
-         block = block.next()) {
+// The end of the last character in [from, to) that is not white space, or from when there is none:
+// a sheet starting at or after it would hold blank lines only. The search runs backwards from to,
+// so a page costs one pass however many sheets its blank lines fill.
+int EndOfLastInk(const QTextDocument& doc, int from, int to) {
+    if (from >= to)
+        return from;
+    for (QTextBlock block = doc.findBlock(to - 1);
+         block.isValid() && block.position() + block.length() > from; block = block.previous()) {
         const int begin = std::max(from, block.position()) - block.position();
         const int end = std::min(to, block.position() + block.length() - 1) - block.position();
         const QString text = block.text();
-        for (int i = begin; i < end; ++i) {
+        for (int i = end - 1; i >= begin; --i) {
             if (!text.at(i).isSpace())
-                return false;
+                return block.position() + i + 1;
         }
+        if (block.position() <= from)
+            break;
     }
-    return true;
+    return from;
 }
 
 } // namespace
@@ -258,11 +264,12 @@ QVector<SheetRange> PlanSheets(const QTextDocument& doc, const QPagedPaintDevice
     for (qsizetype i = 0; i + 1 < bounds.size(); ++i) {
         const int pageStop = bounds[i + 1];
         int pos = bounds[i];
+        const int inkEnd = EndOfLastInk(doc, pos, pageStop);
         do {
             const int next = pos < pageStop ? MeasureRange(device, doc, rect, pos, pageStop) : pageStop;
             sheets.append({pos, next});
             pos = next;
-        } while (pos < pageStop && !IsBlank(doc, pos, pageStop));
+        } while (pos < pageStop && pos < inkEnd);
     }
     // Every page break starts a sheet, the last one included: k breaks give at least k + 1 sheets,
     // so sheet numbers match the page index even where a text ends in a form feed.
