@@ -21,7 +21,6 @@ public:
         m_nPos += n;
         return n;
     }
-    bool IsEmpty() const override { return m_bytes.empty(); }
 
 private:
     const std::vector<char>& m_bytes;

@@ -93,6 +93,7 @@ void AppendSections(std::string& out, const char* text) {
     out += ']';
 }
 
+// An empty file is not loaded, as in the viewer.
 std::string IndexJson(const CRfcDocument& doc, bool loaded) {
     std::string out = "{\"pages\": [";
     if (loaded) {
@@ -182,22 +183,17 @@ int main(int argc, char** argv) {
     const std::string path = argv[2];
 
     auto doc = std::make_unique<CRfcDocument>();
-    bool loaded = false;
     try {
         std::unique_ptr<CFile> file;
         if (path == "-")
             file = std::make_unique<CMemFile>(ReadWholeStream(stdin, RFC_READ_LIMIT));
         else
             file = std::make_unique<CDiskFile>(path);
-        // A file of length 0 is not loaded, as in the viewer.
-        if (!file->IsEmpty()) {
-            try {
-                doc->LoadRfc(file.get());
-            } catch (const CFileException& e) {
-                std::fprintf(stderr, "%s: cannot read '%s': %s\n", kProgram, path.c_str(), e.what());
-                return 1;
-            }
-            loaded = true;
+        try {
+            doc->LoadRfc(file.get());
+        } catch (const CFileException& e) {
+            std::fprintf(stderr, "%s: cannot read '%s': %s\n", kProgram, path.c_str(), e.what());
+            return 1;
         }
     } catch (const CFileException& e) {
         std::fprintf(stderr, "%s: cannot open '%s': %s\n", kProgram, path.c_str(), e.what());
@@ -210,7 +206,7 @@ int main(int argc, char** argv) {
     } else if (command == "nohf") {
         ok = WriteAll(doc->m_szNoHF, doc->NoHFLength());
     } else if (command == "index") {
-        const std::string json = IndexJson(*doc, loaded);
+        const std::string json = IndexJson(*doc, doc->IsLoaded());
         ok = WriteAll(json.data(), json.size());
     } else if (command == "refs") {
         const std::string refs = ReferencesJson(doc->m_szOriginal, doc->OriginalLength());

@@ -72,6 +72,8 @@ void CRfcDocument::LoadRfc(CFile* pFile) {
     const std::size_t n = pFile->Read(m_szRaw.data(), RFC_READ_LIMIT);
     m_szRaw.MarkUsed(n);
     m_nRawLength = n;
+    if (n == 0)
+        return;
 
     m_nOriginalLength = BuildOriginalText(m_szRaw, n, m_szOriginal);
     m_szOriginal.MarkUsed(m_nOriginalLength + 1);

@@ -53,11 +53,12 @@ public:
     CRfcDocument& operator=(const CRfcDocument&) = delete;
 
     // Reads the file and builds both texts and their index: the page breaks of the original text
-    // and the section headings of each text. Everything of an earlier load is replaced.
+    // and the section headings of each text. Everything of an earlier load is replaced. A file
+    // that gives no byte is empty and is not loaded: its texts and arrays stay empty.
     // Throws CFileException when the file cannot be read.
     void LoadRfc(CFile* pFile);
 
-    // True once a load has read the file; a file of length 0 is never loaded.
+    // True once a load has read at least one byte of the file.
     bool IsLoaded() const { return m_bLoaded; }
     RfcText Text(DisplayMode mode) const;
 

@@ -19,7 +19,6 @@ CDiskFile::CDiskFile(const std::string& path) {
         std::fclose(m_pFile);
         throw CFileException(std::strerror(EISDIR));
     }
-    m_bEmpty = S_ISREG(st.st_mode) && st.st_size == 0;
 }
 
 CDiskFile::~CDiskFile() {

@@ -17,11 +17,9 @@ public:
 class CFile {
 public:
     virtual ~CFile() = default;
-    // Reads up to count bytes, fewer only at the end of the file; throws CFileException.
+    // Reads up to count bytes, fewer only at the end of the file; throws CFileException. A file
+    // is read to its end whatever length it states: files under /proc state 0.
     virtual std::size_t Read(void* buffer, std::size_t count) = 0;
-    // True when the file is known to hold no bytes; such a file is not loaded. A pipe or device
-    // whose length cannot be told is not empty.
-    virtual bool IsEmpty() const = 0;
 };
 
 // A file on disk, opened for reading. Open() throws CFileException naming the reason.
@@ -33,11 +31,9 @@ public:
     CDiskFile& operator=(const CDiskFile&) = delete;
 
     std::size_t Read(void* buffer, std::size_t count) override;
-    bool IsEmpty() const override { return m_bEmpty; }
 
 private:
     std::FILE* m_pFile = nullptr;
-    bool m_bEmpty = false;
 };
 
 // Bytes already in memory, such as standard input.
@@ -45,7 +41,6 @@ class CMemFile : public CFile {
 public:
     explicit CMemFile(std::vector<char> bytes) : m_bytes(std::move(bytes)) {}
     std::size_t Read(void* buffer, std::size_t count) override;
-    bool IsEmpty() const override { return m_bytes.empty(); }
 
 private:
     std::vector<char> m_bytes;

@@ -10,6 +10,18 @@
 #include <algorithm>
 #include <exception>
 
+#include <sys/stat.h>
+
+namespace {
+
+// The file as opened, which a path swapped between the look and the open could have changed.
+bool IsRegularFile(const QFile& file) {
+    struct stat st {};
+    return fstat(file.handle(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
 CMultiDocTemplate::CMultiDocTemplate(QString docStrings, DocFactory docFactory, FrameFactory frameFactory,
                                      ViewFactory viewFactory)
     : m_strDocStrings(std::move(docStrings)), m_docFactory(std::move(docFactory)),
@@ -83,17 +95,18 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const CNativePath& nativePath, CM
 
     const QString path = nativePath.ToText();
     const CNativePath::Kind kind = nativePath.GetKind();
-    // A pipe or socket would block the program until something writes to it.
-    const bool special =
-        kind == CNativePath::Kind::Other && nativePath.Size() == 0 && !nativePath.Bytes().startsWith("/dev/");
+    // Only a regular file has an end to read to: a pipe, a terminal or a device (/dev/stdin,
+    // /dev/tty, /dev/kmsg) would block the program with no window and no way out, wherever it
+    // lies and whatever link leads to it.
+    const QString notRegular = QStringLiteral("It is not a regular file.");
     QFile file;
     QString reason;
     if (kind == CNativePath::Kind::Folder)
         reason = QStringLiteral("It is a folder, not a file.");
-    else if (special)
-        reason = QStringLiteral("It is not a regular file.");
-    else
-        nativePath.OpenReadOnly(file, &reason);
+    else if (kind == CNativePath::Kind::Other)
+        reason = notRegular;
+    else if (nativePath.OpenReadOnly(file, &reason) && !IsRegularFile(file))
+        reason = notRegular;
     if (!reason.isEmpty()) {
         AfxMessageBox(QStringLiteral("Cannot open \"%1\".\n%2").arg(path, reason));
         return nullptr;
@@ -114,11 +127,10 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const CNativePath& nativePath, CM
     doc->SetPathName(absolute.ToText());
     doc->SetNativePath(absolute, nativePath.Canonical());
     try {
-        // A file of length 0 is not read at all.
-        if (file.isSequential() || file.size() != 0) {
-            CArchive ar(&file, path);
-            doc->Serialize(ar);
-        }
+        // Read whatever length the file states: files under /proc state 0. A file that gives no
+        // byte is left unloaded by the document.
+        CArchive ar(&file, path);
+        doc->Serialize(ar);
     } catch (const std::exception& e) {
         // Discarding the window takes the document with it.
         delete frame->GetSubWindow();

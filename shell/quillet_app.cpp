@@ -8,6 +8,7 @@
 #include "child_frame.h"
 #include "doc_template.h"
 #include "main_frame.h"
+#include "pdf_output.h"
 #include "quillet_doc.h"
 #include "quillet_view.h"
 #include "recent_file_list.h"
@@ -203,24 +204,32 @@ int CQuilletApp::PrintToPdf(const QString& outPath, const QString& mode, const C
         PrintError(QStringLiteral("unknown mode '%1' (use original or nohf)").arg(mode));
         return 2;
     }
+    // Two names swapped on the command line must not cost the RFC: nothing but an earlier PDF is
+    // replaced, never the file being printed, and only by a complete PDF.
+    CPdfOutput output(outPath);
+    if (const QString refusal = output.Open(file); !refusal.isEmpty()) {
+        PrintError(refusal);
+        return 1;
+    }
     CQuilletView* view = OpenForPrinting(file, mode);
     if (view == nullptr)
         return 1;
-    QFile probe(outPath);
-    if (!probe.open(QIODevice::WriteOnly)) {
-        PrintError(QStringLiteral("cannot write '%1': %2").arg(outPath, probe.errorString()));
-        return 1;
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(output.DraftPath());
+        printer.setDocName(QFileInfo(file.ToText()).fileName());
+        // The paper of the user's locale, as a printer set up there would have.
+        const bool letter = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
+        printer.setPageSize(QPageSize(letter ? QPageSize::Letter : QPageSize::A4));
+        if (!view->OnPrint(printer)) {
+            PrintError(QStringLiteral("cannot write '%1': printing into %2 failed")
+                           .arg(outPath, output.DraftPath()));
+            return 1;
+        }
     }
-    probe.close();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(outPath);
-    printer.setDocName(QFileInfo(file.ToText()).fileName());
-    // The paper of the user's locale, as a printer set up there would have.
-    const bool letter = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
-    printer.setPageSize(QPageSize(letter ? QPageSize::Letter : QPageSize::A4));
-    if (!view->OnPrint(printer)) {
-        PrintError(QStringLiteral("cannot write '%1'").arg(outPath));
+    if (const QString failure = output.Commit(); !failure.isEmpty()) {
+        PrintError(failure);
         return 1;
     }
     return 0;

@@ -24,7 +24,6 @@ public:
         }
         return total;
     }
-    bool IsEmpty() const override { return !m_pDevice->isSequential() && m_pDevice->size() == 0; }
 
 private:
     QIODevice* m_pDevice;

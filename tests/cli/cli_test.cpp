@@ -276,6 +276,19 @@ TEST_F(CliTest, EmptyFileIsNotLoaded) {
                          "\"sections\": [], \"sectionsNoHF\": []}\n");
 }
 
+// Files under /proc state a length of 0 and are read to their end all the same.
+TEST_F(CliTest, FileThatStatesLengthZeroIsReadToItsEnd) {
+    if (!fs::exists("/proc/version"))
+        GTEST_SKIP() << "no /proc";
+    const std::string version = ReadFile("/proc/version");
+    ASSERT_FALSE(version.empty());
+    ASSERT_EQ(fs::file_size("/proc/version"), 0u);
+    const Result r = Run({"original", "/proc/version"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, version.substr(0, version.size() - 1) + "\r\n");
+    EXPECT_NE(Run({"index", "/proc/version"}).out.find("Page 1"), std::string::npos);
+}
+
 TEST_F(CliTest, MissingFileOrFolderIsAnError) {
     const std::string missing = (m_dir / "x.txt").string();
     const Result r = Run({"original", missing});

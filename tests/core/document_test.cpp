@@ -201,7 +201,6 @@ TEST(LoadRfc, SecondLoadSeesNothingOfTheFirst) {
 class FailingFile : public CFile {
 public:
     std::size_t Read(void*, std::size_t) override { throw CFileException("Input/output error"); }
-    bool IsEmpty() const override { return false; }
 };
 
 TEST(LoadRfc, ReadErrorStopsTheLoad) {
@@ -253,6 +252,22 @@ TEST(LoadRfc, EachModeDescribesItsTextAndIndex) {
     ASSERT_EQ(noHF.headings.size(), 2u);
     EXPECT_EQ(noHF.headings[1].line, 1u);
     EXPECT_EQ(noHF.headings[1].level, 1);
+}
+
+// Only a file that gives no byte at all is empty; a zero byte is a byte.
+TEST(LoadRfc, FileThatGivesNoByteIsNotLoaded) {
+    auto doc = std::make_unique<CRfcDocument>();
+    Load(*doc, "1. Intro\n\f\n");
+    ASSERT_TRUE(doc->IsLoaded());
+    Load(*doc, "");
+    EXPECT_FALSE(doc->IsLoaded());
+    EXPECT_EQ(Original(*doc), "");
+    EXPECT_EQ(NoHF(*doc), "");
+    EXPECT_EQ(doc->m_szNoHF[0], '\0');
+    EXPECT_TRUE(doc->m_arPageLines.empty());
+    EXPECT_TRUE(doc->m_arSectionLines.empty());
+    Load(*doc, "\0"s);
+    EXPECT_TRUE(doc->IsLoaded());
 }
 
 } // namespace

@@ -35,7 +35,6 @@ TEST_F(DiskFileTest, ReportsWhyItCannotOpen) {
 
 TEST_F(DiskFileTest, ReadsInPartsUpToTheEnd) {
     CDiskFile file(Write("a.txt", std::string("abc\0def", 7)));
-    EXPECT_FALSE(file.IsEmpty());
     char buffer[16] = {};
     EXPECT_EQ(file.Read(buffer, 4), 4u);
     EXPECT_EQ(std::string(buffer, 4), "abc" + std::string(1, '\0'));
@@ -44,29 +43,32 @@ TEST_F(DiskFileTest, ReadsInPartsUpToTheEnd) {
     EXPECT_EQ(file.Read(buffer, sizeof buffer), 0u);
 }
 
-TEST_F(DiskFileTest, EmptyRegularFileIsEmpty) {
+TEST_F(DiskFileTest, EmptyRegularFileGivesNoByte) {
     CDiskFile file(Write("empty.txt", ""));
-    EXPECT_TRUE(file.IsEmpty());
     char c = 'x';
     EXPECT_EQ(file.Read(&c, 1), 0u);
 }
 
-TEST(DeviceFile, LengthThatCannotBeToldIsNotEmpty) {
-    if (!fs::exists("/dev/null"))
-        GTEST_SKIP() << "no /dev/null";
-    CDiskFile file("/dev/null");
-    EXPECT_FALSE(file.IsEmpty());
+// Files under /proc state a length of 0 and still hold text up to their end.
+TEST(ProcFile, IsReadToItsEnd) {
+    if (!fs::exists("/proc/self/status"))
+        GTEST_SKIP() << "no /proc";
+    ASSERT_EQ(fs::file_size("/proc/self/status"), 0u);
+    CDiskFile file("/proc/self/status");
+    std::vector<char> buffer(65536);
+    const std::size_t n = file.Read(buffer.data(), buffer.size());
+    const std::string text(buffer.data(), n);
+    EXPECT_EQ(text.rfind("Name:", 0), 0u) << text;
+    EXPECT_NE(text.find("\nPid:"), std::string::npos);
 }
 
 TEST(MemFile, ReadsItsBytesOnce) {
     CMemFile file(std::vector<char>{'a', 'b', 'c'});
-    EXPECT_FALSE(file.IsEmpty());
     char buffer[8] = {};
     EXPECT_EQ(file.Read(buffer, 2), 2u);
     EXPECT_EQ(file.Read(buffer + 2, 8), 1u);
     EXPECT_EQ(std::string(buffer, 3), "abc");
     EXPECT_EQ(file.Read(buffer, 8), 0u);
-    EXPECT_TRUE(CMemFile({}).IsEmpty());
 }
 
 TEST(ReadWholeStream, StopsAtTheLimit) {

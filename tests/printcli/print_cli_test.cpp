@@ -5,8 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+
+#include <functional>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,7 +53,8 @@ protected:
 
     // Runs the program with no display to be had and a home of its own, so that neither a desktop nor
     // the user's settings take part; the C locale gives A4 paper.
-    RunResult Scrivolo(const QStringList& arguments) const {
+    // childSetup runs in the child before the program starts, to set limits there.
+    RunResult Scrivolo(const QStringList& arguments, const std::function<void()>& childSetup = {}) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
             env.remove(QString::fromLatin1(name));
@@ -57,6 +65,8 @@ protected:
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
         QProcess process;
         process.setProcessEnvironment(env);
+        if (childSetup)
+            process.setChildProcessModifier(childSetup);
         process.start(QStringLiteral(SCRIVOLO_EXE), arguments);
         RunResult run;
         if (!process.waitForFinished(120000)) {
@@ -258,6 +268,95 @@ TEST_F(PrintCliTest, FailuresSayWhatWentWrongAndEndWithTheirStatus) {
     const RunResult run = Scrivolo({p, out, file});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(out));
+}
+
+// The files of the folder with their bytes, to show that a refused or failed run changed none and left
+// nothing behind.
+QMap<QString, QByteArray> FolderContents(const QString& path) {
+    QMap<QString, QByteArray> contents;
+    const QDir dir(path);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile file(dir.filePath(name));
+        contents[name] = QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : "?";
+    }
+    return contents;
+}
+
+// The output goes over an existing file only when that file is itself a PDF, and never over the file
+// being printed, whatever name leads to it; "scrivolo --print-to-pdf r.txt out.pdf" with the two names
+// swapped must not cost the RFC.
+TEST_F(PrintCliTest, OnlyAnEarlierPdfIsReplaced) {
+    const QByteArray rfcBytes = MakePrintFixture({}).bytes;
+    const QString rfc = Write(QStringLiteral("rfc.txt"), rfcBytes);
+    const QString pdf = Path(QStringLiteral("out.pdf"));
+    const QString p = QStringLiteral("--print-to-pdf");
+    ASSERT_EQ(Scrivolo({p, pdf, rfc}).exitCode, 0);
+    // A text that happens to begin like a PDF is caught by its identity alone.
+    const QString pdfLike =
+        Write(QStringLiteral("pdf-like.txt"), "%PDF-1.4 is how a PDF begins\n" + rfcBytes);
+    const QString hardLink = Path(QStringLiteral("hard-link.pdf"));
+    ASSERT_EQ(::link(QFile::encodeName(pdfLike).constData(), QFile::encodeName(hardLink).constData()), 0);
+    const QString symLink = Path(QStringLiteral("sym-link.pdf"));
+    ASSERT_TRUE(QFile::link(pdfLike, symLink));
+    const QString folder = Path(QStringLiteral("folder.pdf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    struct Case {
+        const char* name;
+        QString out;
+        QString file;
+        QString said;
+    };
+    const Case cases[] = {
+        {"names swapped", rfc, pdf,
+         rfc + QStringLiteral(" exists and is not a PDF; it was not overwritten.")},
+        {"output is the input", pdfLike, pdfLike, QStringLiteral("it was not overwritten")},
+        {"hard link to the input", hardLink, pdfLike, QStringLiteral("it was not overwritten")},
+        {"symbolic link to the input", symLink, pdfLike, QStringLiteral("it was not overwritten")},
+        {"a folder", folder, rfc, folder},
+        {"a device", QStringLiteral("/dev/null"), rfc, QStringLiteral("/dev/null exists and is not a PDF")},
+    };
+    const QMap<QString, QByteArray> before = FolderContents(m_dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult run = Scrivolo({p, c.out, c.file});
+        EXPECT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
+        EXPECT_TRUE(FolderContents(m_dir.path()) == before) << "a file changed or was left behind";
+    }
+
+    // An earlier PDF is replaced by the new one.
+    const RunResult again = Scrivolo({p, pdf, QStringLiteral("--mode=nohf"), rfc});
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_NE(FolderContents(m_dir.path())[QStringLiteral("out.pdf")], before[QStringLiteral("out.pdf")]);
+    EXPECT_GT(print_test::PdfPageCount(pdf), 0);
+}
+
+// A write that fails (a full disk; here a limit on the size of files the program may write) ends
+// with status 1 and the reason, and leaves neither a partial file nor a changed earlier PDF.
+TEST_F(PrintCliTest, FailedWriteLeavesNoPartialFile) {
+    const QString rfc = Write(QStringLiteral("rfc.txt"), MakePrintFixture({}).bytes);
+    const QString pdf = Path(QStringLiteral("out.pdf"));
+    const QString fresh = Path(QStringLiteral("fresh.pdf"));
+    const QString p = QStringLiteral("--print-to-pdf");
+    ASSERT_EQ(Scrivolo({p, pdf, rfc}).exitCode, 0);
+    ASSERT_GT(QFileInfo(pdf).size(), 8192) << "the limit below must be smaller than the PDF";
+    const QMap<QString, QByteArray> before = FolderContents(m_dir.path());
+    const auto limitFileSize = [] {
+        // Past the limit a write fails with EFBIG instead of ending the program.
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{8192, 8192};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    for (const QString& out : {pdf, fresh}) {
+        SCOPED_TRACE(out.toStdString());
+        const RunResult run = Scrivolo({p, out, rfc}, limitFileSize);
+        EXPECT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(QStringLiteral("cannot write '%1'").arg(out))) << run.err.toStdString();
+        EXPECT_TRUE(FolderContents(m_dir.path()) == before) << "a file changed or was left behind";
+    }
 }
 
 } // namespace

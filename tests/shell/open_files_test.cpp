@@ -4,8 +4,11 @@
 #include "gui_test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -79,6 +82,45 @@ TEST_F(OpenFilesTest, FileThatCannotBeOpenedIsReportedAndLeavesNoWindow) {
         EXPECT_TRUE(Template()->GetDocuments().empty());
         EXPECT_EQ(Main()->GetMenuId(), IDR_MAINFRAME);
     }
+}
+
+// A pipe, a terminal or a device may never reach its end: opening one would block the program before
+// any window appears. Only regular files open, under any path and through any link.
+TEST_F(OpenFilesTest, OnlyARegularFileOpens) {
+    ASSERT_TRUE(Start());
+    const QString fifo = m_files.Path(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = m_files.Path(QStringLiteral("link-to-pipe.txt"));
+    ASSERT_TRUE(QFile::link(fifo, link));
+    QStringList paths = {fifo, link};
+    for (const char* device : {"/dev/null", "/dev/zero", "/dev/tty"})
+        if (QFileInfo::exists(QString::fromLatin1(device)))
+            paths << QString::fromLatin1(device);
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        m_messages.clear();
+        EXPECT_EQ(OpenFile(path), nullptr);
+        ASSERT_EQ(m_messages.size(), 1);
+        EXPECT_TRUE(m_messages.front().contains(path)) << m_messages.front().toStdString();
+        EXPECT_TRUE(Frames().empty());
+        EXPECT_TRUE(Template()->GetDocuments().empty());
+    }
+}
+
+// A file under /proc states a length of 0 but holds text: it is read to its end.
+TEST_F(OpenFilesTest, FileThatStatesLengthZeroIsReadToItsEnd) {
+    const QString path = QStringLiteral("/proc/self/status");
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << "no /proc";
+    ASSERT_EQ(QFileInfo(path).size(), 0);
+    ASSERT_TRUE(Start({path}));
+    ASSERT_EQ(Frames().size(), 1u);
+    CQuilletView* view = ViewOf(Frames().front());
+    const QString text = view->document()->toPlainText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Name:"))) << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nPid:")));
+    EXPECT_TRUE(view->GetDocument()->IsLoaded());
+    EXPECT_TRUE(m_messages.isEmpty());
 }
 
 TEST_F(OpenFilesTest, StartedWithAMissingFileReportsItAndEnds) {
