@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 constinit CSettings g_settings;
@@ -87,6 +88,7 @@ const CDefaultSet& GetDefaultSet() {
 
 void LoadSettings() {
     if (CProfile::GetProfileInt(PROFILE_SETUP, ENTRY_DEFAULTS_WRITTEN, 0) == 0) {
+        CProfileBatch batch;
         WriteDefaultSet();
         CProfile::WriteProfileInt(PROFILE_SETUP, ENTRY_DEFAULTS_WRITTEN, 1);
     }
@@ -103,7 +105,9 @@ void ReadFontSetting(const QString& prefix, FontSetting& cf) {
     cf.yHeight = FONT_SETTING_HEIGHT;
     SetFaceName(cf, CProfile::GetProfileString(PROFILE_CONFIG, Entry(prefix, SUFFIX_FONT),
                                                QLatin1StringView(FONT_SETTING_FACE)));
-    cf.crTextColor = CProfile::GetProfileInt(PROFILE_CONFIG, Entry(prefix, SUFFIX_COLOR), 0);
+    // A colour is 0x00BBGGRR; anything above (-1 reads as white, on white) is as corrupt as text.
+    const std::uint32_t color = CProfile::GetProfileInt(PROFILE_CONFIG, Entry(prefix, SUFFIX_COLOR), 0);
+    cf.crTextColor = color <= 0xFFFFFFu ? color : 0;
     if (CProfile::GetProfileInt(PROFILE_CONFIG, Entry(prefix, SUFFIX_BOLD), 0) != 0)
         cf.dwEffects |= CFE_BOLD;
     if (CProfile::GetProfileInt(PROFILE_CONFIG, Entry(prefix, SUFFIX_UNDERLINE), 0) != 0)

@@ -2,6 +2,7 @@
 
 #include "child_frame.h"
 #include "icons.h"
+#include "plain_text.h"
 #include "quillet_view.h"
 #include "resource_tables.h"
 
@@ -66,7 +67,7 @@ bool CIndexTree::Create(QWidget* pParent, UINT nID) {
 QTreeWidgetItem* CIndexTree::NewItem(const QString& text, uint32_t nLine) const {
     auto* item = new QTreeWidgetItem;
     item->setText(0, text);
-    item->setToolTip(0, text.trimmed());
+    item->setToolTip(0, PlainToolTip(text.trimmed()));
     item->setIcon(0, m_imageList);
     item->setData(0, Qt::UserRole, QVariant::fromValue<uint>(nLine));
     return item;

@@ -23,6 +23,8 @@ int AfxMessageBox(const QString& text, QMessageBox::Icon icon, QMessageBox::Stan
     if (CWinApp* app = AfxGetApp())
         parent = app->m_pMainWnd;
     QMessageBox box(icon, QApplication::applicationDisplayName(), text, buttons, parent);
+    // The text names files and quotes what was typed: markup in it is not ours to render.
+    box.setTextFormat(Qt::PlainText);
     // A wait cursor in force must not hide the pointer over the box.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     const int result = box.exec();

@@ -3,6 +3,7 @@
 #include <QSettings>
 
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -20,28 +21,61 @@ QSettings::Format StorageFormat() {
     return StorageRoot().isEmpty() ? QSettings::NativeFormat : QSettings::IniFormat;
 }
 
-// One QSettings per call: Qt shares the parsed store between instances, and each writer flushes on
-// its own, so that a value written is on disk before the call returns.
+// The one store that a batch gathers its writes in; none outside a batch.
+struct CBatchState {
+    int depth = 0;
+    std::unique_ptr<QSettings> settings;
+};
+
+CBatchState& Batch() {
+    static CBatchState state;
+    return state;
+}
+
+std::unique_ptr<QSettings> OpenStore() {
+    return std::make_unique<QSettings>(StorageFormat(), QSettings::UserScope, ORGANISATION, APPLICATION);
+}
+
+// One QSettings per call outside a batch: Qt shares the parsed store between instances, and each
+// writer flushes on its own, so that a value written is on disk before the call returns. Inside a
+// batch every call uses the batch's store, which reaches the disk when the batch ends.
 class CProfileAccess {
 public:
-    explicit CProfileAccess(const QString& section)
-        : m_settings(StorageFormat(), QSettings::UserScope, ORGANISATION, APPLICATION) {
-        if (!section.isEmpty())
-            m_settings.beginGroup(section);
+    explicit CProfileAccess(const QString& section) {
+        if (Batch().depth > 0) {
+            m_pSettings = Batch().settings.get();
+        } else {
+            m_own = OpenStore();
+            m_pSettings = m_own.get();
+        }
+        if (!section.isEmpty()) {
+            m_pSettings->beginGroup(section);
+            m_bGrouped = true;
+        }
     }
-    QSettings& operator*() { return m_settings; }
-    QSettings* operator->() { return &m_settings; }
+    ~CProfileAccess() {
+        if (m_bGrouped)
+            m_pSettings->endGroup();
+    }
+    CProfileAccess(const CProfileAccess&) = delete;
+    CProfileAccess& operator=(const CProfileAccess&) = delete;
+    QSettings& operator*() { return *m_pSettings; }
+    QSettings* operator->() { return m_pSettings; }
 
     // A write that the store refuses must not linger in Qt's shared copy, where later reads of this
     // run would find it, so nothing is changed unless the store can be written.
-    bool CanWrite() { return m_settings.isWritable(); }
+    bool CanWrite() { return m_pSettings->isWritable(); }
     bool Flush() {
-        m_settings.sync();
-        return m_settings.status() == QSettings::NoError;
+        if (!m_own)
+            return m_pSettings->status() == QSettings::NoError;
+        m_pSettings->sync();
+        return m_pSettings->status() == QSettings::NoError;
     }
 
 private:
-    QSettings m_settings;
+    std::unique_ptr<QSettings> m_own;
+    QSettings* m_pSettings = nullptr;
+    bool m_bGrouped = false;
 };
 
 } // namespace
@@ -96,6 +130,10 @@ bool CProfile::WriteProfileString(const QString& section, const QString& entry, 
     CProfileAccess profile(section);
     if (!profile.CanWrite())
         return false;
+    // A value that is stored already is not stored again: every write rewrites the whole file.
+    const QVariant stored = profile->value(entry);
+    if (stored.typeId() == QMetaType::QString && stored.toString() == value)
+        return true;
     profile->setValue(entry, value);
     return profile.Flush();
 }
@@ -110,6 +148,8 @@ bool CProfile::WriteProfileInt(const QString& section, const QString& entry, std
     CProfileAccess profile(section);
     if (!profile.CanWrite())
         return false;
+    if (profile_detail::ProfileIntFromVariant(profile->value(entry)) == value)
+        return true;
     // As a signed 32-bit number the registry keeps it as a DWORD, bit for bit.
     profile->setValue(entry, static_cast<qint32>(value));
     return profile.Flush();
@@ -124,6 +164,11 @@ bool CProfile::DeleteSection(const QString& section) {
     CProfileAccess profile(QString{});
     if (!profile.CanWrite())
         return false;
+    profile->beginGroup(section);
+    const bool empty = profile->allKeys().isEmpty();
+    profile->endGroup();
+    if (empty)
+        return true;
     profile->remove(section);
     return profile.Flush();
 }
@@ -132,4 +177,16 @@ void CProfile::SetStorageRoot(const QString& folder) {
     StorageRoot() = folder;
     if (!folder.isEmpty())
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
+
+CProfileBatch::CProfileBatch() {
+    if (Batch().depth++ == 0)
+        Batch().settings = OpenStore();
+}
+
+CProfileBatch::~CProfileBatch() {
+    if (--Batch().depth == 0) {
+        Batch().settings->sync();
+        Batch().settings.reset();
+    }
 }

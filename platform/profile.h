@@ -3,8 +3,9 @@
 // ~/.config/Morvenic/Scrivolo.conf on Linux). Sections are groups.
 //
 // Reads never fail: a value that is missing, of the wrong type or unparsable yields the caller's
-// default. Writes reach the store before they return; a write that cannot be stored returns false,
-// which callers are free to ignore.
+// default. Writes reach the store before they return (outside a CProfileBatch); a value that is
+// stored already is not written again; a write that cannot be stored returns false, which callers
+// are free to ignore.
 #pragma once
 
 #include <QString>
@@ -32,6 +33,17 @@ public:
     // touch the user's settings; an empty folder returns to the native store. The file is
     // folder/Morvenic/Scrivolo.ini.
     static void SetStorageRoot(const QString& folder);
+};
+
+// While one lives, the profile's writes gather in one store and reach the disk together when the
+// last one ends, so that several values that change together rewrite the file once. A write inside
+// reports only whether the store could take it.
+class CProfileBatch {
+public:
+    CProfileBatch();
+    ~CProfileBatch();
+    CProfileBatch(const CProfileBatch&) = delete;
+    CProfileBatch& operator=(const CProfileBatch&) = delete;
 };
 
 namespace profile_detail {

@@ -63,6 +63,14 @@ void CRecentFileList::ReadList() {
 }
 
 void CRecentFileList::WriteList() const {
+    bool same = true;
+    for (int i = 0; i < m_nSize && same; ++i)
+        same = CProfile::GetProfileString(m_strSection, m_strEntryFormat.arg(i + 1)) ==
+               (i < m_arrNames.size() ? m_arrNames[i] : QString());
+    if (same)
+        return;
+    // The whole list is written anew, so that no entry of an older, longer list stays behind.
+    CProfileBatch batch;
     CProfile::DeleteSection(m_strSection);
     for (int i = 0; i < m_arrNames.size(); ++i)
         CProfile::WriteProfileString(m_strSection, m_strEntryFormat.arg(i + 1), m_arrNames[i]);

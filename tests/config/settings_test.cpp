@@ -192,20 +192,22 @@ TEST_F(SettingsTest, AnyNonzeroBoldOrUnderlineCountsAndIsWrittenBackAsOne) {
     }
 }
 
-TEST_F(SettingsTest, ColourKeepsAll32Bits) {
-    for (const char* stored : {"4279383126", "-15584170"}) {
-        Store("FontDefault_color", stored);
+TEST_F(SettingsTest, AColourOutsideTheRgbRangeReadsAsTheDefault) {
+    const struct {
+        const char* stored;
+        COLORREF read;
+    } cases[] = {
+        {"0", 0},        {"16777215", 0xFFFFFFu}, {"3277056", 0x320100u},
+        {"16777216", 0}, {"4279383126", 0},       {"-15584170", 0},
+        {"-1", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Store("FontDefault_color", c.stored);
         CHARFORMAT cf;
         ReadFontSetting(PREFIX_FONT_DEFAULT, cf);
-        EXPECT_EQ(cf.crTextColor, 0xFF123456u) << stored;
+        EXPECT_EQ(cf.crTextColor, c.read);
     }
-    CHARFORMAT cf;
-    ReadFontSetting(PREFIX_FONT_DEFAULT, cf);
-    cf.crTextColor = 0xFF123456;
-    WriteFontSetting(PREFIX_FONT_DEFAULT, cf);
-    CHARFORMAT back;
-    ReadFontSetting(PREFIX_FONT_DEFAULT, back);
-    EXPECT_EQ(back.crTextColor, 0xFF123456u);
 }
 
 TEST_F(SettingsTest, CorruptValuesLoadWithTheDefaultsOfEachValue) {

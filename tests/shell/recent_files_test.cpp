@@ -9,12 +9,54 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 using gui_test::AppTest;
 
 const QString kSection = QStringLiteral("Recent File List");
 const QByteArray kText = "1.  Introduction\n   Some text.\n";
+
+// Counts the times a file is written anew, as the kernel reports them: put in place by a rename
+// (how Qt saves it) or written in place. Opening it for writing without writing does not count.
+class WriteCounter {
+public:
+    explicit WriteCounter(const QString& file) : m_name(QFileInfo(file).fileName().toLocal8Bit()) {
+        m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_fd >= 0)
+            inotify_add_watch(m_fd, QFile::encodeName(QFileInfo(file).path()).constData(),
+                              IN_MODIFY | IN_MOVED_TO);
+    }
+    ~WriteCounter() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    WriteCounter(const WriteCounter&) = delete;
+    WriteCounter& operator=(const WriteCounter&) = delete;
+    bool IsValid() const { return m_fd >= 0; }
+    // The writes since the last call.
+    int Take() {
+        int writes = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                return writes;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && m_name == event->name)
+                    ++writes;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    QByteArray m_name;
+    int m_fd = -1;
+};
 
 class RecentFilesTest : public AppTest {
 protected:
@@ -126,6 +168,46 @@ TEST_F(RecentFilesTest, EntryWhoseFileIsGoneIsReportedAndDropped) {
     EXPECT_EQ(MenuEntries().size(), 1);
     Quit();
     EXPECT_EQ(Stored(), QStringList{Abs(kept)});
+}
+
+TEST_F(RecentFilesTest, EntryWhoseFileWentWhileItsWindowIsOpenBringsTheWindowForward) {
+    const QString gone = m_files.Write(QStringLiteral("gone.txt"), kText);
+    const QString other = m_files.Write(QStringLiteral("other.txt"), kText);
+    ASSERT_TRUE(Start({gone, other}));
+    ASSERT_EQ(Frames().size(), 2u);
+    CMDIChildWnd* goneFrame =
+        dynamic_cast<CMDIChildWnd*>(Template()->FindDocument(gone)->GetFirstView()->GetParentFrame());
+    ASSERT_TRUE(gui_test::WaitFor([&] { return Main()->MDIGetActive() != goneFrame; }));
+    ASSERT_TRUE(QFile::remove(gone));
+
+    const QList<QAction*> entries = MenuEntries();
+    ASSERT_EQ(entries.size(), 2);
+    ASSERT_EQ(m_app->RecentFileList()->operator[](1), Abs(gone));
+    entries[1]->trigger();
+    EXPECT_TRUE(gui_test::WaitFor([&] { return Main()->MDIGetActive() == goneFrame; }));
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+    EXPECT_EQ(Frames().size(), 2u);
+    EXPECT_EQ(m_app->RecentFileList()->GetSize(), 2);
+}
+
+TEST_F(RecentFilesTest, TheSettingsAreWrittenOnceWhenTheListChangesAndNotWhenItDoesNot) {
+    const QString a = m_files.Write(QStringLiteral("a.txt"), kText);
+    const QString b = m_files.Write(QStringLiteral("b.txt"), kText);
+    ASSERT_TRUE(Start());
+    const QString store = m_settings.Path() + QStringLiteral("/Morvenic/Scrivolo.ini");
+    ASSERT_TRUE(QFileInfo::exists(store));
+    WriteCounter writes(store);
+    ASSERT_TRUE(writes.IsValid());
+
+    ASSERT_NE(OpenFile(a), nullptr);
+    EXPECT_EQ(writes.Take(), 1) << "opening a file";
+    ASSERT_NE(OpenFile(b), nullptr);
+    EXPECT_EQ(writes.Take(), 1) << "opening another";
+    ASSERT_NE(OpenFile(b), nullptr);
+    EXPECT_EQ(writes.Take(), 0) << "opening the newest again changes nothing";
+    Quit();
+    EXPECT_EQ(writes.Take(), 0) << "the list at exit is the list stored";
+    EXPECT_EQ(Stored(), (QStringList{Abs(b), Abs(a)}));
 }
 
 TEST_F(RecentFilesTest, AnAmpersandInANameShowsAsItselfInTheFileAndWindowMenus) {
