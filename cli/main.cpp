@@ -98,7 +98,7 @@ std::string IndexJson(const CRfcDocument& doc, bool loaded) {
     std::string out = "{\"pages\": [";
     if (loaded) {
         // The page list is built only for a loaded file, as the viewer's page tree is.
-        const std::vector<PageEntry> pages = BuildPageList(doc.m_arPageLines);
+        const std::vector<PageEntry> pages = doc.Pages();
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (i > 0)
                 out += ", ";

@@ -68,6 +68,7 @@ void CRfcDocument::LoadRfc(CFile* pFile) {
     m_arSectionHeadings.clear();
     m_arSectionHeadingsNoHF.clear();
     m_bLoaded = false;
+    m_bLastBreakEndsText = false;
 
     const std::size_t n = pFile->Read(m_szRaw.data(), RFC_READ_LIMIT);
     m_szRaw.MarkUsed(n);
@@ -82,6 +83,7 @@ void CRfcDocument::LoadRfc(CFile* pFile) {
     m_szNoHF.MarkUsed(m_nNoHFLength + 1);
 
     m_arPageLines = ScanPageBreaks(m_szOriginal);
+    m_bLastBreakEndsText = LastFormFeedEndsText(m_szOriginal, m_nOriginalLength);
     m_arSectionHeadings = ScanSectionHeadings(m_szOriginal);
     m_arSectionLines = LinesOf(m_arSectionHeadings);
     m_arSectionHeadingsNoHF = ScanSectionHeadings(m_szNoHF);

@@ -61,6 +61,10 @@ public:
     // True once a load has read at least one byte of the file.
     bool IsLoaded() const { return m_bLoaded; }
     RfcText Text(DisplayMode mode) const;
+    // The pages of the original text as the page index lists them and printing starts its sheets.
+    std::vector<PageEntry> Pages() const { return BuildPageList(m_arPageLines, m_bLastBreakEndsText); }
+    // True when the last page break closes the text: it is furniture but starts no page.
+    bool LastBreakEndsText() const { return m_bLastBreakEndsText; }
 
     std::size_t OriginalLength() const { return m_nOriginalLength; }
     std::size_t NoHFLength() const { return m_nNoHFLength; }
@@ -80,4 +84,5 @@ private:
     std::size_t m_nNoHFLength = 0;
     std::size_t m_nRawLength = 0;
     bool m_bLoaded = false;
+    bool m_bLastBreakEndsText = false;
 };

@@ -375,12 +375,24 @@ std::string PageLabel(int page) {
     return "Page " + std::to_string(page);
 }
 
-std::vector<PageEntry> BuildPageList(const CDWordArray& pageBreaks) {
+std::vector<PageEntry> BuildPageList(const CDWordArray& pageBreaks, bool bLastBreakEndsText) {
+    const std::size_t starting = pageBreaks.size() - (bLastBreakEndsText && !pageBreaks.empty() ? 1 : 0);
     std::vector<PageEntry> pages;
-    pages.reserve(pageBreaks.size() + 1);
+    pages.reserve(starting + 1);
     pages.push_back(PageEntry{PageLabel(1), 0});
     int page = 1;
-    for (const uint32_t f : pageBreaks)
-        pages.push_back(PageEntry{PageLabel(++page), f + 1});
+    for (std::size_t i = 0; i < starting; ++i)
+        pages.push_back(PageEntry{PageLabel(++page), pageBreaks[i] + 1});
     return pages;
+}
+
+bool LastFormFeedEndsText(const char* text, std::size_t length) {
+    for (std::size_t k = length; k > 0; --k) {
+        const char c = text[k - 1];
+        if (c == FF)
+            return true;
+        if (c != LF && c != '\r' && c != ' ' && c != '\t')
+            return false;
+    }
+    return false;
 }

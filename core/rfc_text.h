@@ -61,6 +61,11 @@ struct PageEntry {
     uint32_t line = 0; // where the page starts: 0, then the line after each form feed's line
 };
 
-// The page list shown by the page index: always "Page 1", then one page per break.
-std::vector<PageEntry> BuildPageList(const CDWordArray& pageBreaks);
+// The page list shown by the page index: always "Page 1", then one page per break, except that a
+// last break that ends the text (bLastBreakEndsText) starts no page.
+std::vector<PageEntry> BuildPageList(const CDWordArray& pageBreaks, bool bLastBreakEndsText = false);
+
+// True when text[0..length) holds a form feed and nothing but line ends, spaces and tabs follows
+// the last one: that form feed closes the last page and starts none.
+bool LastFormFeedEndsText(const char* text, std::size_t length);
 std::string PageLabel(int page);

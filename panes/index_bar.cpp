@@ -50,7 +50,7 @@ BOOL CIndexBar::FillSectionTree(const std::vector<SectionHeading>& headings) {
 BOOL CPageIndexBar::FillIndex(const CRfcDocument& doc) {
     m_wndTree.clear();
     QList<QTreeWidgetItem*> items;
-    for (const PageEntry& page : BuildPageList(doc.m_arPageLines))
+    for (const PageEntry& page : doc.Pages())
         items << m_wndTree.NewItem(QString::fromStdString(page.label), page.line);
     m_wndTree.AddTopLevelItems(items);
     return TRUE;

@@ -234,8 +234,11 @@ bool CQuilletView::OnPrint(QPrinter& printer) {
     if (pageLines != nullptr) {
         // Positions come from the control, one per page break, in text order.
         CRichEditCtrl& ctrl = GetRichEditCtrl();
-        starts.reserve(static_cast<qsizetype>(pageLines->size()));
-        for (const uint32_t line : *pageLines) {
+        // A last break that closes the text starts no sheet, as it starts no page.
+        const std::size_t count = pageLines->size() - (doc->LastBreakEndsText() ? 1 : 0);
+        starts.reserve(static_cast<qsizetype>(count));
+        for (std::size_t i = 0; i < count; ++i) {
+            const uint32_t line = (*pageLines)[i];
             const long pos = ctrl.LineIndex(static_cast<long>(line));
             if (pos >= 0)
                 starts << static_cast<int>(pos);

@@ -216,6 +216,34 @@ TEST(LoadRfc, ReadErrorStopsTheLoad) {
     EXPECT_EQ(doc->m_szOriginal[0], '\0');
 }
 
+// A form feed followed by nothing but line ends and blanks closes the last page: it stays page
+// furniture (its line is a page line) but starts no page.
+TEST(LoadRfc, AFormFeedThatEndsTheTextStartsNoPage) {
+    const std::string body = "1.  Intro\n\n\n\nWriter   [Page 1]\n";
+    struct Ending {
+        const char* name;
+        std::string tail;
+        std::size_t pages;
+    };
+    const Ending endings[] = {
+        {"form feed at the end", "\f", 1},
+        {"form feed then CR LF", "\f\r\n", 1},
+        {"form feed then blank lines", "\f\n\n   \n\t\n", 1},
+        {"form feed then text", "\f\nRFC 9999   Header\n\nMore text\n", 2},
+        {"form feed then a blank line and text", "\f\n\n   More text\n", 2},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.name);
+        auto doc = std::make_unique<CRfcDocument>();
+        Load(*doc, body + e.tail);
+        EXPECT_EQ(doc->m_arPageLines, (CDWordArray{5}));
+        const std::vector<PageEntry> pages = doc->Pages();
+        ASSERT_EQ(pages.size(), e.pages);
+        EXPECT_EQ(pages.back().label, "Page " + std::to_string(e.pages));
+        EXPECT_EQ(doc->LastBreakEndsText(), e.pages == 1);
+    }
+}
+
 // Each load starts from nothing: a second file leaves no trace of the first in texts or index.
 TEST(LoadRfc, EachLoadReplacesTheTextsAndTheIndex) {
     auto doc = std::make_unique<CRfcDocument>();

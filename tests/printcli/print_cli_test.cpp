@@ -113,7 +113,7 @@ TEST_F(PrintCliTest, OriginalModePrintsEachRfcPageOnASheetOfItsOwn) {
     const PagedCase cases[] = {
         {"ten page breaks", {std::vector<int>(11, 40), false, false, false}, 11},
         {"page breaks in a CR LF file", {{40, 40, 40, 40}, false, true, false}, 4},
-        {"a form feed after the last page", {{40, 40, 40}, true, false, false}, 4},
+        {"a form feed after the last page starts no sheet", {{40, 40, 40}, true, false, false}, 3},
     };
     for (const PagedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,10 +132,6 @@ TEST_F(PrintCliTest, OriginalModePrintsEachRfcPageOnASheetOfItsOwn) {
             EXPECT_EQ(sheet.lines.last().text, Squeezed(f.footers[p - 1])) << "sheet " << p;
             EXPECT_EQ(FootersOn(sheet, f), QList<int>{p}) << "sheet " << p;
             EXPECT_TRUE(print_test::AppearInOrder(sheet.Texts(), f.body[p - 1])) << "sheet " << p;
-        }
-        // The last page break's sheet, from its blank line to the end.
-        if (c.shape.trailingFormFeed) {
-            EXPECT_TRUE(sheets.last().lines.isEmpty()) << sheets.last().Texts().join(u'\n').toStdString();
         }
     }
 }

@@ -57,6 +57,13 @@ TEST_F(ViewTest, FormatsLandOnTheListedLines) {
     }
 }
 
+TEST_F(ViewTest, AFormFeedThatEndsTheTextStillMakesTheFooterBeforeItFurniture) {
+    CQuilletView* view = Open("Body\nMore body\nWriter   [Page 1]\n\f\n");
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetDocument()->Pages().size(), 1u);
+    EXPECT_EQ(LineStyles(view).substr(0, 3), "DDH");
+}
+
 TEST_F(ViewTest, PageBreakBeforeAnEmptyLastLineFormatsThatLineToo) {
     // The text ends with a line end, so the control has an empty line 7 after "Line 6".
     CQuilletView* view = Open(view_test::PlainLines(7, true));
