@@ -55,16 +55,12 @@ void CChildFrame::OnViewShowsText(CView* pView, bool bInitial) {
     if (view == nullptr)
         return;
     if (bInitial) {
-        for (CIndexBar* bar :
-             {static_cast<CIndexBar*>(&m_wndPageIndexBar), static_cast<CIndexBar*>(&m_wndSectionIndexBarNoHF),
-              static_cast<CIndexBar*>(&m_wndSectionIndexBar)})
+        for (CIndexBar* bar : Bars())
             bar->SetView(view);
         // A file of length 0 is never loaded: its window keeps three empty trees, all in sight.
         const CQuilletDoc* doc = view->GetDocument();
         if (doc != nullptr && doc->IsLoaded()) {
-            for (CIndexBar* bar :
-                 {static_cast<CIndexBar*>(&m_wndPageIndexBar), static_cast<CIndexBar*>(&m_wndSectionIndexBar),
-                  static_cast<CIndexBar*>(&m_wndSectionIndexBarNoHF)})
+            for (CIndexBar* bar : Bars())
                 bar->FillIndex(*doc);
             m_wndPageIndexBar.ShowWindow(false);
             SectionBarOfOtherMode(view).ShowWindow(false);
@@ -78,6 +74,16 @@ void CChildFrame::OnViewShowsText(CView* pView, bool bInitial) {
     if (!bInitial && view->GetMode() == DisplayMode::NoHeaderFooter)
         m_wndPageIndexBar.ShowWindow(false);
     RecalcLayout(TRUE);
+}
+
+void CChildFrame::OnViewHistoryStep(CView*, uint32_t nLine) {
+    for (CIndexBar* bar : Bars())
+        if (bar->IsWindowVisible())
+            bar->m_wndTree.SelectLine(nLine);
+}
+
+std::array<CIndexBar*, 3> CChildFrame::Bars() {
+    return {&m_wndPageIndexBar, &m_wndSectionIndexBarNoHF, &m_wndSectionIndexBar};
 }
 
 CIndexBar& CChildFrame::SectionBarOfMode(const CQuilletView* pView) {

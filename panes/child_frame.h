@@ -5,6 +5,8 @@
 #include "frame.h"
 #include "index_bar.h"
 
+#include <array>
+
 class CQuilletView;
 
 class CChildFrame : public CMDIChildWnd {
@@ -19,6 +21,8 @@ public:
     // mode is the one tree in sight. Later, a mode switch: the section index follows the mode when
     // it is in sight, and the page index goes with the page furniture.
     void OnViewShowsText(CView* pView, bool bInitial) override;
+    // The tree in sight selects the entry of the line that Back or Forward went to.
+    void OnViewHistoryStep(CView* pView, uint32_t nLine) override;
 
     CQuilletView* GetQuilletView() const;
 
@@ -38,6 +42,8 @@ protected:
 
 private:
     bool m_bSized = false;
+    // The three bars in member order.
+    std::array<CIndexBar*, 3> Bars();
     // The section bar that belongs to the view's mode, and the one of the other mode.
     CIndexBar& SectionBarOfMode(const CQuilletView* pView);
     CIndexBar& SectionBarOfOtherMode(const CQuilletView* pView);

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -61,6 +62,7 @@ bool CIndexTree::Create(QWidget* pParent, UINT nID) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_imageList = LoadResourceIcon("tree-item");
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { OnSelchanged(); });
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { OnClicked(item); });
     return true;
 }
 
@@ -96,6 +98,11 @@ void CIndexTree::GoToLine(uint32_t nLine) {
         return;
     CRichEditCtrl& ctrl = m_pView->GetRichEditCtrl();
     const long target = static_cast<long>(nLine);
+    // The caret first, so that bringing it into sight cannot move the view after the scroll; Find
+    // and the line pane go on from the line the reader jumped to.
+    const long start = ctrl.LineIndex(target);
+    if (start >= 0)
+        ctrl.SetSel(start, start);
     ctrl.LineScroll(target - ctrl.GetFirstVisibleLine());
     const long reached = ctrl.GetFirstVisibleLine();
     if (reached != target)
@@ -107,25 +114,49 @@ void CIndexTree::GoToLine(uint32_t nLine) {
             frame->GetMDIFrame()->RequestIdleUpdate();
 }
 
+void CIndexTree::SelectLine(uint32_t nLine) {
+    QTreeWidgetItem* found = nullptr;
+    for (QTreeWidgetItemIterator it(this); *it != nullptr && found == nullptr; ++it)
+        if (GetItemData(*it) == nLine)
+            found = *it;
+    m_bSelectingLine = true;
+    if (found != nullptr)
+        setCurrentItem(found);
+    else
+        clearSelection();
+    m_bSelectingLine = false;
+}
+
 void CIndexTree::OnSelchanged() {
-    if (QTreeWidgetItem* item = GetSelectedItem())
+    if (m_bSelectingLine)
+        return;
+    if (QTreeWidgetItem* item = GetSelectedItem()) {
+        m_pJumpedItem = item;
         GoToLine(GetItemData(item));
+    }
 }
 
-void CIndexTree::OnTreeGoTo() {
-    if (QTreeWidgetItem* item = GetSelectedItem())
-        GoToLine(GetItemData(item));
+void CIndexTree::OnClicked(QTreeWidgetItem* pItem) {
+    // A click on the item that is already selected changes no selection, yet the reader asks for
+    // the jump all the same.
+    if (pItem != nullptr && pItem != m_pJumpedItem)
+        GoToLine(GetItemData(pItem));
+    m_pJumpedItem = nullptr;
 }
 
-void CIndexTree::OnTreeExpandCollapse() {
-    QTreeWidgetItem* item = GetSelectedItem();
-    if (item != nullptr && item->childCount() > 0)
-        item->setExpanded(!item->isExpanded());
+void CIndexTree::OnTreeGoTo(QTreeWidgetItem* pItem) {
+    if (pItem != nullptr)
+        GoToLine(GetItemData(pItem));
 }
 
-void CIndexTree::OnTreeCopy() {
-    if (QTreeWidgetItem* item = GetSelectedItem())
-        CopyTextToClipboard(item->text(0));
+void CIndexTree::OnTreeExpandCollapse(QTreeWidgetItem* pItem) {
+    if (pItem != nullptr && pItem->childCount() > 0)
+        pItem->setExpanded(!pItem->isExpanded());
+}
+
+void CIndexTree::OnTreeCopy(QTreeWidgetItem* pItem) {
+    if (pItem != nullptr)
+        CopyTextToClipboard(pItem->text(0));
 }
 
 void CIndexTree::CopyTextToClipboard(const QString& text) {
@@ -150,9 +181,11 @@ void CIndexTree::OnTreeHide() {
     frame->RecalcLayout(TRUE);
 }
 
-QMenu* CIndexTree::CreateContextMenu() {
-    if (GetSelectedItem() == nullptr)
+QMenu* CIndexTree::CreateContextMenu(QTreeWidgetItem* pItem) {
+    if (pItem == nullptr)
         return nullptr;
+    // The item may go while the menu is open (the tree refilled): its index tells.
+    const QPersistentModelIndex target(indexFromItem(pItem));
     const MenuResource& resource = ContextMenuResource(IDR_TREE_CONTEXT);
     auto* menu = new QMenu(this);
     menu->setTitle(QString::fromUtf8(resource.title));
@@ -164,16 +197,17 @@ QMenu* CIndexTree::CreateContextMenu() {
         QAction* action = menu->addAction(QString::fromUtf8(entry.text));
         action->setData(entry.id);
         const UINT id = entry.id;
-        connect(action, &QAction::triggered, this, [this, id] {
+        connect(action, &QAction::triggered, this, [this, id, target] {
+            QTreeWidgetItem* item = target.isValid() ? itemFromIndex(target) : nullptr;
             switch (id) {
             case ID_TREE_GOTO:
-                OnTreeGoTo();
+                OnTreeGoTo(item);
                 break;
             case ID_TREE_EXPAND_COLLAPSE:
-                OnTreeExpandCollapse();
+                OnTreeExpandCollapse(item);
                 break;
             case ID_TREE_COPY:
-                OnTreeCopy();
+                OnTreeCopy(item);
                 break;
             case ID_TREE_HIDE:
                 OnTreeHide();
@@ -187,11 +221,12 @@ QMenu* CIndexTree::CreateContextMenu() {
 }
 
 void CIndexTree::mousePressEvent(QMouseEvent* event) {
-    // A right click neither selects nor highlights; the menu acts on the selected item.
+    // A right click neither selects nor highlights; the menu acts on the item under the pointer.
     if (event->button() == Qt::RightButton) {
         event->accept();
         return;
     }
+    m_pJumpedItem = nullptr;
     QTreeWidget::mousePressEvent(event);
 }
 
@@ -204,7 +239,10 @@ void CIndexTree::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CIndexTree::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = CreateContextMenu();
+    // From the keyboard the menu serves the selected item, from the mouse the item under it.
+    QTreeWidgetItem* item =
+        event->reason() == QContextMenuEvent::Mouse ? itemAt(event->pos()) : GetSelectedItem();
+    QMenu* menu = CreateContextMenu(item);
     if (menu == nullptr)
         return;
     // The menu is a child of this widget, which may go while the menu is open.

@@ -29,18 +29,21 @@ public:
     static uint32_t GetItemData(const QTreeWidgetItem* item);
     QTreeWidgetItem* GetSelectedItem() const;
 
-    // Puts the line at the top of the view (a second attempt when the first falls short) and
-    // records it in the view's history, reached or not.
+    // Puts the line at the top of the view (a second attempt when the first falls short) with the
+    // caret at its start, and records it in the view's history, reached or not.
     void GoToLine(uint32_t nLine);
+    // Selects the item of the line, or nothing when no item starts there, without jumping.
+    void SelectLine(uint32_t nLine);
 
-    void OnTreeGoTo();
-    void OnTreeExpandCollapse();
-    void OnTreeCopy();
+    // The commands of the tree's menu, on the item that the menu was opened for.
+    void OnTreeGoTo(QTreeWidgetItem* pItem);
+    void OnTreeExpandCollapse(QTreeWidgetItem* pItem);
+    void OnTreeCopy(QTreeWidgetItem* pItem);
     void OnTreeHide();
     static void CopyTextToClipboard(const QString& text);
 
-    // The context menu for the selected item, or null when none is selected; the caller owns it.
-    QMenu* CreateContextMenu();
+    // The context menu for an item, or null for none; the caller owns it.
+    QMenu* CreateContextMenu(QTreeWidgetItem* pItem);
 
     // Bars start 200 pixels wide, whatever the labels.
     QSize sizeHint() const override { return QSize(200, 300); }
@@ -52,7 +55,11 @@ protected:
 
 private:
     void OnSelchanged();
+    void OnClicked(QTreeWidgetItem* pItem);
 
     QIcon m_imageList;
     CQuilletView* m_pView = nullptr;
+    // The item that the current mouse press selected and jumped to; its click is that same jump.
+    QTreeWidgetItem* m_pJumpedItem = nullptr;
+    bool m_bSelectingLine = false;
 };

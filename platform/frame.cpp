@@ -19,6 +19,8 @@ CDocument* CFrameWnd::GetActiveDocument() const {
 
 void CFrameWnd::OnViewShowsText(CView*, bool) {}
 
+void CFrameWnd::OnViewHistoryStep(CView*, uint32_t) {}
+
 // ---------------------------------------------------------------------------------------------
 
 CMDIChildWnd::CMDIChildWnd() {

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 
@@ -31,6 +32,9 @@ public:
     // The view has shown a text (bInitial: its first, in its initial update): whatever the frame
     // shows beside the view follows it.
     virtual void OnViewShowsText(CView* pView, bool bInitial);
+    // The view went back or forward in its history to the line: what the frame shows beside the
+    // view may mark where the reader is now.
+    virtual void OnViewHistoryStep(CView* pView, uint32_t nLine);
     // Shows the document's name, numbered when the document has several windows.
     virtual void UpdateFrameTitle() {}
 };

@@ -132,7 +132,7 @@ const std::vector<MenuResource> kMenuDoc = {
 
 const MenuResource kTreeContext = {"Context Menu for Tree",
                                    {{ID_TREE_GOTO, "Go to..."},
-                                    {ID_TREE_EXPAND_COLLAPSE, "Expend / Collapse"},
+                                    {ID_TREE_EXPAND_COLLAPSE, "Expand / Collapse"},
                                     {ID_TREE_COPY, "Copy"},
                                     {ID_SEPARATOR, ""},
                                     {ID_TREE_HIDE, "Hide the Tree"}}};

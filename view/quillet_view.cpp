@@ -192,11 +192,17 @@ void CQuilletView::ScrollToLine(uint32_t nLine) {
 }
 
 void CQuilletView::OnBack() {
-    ScrollToLine(m_history.Back());
+    const uint32_t line = m_history.Back();
+    ScrollToLine(line);
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->OnViewHistoryStep(this, line);
 }
 
 void CQuilletView::OnForward() {
-    ScrollToLine(m_history.Forward());
+    const uint32_t line = m_history.Forward();
+    ScrollToLine(line);
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->OnViewHistoryStep(this, line);
 }
 
 void CQuilletView::OnUpdateBack(CCmdUI* pCmdUI) {

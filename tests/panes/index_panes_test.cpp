@@ -191,7 +191,7 @@ TEST_F(PanesTest, TreeClosedByItsBarOrByHideTheTreeReadsUncheckedAndTogglesBack)
 
     // "Hide the Tree" from the tree's own menu hides only the bar that holds it.
     bar.m_wndTree.setCurrentItem(bar.m_wndTree.topLevelItem(0));
-    std::unique_ptr<QMenu> menu(bar.m_wndTree.CreateContextMenu());
+    std::unique_ptr<QMenu> menu(bar.m_wndTree.CreateContextMenu(bar.m_wndTree.GetSelectedItem()));
     ASSERT_NE(menu, nullptr);
     QAction* hide = nullptr;
     for (QAction* action : menu->actions())

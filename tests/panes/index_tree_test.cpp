@@ -1,5 +1,6 @@
 // Choosing an entry of an index tree: the view scrolls its line to the top and records it; Back and
-// Forward on the toolbar retrace the jumps; the tree's menu acts on the selected item only.
+// Forward on the toolbar retrace the jumps and move the tree's selection along; the tree's menu acts
+// on the item it was opened over.
 #include "panes_fixture.h"
 
 #include <QClipboard>
@@ -35,9 +36,9 @@ protected:
     long FirstVisible() { return m_view->GetRichEditCtrl().GetFirstVisibleLine(); }
     std::vector<uint32_t> History() { return m_view->History().m_arHistory; }
 
-    // Runs an entry of the tree's own menu, as the user picks it.
+    // Runs an entry of the tree's own menu for the selected item, as the user picks it.
     static void RunMenuEntry(CIndexTree& tree, const QString& text) {
-        std::unique_ptr<QMenu> menu(tree.CreateContextMenu());
+        std::unique_ptr<QMenu> menu(tree.CreateContextMenu(tree.GetSelectedItem()));
         ASSERT_NE(menu, nullptr);
         for (QAction* action : menu->actions())
             if (action->text() == text) {
@@ -45,6 +46,15 @@ protected:
                 return;
             }
         FAIL() << "no menu entry " << text.toStdString();
+    }
+
+    // A left click on the item, as the reader makes it.
+    static void Click(CIndexTree& tree, QTreeWidgetItem* item) {
+        ASSERT_NE(item, nullptr);
+        tree.scrollToItem(item);
+        const QPoint at = tree.visualItemRect(item).center();
+        ASSERT_TRUE(tree.viewport()->rect().contains(at));
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at);
     }
 
     QToolButton* ToolbarButton(UINT id) {
@@ -176,41 +186,98 @@ TEST_F(IndexTreeTest, RightClickNeitherSelectsNorJumps) {
     EXPECT_EQ(tree.GetSelectedItem(), other);
 }
 
-TEST_F(IndexTreeTest, ContextMenuActsOnTheSelectedItemAndNeedsOne) {
+TEST_F(IndexTreeTest, ContextMenuActsOnTheItemUnderThePointer) {
     CIndexTree& tree = Sections();
     QTreeWidgetItem* selected = tree.topLevelItem(1);
-    QTreeWidgetItem* under = tree.topLevelItem(0);
+    QTreeWidgetItem* under = tree.topLevelItem(3);
     tree.setCurrentItem(selected);
+    const std::vector<uint32_t> history = History();
     QApplication::clipboard()->setText(QStringLiteral("before"));
 
-    QStringList entries;
-    gui_test::ModalWatch watch([&entries](QWidget* popup) {
-        auto* menu = qobject_cast<QMenu*>(popup);
-        if (menu == nullptr)
-            return;
-        for (QAction* action : menu->actions())
-            entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        for (QAction* action : menu->actions())
-            if (action->text() == QStringLiteral("Copy"))
-                action->trigger();
-    });
-    // The menu is asked for over another item: it still serves the selected one.
-    const QPoint at = tree.visualItemRect(under).center();
-    QContextMenuEvent request(QContextMenuEvent::Mouse, at, tree.viewport()->mapToGlobal(at));
-    QCoreApplication::sendEvent(tree.viewport(), &request);
-    EXPECT_EQ(entries,
-              (QStringList{QStringLiteral("Go to..."), QStringLiteral("Expend / Collapse"),
+    // Opens the menu over the item as a right click does and picks an entry.
+    auto pick = [&](const QString& entry, QContextMenuEvent::Reason reason) {
+        QStringList entries;
+        gui_test::ModalWatch watch([&](QWidget* popup) {
+            auto* menu = qobject_cast<QMenu*>(popup);
+            if (menu == nullptr)
+                return;
+            for (QAction* action : menu->actions())
+                entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            for (QAction* action : menu->actions())
+                if (action->text() == entry)
+                    action->trigger();
+        });
+        const QPoint at = tree.visualItemRect(under).center();
+        QContextMenuEvent request(reason, at, tree.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(tree.viewport(), &request);
+        QCoreApplication::processEvents();
+        return entries;
+    };
+    EXPECT_EQ(pick(QStringLiteral("Copy"), QContextMenuEvent::Mouse),
+              (QStringList{QStringLiteral("Go to..."), QStringLiteral("Expand / Collapse"),
                            QStringLiteral("Copy"), QStringLiteral("-"), QStringLiteral("Hide the Tree")}));
-    EXPECT_EQ(QApplication::clipboard()->text(), selected->text(0));
-    EXPECT_EQ(tree.GetSelectedItem(), selected);
+    EXPECT_EQ(QApplication::clipboard()->text(), under->text(0));
+    EXPECT_EQ(tree.GetSelectedItem(), selected) << "the menu selects nothing";
+    EXPECT_EQ(History(), history) << "nor does it jump by itself";
 
+    pick(QStringLiteral("Go to..."), QContextMenuEvent::Mouse);
+    EXPECT_EQ(FirstVisible(), static_cast<long>(CIndexTree::GetItemData(under)));
+
+    // From the keyboard the menu serves the selected item, and there is none without one.
+    pick(QStringLiteral("Copy"), QContextMenuEvent::Keyboard);
+    EXPECT_EQ(QApplication::clipboard()->text(), selected->text(0));
     tree.clearSelection();
-    const int menusSoFar = static_cast<int>(watch.Seen().size());
-    QContextMenuEvent again(QContextMenuEvent::Keyboard, at, tree.viewport()->mapToGlobal(at));
-    QCoreApplication::sendEvent(tree.viewport(), &again);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(watch.Seen().size(), menusSoFar) << "no menu without a selected item";
-    EXPECT_EQ(tree.CreateContextMenu(), nullptr);
+    EXPECT_TRUE(pick(QStringLiteral("Copy"), QContextMenuEvent::Keyboard).isEmpty());
+    EXPECT_EQ(tree.CreateContextMenu(nullptr), nullptr);
+}
+
+TEST_F(IndexTreeTest, EveryClickJumpsAndBackAndForwardMoveTheSelection) {
+    CIndexTree& tree = Sections();
+    QTreeWidgetItem* a = tree.topLevelItem(1);
+    QTreeWidgetItem* b = tree.topLevelItem(3);
+    const uint32_t lineA = CIndexTree::GetItemData(a);
+    const uint32_t lineB = CIndexTree::GetItemData(b);
+    Click(tree, a);
+    Click(tree, b);
+    EXPECT_EQ(History(), (std::vector<uint32_t>{0, lineA, lineB}));
+
+    // Back marks the entry it goes to and records nothing.
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
+    EXPECT_EQ(FirstVisible(), static_cast<long>(lineA));
+    EXPECT_EQ(tree.GetSelectedItem(), a);
+    EXPECT_EQ(History(), (std::vector<uint32_t>{0, lineA, lineB}));
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_FORWARD));
+    EXPECT_EQ(tree.GetSelectedItem(), b);
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
+
+    // The marked entry, clicked after the reader scrolled away, jumps again and is recorded.
+    m_view->GetRichEditCtrl().LineScroll(40);
+    ASSERT_NE(FirstVisible(), static_cast<long>(lineA));
+    Click(tree, a);
+    EXPECT_EQ(FirstVisible(), static_cast<long>(lineA));
+    EXPECT_EQ(History(), (std::vector<uint32_t>{0, lineA, lineA}));
+
+    // Back to line 0, where no section starts: nothing is marked, and the next click jumps.
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
+    EXPECT_EQ(FirstVisible(), 0);
+    EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+    Click(tree, a);
+    EXPECT_EQ(FirstVisible(), static_cast<long>(lineA));
+    EXPECT_EQ(History(), (std::vector<uint32_t>{0, lineA}));
+}
+
+TEST_F(IndexTreeTest, AJumpPutsTheCaretAtTheStartOfItsLine) {
+    QTreeWidgetItem* item = FindItem(Pages(), QStringLiteral("Page 6"));
+    Pages().setCurrentItem(item);
+    const long line = static_cast<long>(CIndexTree::GetItemData(item));
+    CRichEditCtrl& ctrl = m_view->GetRichEditCtrl();
+    EXPECT_EQ(FirstVisible(), line);
+    EXPECT_FALSE(m_view->textCursor().hasSelection());
+    EXPECT_EQ(ctrl.LineFromChar(-1), line);
+    EXPECT_EQ(m_view->textCursor().positionInBlock(), 0);
+    Main()->OnIdle();
+    EXPECT_EQ(Main()->LinePaneText(), QStringLiteral("Line: %1/%2").arg(line + 1).arg(ctrl.GetLineCount()));
 }
 
 TEST_F(IndexTreeTest, CopyPutsExactlyTheLabelOnTheClipboard) {
@@ -228,16 +295,16 @@ TEST_F(IndexTreeTest, ExpandCollapseTogglesOnlyItemsWithChildren) {
     ASSERT_GT(parent->childCount(), 0);
     const bool expanded = parent->isExpanded();
     tree.setCurrentItem(parent);
-    RunMenuEntry(tree, QStringLiteral("Expend / Collapse"));
+    RunMenuEntry(tree, QStringLiteral("Expand / Collapse"));
     EXPECT_EQ(parent->isExpanded(), !expanded);
-    RunMenuEntry(tree, QStringLiteral("Expend / Collapse"));
+    RunMenuEntry(tree, QStringLiteral("Expand / Collapse"));
     EXPECT_EQ(parent->isExpanded(), expanded);
 
     QTreeWidgetItem* leaf = parent->child(0);
     ASSERT_EQ(leaf->childCount(), 0);
     tree.setCurrentItem(leaf); // brings the leaf into sight, its parent opened
     const bool parentOpen = parent->isExpanded();
-    RunMenuEntry(tree, QStringLiteral("Expend / Collapse"));
+    RunMenuEntry(tree, QStringLiteral("Expand / Collapse"));
     EXPECT_FALSE(leaf->isExpanded());
     EXPECT_EQ(parent->isExpanded(), parentOpen);
 }
