@@ -65,6 +65,8 @@ void CChildFrame::OnViewShowsText(CView* pView, bool bInitial) {
             m_wndPageIndexBar.ShowWindow(false);
             SectionBarOfOtherMode(view).ShowWindow(false);
             SectionBarOfMode(view).ShowWindow(true);
+            // The bar in sight would otherwise take the room of the two that went.
+            SizeBars();
         }
     } else if (SectionBarOfOtherMode(view).IsWindowVisible()) {
         SectionBarOfOtherMode(view).ShowWindow(false);
@@ -159,9 +161,13 @@ void CChildFrame::showEvent(QShowEvent* event) {
     // The bars take their starting width once the window has its own size.
     if (!m_bSized) {
         m_bSized = true;
-        resizeDocks({&m_wndPageIndexBar, &m_wndSectionIndexBarNoHF, &m_wndSectionIndexBar},
-                    {CSizingControlBar::kDefaultWidth, CSizingControlBar::kDefaultWidth,
-                     CSizingControlBar::kDefaultWidth},
-                    Qt::Horizontal);
+        SizeBars();
     }
+}
+
+void CChildFrame::SizeBars() {
+    resizeDocks({&m_wndPageIndexBar, &m_wndSectionIndexBarNoHF, &m_wndSectionIndexBar},
+                {CSizingControlBar::kDefaultWidth, CSizingControlBar::kDefaultWidth,
+                 CSizingControlBar::kDefaultWidth},
+                Qt::Horizontal);
 }

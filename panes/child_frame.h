@@ -42,6 +42,8 @@ protected:
 
 private:
     bool m_bSized = false;
+    // Every bar to its starting width.
+    void SizeBars();
     // The three bars in member order.
     std::array<CIndexBar*, 3> Bars();
     // The section bar that belongs to the view's mode, and the one of the other mode.

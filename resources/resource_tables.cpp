@@ -210,6 +210,12 @@ const std::vector<AcceleratorResource>& AcceleratorResources() {
         {QKeySequence(Qt::CTRL | Qt::Key_Equal), ID_VIEW_ZOOM_IN},
         {QKeySequence(Qt::CTRL | Qt::Key_Minus), ID_VIEW_ZOOM_OUT},
         {QKeySequence(Qt::CTRL | Qt::Key_0), ID_VIEW_ZOOM_NORMAL},
+        // Keys that readers expect beyond the classic table; each is bound once, on the main frame.
+        {QKeySequence(Qt::CTRL | Qt::Key_F4), ID_FILE_CLOSE},
+        {QKeySequence(Qt::CTRL | Qt::Key_W), ID_FILE_CLOSE},
+        {QKeySequence(Qt::ALT | Qt::Key_Left), ID_HISTORY_BACK},
+        {QKeySequence(Qt::ALT | Qt::Key_Right), ID_HISTORY_FORWARD},
+        {QKeySequence(Qt::CTRL | Qt::Key_Q), ID_APP_EXIT},
     };
     return table;
 }

@@ -55,7 +55,6 @@ BOOL CQuilletApp::InitInstance() {
 BOOL CQuilletApp::CreateMainFrame() {
     QApplication::setApplicationName(QStringLiteral("Scrivolo"));
     QApplication::setOrganizationName(QStringLiteral("Morvenic"));
-    QApplication::setApplicationDisplayName(LoadResourceString(IDS_APP_TITLE));
 
     m_pRecentFileList = std::make_unique<CRecentFileList>(QStringLiteral("Recent File List"),
                                                           QStringLiteral("File%1"), 8, 30);

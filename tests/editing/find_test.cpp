@@ -149,6 +149,40 @@ TEST_F(EditingTest, FindGoesForwardAndBackwardFromTheSelectionAndGoesRound) {
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
 }
 
+TEST_F(EditingTest, FindAfterATreeJumpGoesOnBelowTheEntry) {
+    gui_test::RfcShape shape;
+    shape.pages = 6;
+    const gui_test::RfcFixture rfc = gui_test::MakeRfc(shape);
+    CQuilletView* view = StartOn(rfc.bytes);
+    ASSERT_NE(view, nullptr);
+    // A heading on page 4, and the first "line 5:" below it.
+    const gui_test::RfcHeading* heading = nullptr;
+    for (const gui_test::RfcHeading& h : rfc.headings)
+        if (heading == nullptr && h.line > rfc.PageStart(4))
+            heading = &h;
+    ASSERT_NE(heading, nullptr);
+    const QStringList lines = editing_test::ShownLines(rfc.bytes);
+    const QString what = QStringLiteral("line 5:");
+    int below = -1;
+    for (int i = static_cast<int>(heading->line); i < lines.size() && below < 0; ++i)
+        if (lines[i].contains(what))
+            below = i;
+    ASSERT_GT(below, 0);
+
+    CIndexTree& tree = ActiveFrame()->m_wndSectionIndexBar.m_wndTree;
+    const QList<QTreeWidgetItem*> items =
+        tree.findItems(QString::fromLatin1(heading->text), Qt::MatchStartsWith | Qt::MatchRecursive);
+    ASSERT_FALSE(items.isEmpty());
+    tree.setCurrentItem(items.first());
+
+    FindFields fields = OpenFind(Main());
+    ASSERT_TRUE(fields.Complete());
+    fields.TypeFindWhat(what);
+    fields.SetOptions(false, false, true);
+    FindFields::Press(fields.findNext);
+    EXPECT_EQ(SelectedLine(view), below);
+}
+
 TEST_F(EditingTest, FindHonoursMatchCaseAndWholeWordAndSaysWhenNothingIsFound) {
     const gui_test::RfcFixture rfc = gui_test::MakeRfc();
     CQuilletView* view = StartOn(rfc.bytes);

@@ -292,6 +292,9 @@ TEST_F(PanesTest, EveryWindowOnADocumentShowsItsIndexAndFollowsTheModeSwitch) {
               Rows(first->m_wndSectionIndexBarNoHF.m_wndTree));
     EXPECT_EQ(Rows(second->m_wndPageIndexBar.m_wndTree), Rows(first->m_wndPageIndexBar.m_wndTree));
     EXPECT_EQ(second->m_wndSectionIndexBar.m_wndTree.GetView(), ViewOf(second));
+    EXPECT_TRUE(gui_test::WaitFor([&] {
+        return second->m_wndSectionIndexBar.width() == CSizingControlBar::kDefaultWidth;
+    })) << "the tree in sight keeps its starting width, not the room of the bars that went";
     // Reading the index leaves the document's arrays as the load made them.
     EXPECT_EQ(ViewOf(first)->GetDocument()->m_arSectionLines.size(), rfc.headings.size());
 

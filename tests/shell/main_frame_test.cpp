@@ -181,6 +181,56 @@ TEST_F(MainFrameTest, TitleStaysTheProductsName) {
     ASSERT_TRUE(CloseActiveWindow());
     EXPECT_TRUE(gui_test::WaitFor([&] { return Main()->windowTitle() == QStringLiteral("Scrivolo"); }))
         << Main()->windowTitle().toStdString();
+
+    // A display name of the application's own would be appended by the window system to every
+    // title ("Scrivolo - [rfc1234.txt] — Scrivolo"); without one, the display name follows the
+    // application's name.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
+    QCoreApplication::setApplicationName(name);
+}
+
+TEST_F(MainFrameTest, KeysThatReadersExpect) {
+    StoreFlags(1, 0);
+    gui_test::RfcShape shape;
+    shape.pages = 6;
+    ASSERT_TRUE(Start({m_files.Write(QStringLiteral("rfc1234.txt"), gui_test::MakeRfc(shape).bytes)}));
+    ASSERT_TRUE(Activate());
+    CChildFrame* frame = ActiveFrame();
+    ASSERT_NE(frame, nullptr);
+    CQuilletView* view = ViewOf(frame);
+    CIndexTree& tree = frame->m_wndSectionIndexBar.m_wndTree;
+    QTreeWidgetItem* item = tree.topLevelItem(tree.topLevelItemCount() - 1);
+    tree.setCurrentItem(item);
+    const long line = static_cast<long>(CIndexTree::GetItemData(item));
+    CRichEditCtrl& ctrl = view->GetRichEditCtrl();
+    ASSERT_EQ(ctrl.GetFirstVisibleLine(), line);
+
+    view->setFocus();
+    ASSERT_TRUE(gui_test::WaitFor([&] { return Main()->GetAction(ID_HISTORY_BACK)->isEnabled(); }));
+    QTest::keyClick(view, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_TRUE(gui_test::WaitFor([&] { return ctrl.GetFirstVisibleLine() == 0; }));
+    ASSERT_TRUE(gui_test::WaitFor([&] { return Main()->GetAction(ID_HISTORY_FORWARD)->isEnabled(); }));
+    QTest::keyClick(view, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_TRUE(gui_test::WaitFor([&] { return ctrl.GetFirstVisibleLine() == line; }));
+
+    // Ctrl+F4 and Ctrl+W each close the active document window, one at a time.
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_WINDOW_NEW));
+    ASSERT_TRUE(gui_test::WaitFor([&] { return Frames().size() == 2u; }));
+    for (const QKeyCombination key : {Qt::CTRL | Qt::Key_F4, Qt::CTRL | Qt::Key_W}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        const std::size_t before = Frames().size();
+        ASSERT_NE(ActiveFrame(), nullptr);
+        ViewOf(ActiveFrame())->setFocus();
+        QTest::keyClick(ViewOf(ActiveFrame()), key.key(), key.keyboardModifiers());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(gui_test::WaitFor([&] { return Frames().size() + 1 == before; })) << Frames().size();
+    }
+    EXPECT_TRUE(Template()->GetDocuments().empty());
+
+    QTest::keyClick(Main(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(gui_test::WaitFor([&] { return !Main()->isVisible(); }));
 }
 
 TEST_F(MainFrameTest, WindowNumbersFollowTheWindowsLeftOnADocument) {
