@@ -53,9 +53,10 @@ void BM_Index(benchmark::State& state, const BenchInput* input) {
     BenchFile file(input->bytes);
     doc->LoadRfc(&file);
     for (auto _ : state) {
-        auto pages = ScanPageBreaks(doc->m_szOriginal);
-        auto sections = ScanSectionHeadings(doc->m_szOriginal);
-        auto sectionsNoHF = ScanSectionHeadings(doc->m_szNoHF);
+        // As the load runs them, with the lengths that it knows.
+        auto pages = ScanPageBreaks(doc->m_szOriginal, doc->OriginalLength());
+        auto sections = ScanSectionHeadings(doc->m_szOriginal, doc->OriginalLength());
+        auto sectionsNoHF = ScanSectionHeadings(doc->m_szNoHF, doc->NoHFLength());
         benchmark::DoNotOptimize(pages.data());
         benchmark::DoNotOptimize(sections.data());
         benchmark::DoNotOptimize(sectionsNoHF.data());

@@ -38,9 +38,11 @@ void CTextBuffer::Release() {
     Clear();
 }
 
-void CTextBuffer::Clear() {
-    std::memset(m_pBytes.get(), 0, m_nUsed);
-    m_nUsed = 0;
+void CTextBuffer::KeepOnly(std::size_t used) {
+    used = used < RFC_BUFFER_SIZE ? used : RFC_BUFFER_SIZE;
+    if (m_nUsed > used)
+        std::memset(m_pBytes.get() + used, 0, m_nUsed - used);
+    m_nUsed = used;
 }
 
 CRfcDocument::CRfcDocument() = default;
@@ -58,9 +60,10 @@ CDWordArray LinesOf(const std::vector<SectionHeading>& headings) {
 } // namespace
 
 void CRfcDocument::LoadRfc(CFile* pFile) {
-    m_szOriginal.Clear();
-    m_szNoHF.Clear();
-    m_szRaw.Clear();
+    // Both texts read as empty until the load has built them again; the bytes of an earlier load
+    // are zeroed only where the new ones do not overwrite them.
+    m_szOriginal[0] = 0;
+    m_szNoHF[0] = 0;
     m_nOriginalLength = m_nNoHFLength = m_nRawLength = 0;
     m_arPageLines.clear();
     m_arSectionLines.clear();
@@ -70,23 +73,32 @@ void CRfcDocument::LoadRfc(CFile* pFile) {
     m_bLoaded = false;
     m_bLastBreakEndsText = false;
 
-    const std::size_t n = pFile->Read(m_szRaw.data(), RFC_READ_LIMIT);
-    m_szRaw.MarkUsed(n);
+    std::size_t n = 0;
+    try {
+        n = pFile->Read(m_szRaw.data(), RFC_READ_LIMIT);
+    } catch (...) {
+        // Whatever the read got to write stays recorded, so that a later load or release clears it.
+        m_szRaw.MarkUsed(RFC_READ_LIMIT);
+        throw;
+    }
+    // The marking reads the byte after the data, which must be zero.
+    m_szRaw.KeepOnly(n);
     m_nRawLength = n;
     if (n == 0)
         return;
 
     m_nOriginalLength = BuildOriginalText(m_szRaw, n, m_szOriginal);
-    m_szOriginal.MarkUsed(m_nOriginalLength + 1);
+    m_szOriginal.KeepOnly(m_nOriginalLength + 1);
 
     m_nNoHFLength = BuildNoHFText(m_szRaw, n, m_szNoHF);
-    m_szNoHF.MarkUsed(m_nNoHFLength + 1);
+    m_szNoHF.KeepOnly(m_nNoHFLength + 1);
 
-    m_arPageLines = ScanPageBreaks(m_szOriginal);
+    // The copies drop zero bytes, so each text's length is where its NUL stands.
+    m_arPageLines = ScanPageBreaks(m_szOriginal, m_nOriginalLength);
     m_bLastBreakEndsText = LastFormFeedEndsText(m_szOriginal, m_nOriginalLength);
-    m_arSectionHeadings = ScanSectionHeadings(m_szOriginal);
+    m_arSectionHeadings = ScanSectionHeadings(m_szOriginal, m_nOriginalLength);
     m_arSectionLines = LinesOf(m_arSectionHeadings);
-    m_arSectionHeadingsNoHF = ScanSectionHeadings(m_szNoHF);
+    m_arSectionHeadingsNoHF = ScanSectionHeadings(m_szNoHF, m_nNoHFLength);
     m_arSectionLinesNoHF = LinesOf(m_arSectionHeadingsNoHF);
     m_bLoaded = true;
 }

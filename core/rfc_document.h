@@ -10,7 +10,8 @@
 #include <vector>
 
 // A fixed buffer of RFC_BUFFER_SIZE bytes. The memory comes zeroed from the system, so an
-// untouched part costs no resident memory; Clear() zeroes only what a load wrote.
+// untouched part costs no resident memory; a load zeroes only what an earlier load left beyond its
+// own bytes, and a first load zeroes nothing.
 class CTextBuffer {
 public:
     CTextBuffer();
@@ -20,7 +21,9 @@ public:
     operator const char*() const { return data(); }
     // Records that bytes [0, used) may be nonzero.
     void MarkUsed(std::size_t used);
-    void Clear();
+    // Records that only bytes [0, used) may be nonzero now: zeroes what lies beyond them.
+    void KeepOnly(std::size_t used);
+    void Clear() { KeepOnly(0); }
     // Gives the memory back to the system; the buffer reads as zero bytes afterwards.
     void Release();
 

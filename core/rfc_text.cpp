@@ -1,6 +1,7 @@
 #include "rfc_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -17,9 +18,37 @@ inline bool IsDropped(unsigned char c, bool dropMarker) {
     return c == 0x0D || c == 0x00 || (dropMarker && c == HF_MARKER);
 }
 
+// Set bits of a word, counted inline on every target: with the instruction where the build may use
+// it, else with shifts and adds, since an x86-64 build for the baseline would call a library routine
+// for std::popcount.
+inline unsigned CountBits(uint64_t x) {
+#if defined(__POPCNT__) || !(defined(__x86_64__) || defined(__i386__))
+    return static_cast<unsigned>(std::popcount(x));
+#else
+    x -= (x >> 1) & 0x5555555555555555ULL;
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<unsigned>((x * 0x0101010101010101ULL) >> 56);
+#endif
+}
+
+// Bits [0, bit] of a word.
+inline uint64_t UpTo(unsigned bit) {
+    return (uint64_t{2} << bit) - 1; // bit 63 wraps to zero, minus one: all bits
+}
+
 #if defined(__SSE2__)
-inline unsigned Mask(__m128i bytes) {
-    return static_cast<unsigned>(_mm_movemask_epi8(bytes));
+inline __m128i Load(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline uint64_t Mask(__m128i bytes) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(bytes));
+}
+
+// One bit per byte of 64, from the compare results of its four blocks.
+inline uint64_t Mask64(__m128i b0, __m128i b1, __m128i b2, __m128i b3) {
+    return Mask(b0) | Mask(b1) << 16 | Mask(b2) << 32 | Mask(b3) << 48;
 }
 
 // Sum of the byte lanes of a counter built by subtracting compare results, one per lane.
@@ -28,91 +57,115 @@ inline uint32_t LaneSum(__m128i counts) {
     return static_cast<uint32_t>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
 }
 
-// Line feeds counted in byte lanes, four blocks of 16 bytes at a time, and added up before a
-// lane can overflow.
-class LineFeedCounter {
-public:
-    void Add(const __m128i (&isLineFeed)[4]) {
-        const __m128i sum = _mm_add_epi8(_mm_add_epi8(isLineFeed[0], isLineFeed[1]),
-                                         _mm_add_epi8(isLineFeed[2], isLineFeed[3]));
-        m_lanes = _mm_sub_epi8(m_lanes, sum);
-        if (++m_steps == 63) {
-            m_total += LaneSum(m_lanes);
-            m_lanes = _mm_setzero_si128();
-            m_steps = 0;
-        }
-    }
-    uint32_t Total() const { return m_total + LaneSum(m_lanes); }
+// Line counting over 64 bytes a step: the four compare results of a step are subtracted from byte
+// lanes, so that a lane grows by at most four a step and is added up every 63 steps, before it can
+// overflow. The scans run their steps in rounds of at most this many.
+constexpr std::size_t LANE_STEPS = 63;
 
-private:
-    __m128i m_lanes = _mm_setzero_si128();
-    uint32_t m_total = 0;
-    int m_steps = 0;
-};
-
-inline __m128i Load(const char* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+inline __m128i SubtractLineFeeds(__m128i lanes, __m128i lf0, __m128i lf1, __m128i lf2, __m128i lf3) {
+    return _mm_sub_epi8(lanes, _mm_add_epi8(_mm_add_epi8(lf0, lf1), _mm_add_epi8(lf2, lf3)));
 }
 
-// Line feeds among the first `bits` bytes of a block, from its line-feed mask.
-inline uint32_t LineFeedsBelow(unsigned lineFeeds, unsigned bits) {
-    return static_cast<uint32_t>(__builtin_popcount(lineFeeds & ((1u << bits) - 1)));
+// Of the 64 bytes at p, the line feeds and the bytes dropped, one bit per byte.
+struct SpecialBits {
+    uint64_t lineFeeds;
+    uint64_t dropped;
+};
+
+template <bool kDropMarker> inline SpecialBits FindSpecialBytes(const char* p) {
+    const __m128i lf = _mm_set1_epi8(LF);
+    const __m128i cr = _mm_set1_epi8(CR);
+    const __m128i low = _mm_set1_epi8(kDropMarker ? static_cast<char>(HF_MARKER) : 0);
+    __m128i isLineFeed[4];
+    __m128i isDropped[4];
+    for (int b = 0; b < 4; ++b) {
+        const __m128i v = Load(p + 16 * b);
+        isLineFeed[b] = _mm_cmpeq_epi8(v, lf);
+        // Zero, and with the marker 0x01 too, are the bytes that the unsigned minimum leaves as they are.
+        isDropped[b] = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(_mm_min_epu8(v, low), v));
+    }
+    return {Mask64(isLineFeed[0], isLineFeed[1], isLineFeed[2], isLineFeed[3]),
+            Mask64(isDropped[0], isDropped[1], isDropped[2], isDropped[3])};
+}
+
+// Bytes that CopyBlocks always copies: more than a line of an RFC, so that the copy of a usual line
+// takes no branch that depends on its length.
+constexpr std::size_t COPY_SPAN = 96;
+
+// Copies at least COPY_SPAN bytes and at least count bytes, in blocks of 16; what lies past count
+// is overwritten by whatever is written next.
+inline void CopyBlocks(const char* from, char* to, std::size_t count) {
+    for (std::size_t b = 0; b < COPY_SPAN; b += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + b), Load(from + b));
+    for (std::size_t done = COPY_SPAN; done < count; done += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + done), Load(from + done));
 }
 #endif
 
 // The copy shared by both texts: every line feed becomes CR LF, dropped bytes vanish, and the
 // cap is checked before each byte.
-std::size_t CopyWithCrLf(const char* raw, std::size_t n, char* out, bool dropMarker) {
-    std::size_t i = 0;
-    std::size_t k = 0;
+template <bool kDropMarker> std::size_t CopyWithCrLf(const char* raw, std::size_t n, char* out) {
+    std::size_t i = 0; // characters written
+    std::size_t k = 0; // bytes taken
 #if defined(__SSE2__)
-    // Every block of 16 bytes is stored whole and the output goes on after its first special
-    // byte, so a line costs no call. A block is stored only with 16 bytes of input left and 16
-    // characters of room under the cap; since each byte taken adds at most two characters, the
-    // store also stays within the 2n characters that the text can reach.
+    // 64 bytes a step: the bytes that are not copied as they stand come as one mask, and the runs
+    // between them go over in blocks of 16 whose last one reaches past the run into what is written
+    // next, so that the work follows the mask and never waits on the bytes it copies. A step is taken
+    // only with 80 bytes of input left, which keeps every block inside the input, and only while the
+    // output stays 16 characters under the cap even if every byte still to be copied were doubled:
+    // no byte then meets the cap, and no block leaves the text's room.
+    std::size_t step = 0; // [k, step) is a run still to be copied
     std::size_t stored = 0;
-    const __m128i lf = _mm_set1_epi8(LF);
-    const __m128i cr = _mm_set1_epi8(CR);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i marker = _mm_set1_epi8(dropMarker ? static_cast<char>(HF_MARKER) : LF);
-    while (n - k >= 16 && i + 16 <= RFC_TEXT_CAP) {
-        const __m128i v = Load(raw + k);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
-        stored = i + 16;
-        const unsigned special =
-            Mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
-                              _mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, marker))));
-        if (special == 0) {
-            k += 16;
-            i += 16;
-            continue;
+    while (step + 64 + COPY_SPAN <= n && i + (step - k) + 2 * 64 + COPY_SPAN <= RFC_TEXT_CAP) {
+        const SpecialBits bits = FindSpecialBytes<kDropMarker>(raw + step);
+        for (uint64_t special = bits.lineFeeds | bits.dropped; special != 0; special &= special - 1) {
+            const auto bit = static_cast<unsigned>(std::countr_zero(special));
+            const std::size_t p = step + bit;
+            CopyBlocks(raw + k, out + i, p - k);
+            i += p - k;
+            // Written whatever the byte: after a dropped byte the pair is overwritten by what follows.
+            out[i] = CR;
+            out[i + 1] = LF;
+            k = p + 1;
+            if ((bits.lineFeeds >> bit) & 1) {
+                i += 2;
+            } else {
+                // A run of dropped bytes, as page furniture is, goes at once.
+                const auto run = static_cast<unsigned>(std::countr_one(bits.dropped >> bit));
+                k = p + run;
+                special &= ~(UpTo(bit + run - 1) & ~UpTo(bit));
+            }
         }
-        const unsigned plain = static_cast<unsigned>(__builtin_ctz(special));
-        k += plain;
-        i += plain;
-        if (raw[k] == LF) {
-            out[i++] = CR;
-            out[i++] = LF;
-        }
-        ++k; // a dropped byte, or the line feed just written
+        step += 64;
     }
+    if (step > k) {
+        CopyBlocks(raw + k, out + i, step - k);
+        i += step - k;
+        k = step;
+    }
+    if (step > 0)
+        stored = i + COPY_SPAN;
 #endif
     while (k < n && i < RFC_TEXT_CAP) {
         const auto c = static_cast<unsigned char>(raw[k++]);
         if (c == 0x0A) {
             out[i++] = CR;
             out[i++] = LF;
-        } else if (!IsDropped(c, dropMarker)) {
+        } else if (!IsDropped(c, kDropMarker)) {
             out[i++] = static_cast<char>(c);
         }
     }
     out[i] = 0;
 #if defined(__SSE2__)
-    // A block store may have left input bytes past the text's end; the buffer stays zero there.
+    // The blocks may have reached past the text's end; nothing of them stays behind its zero byte.
     if (stored > i + 1)
         std::memset(out + i + 1, 0, stored - i - 1);
 #endif
     return i;
+}
+
+std::size_t CopyWithCrLf(const char* raw, std::size_t n, char* out, bool dropMarker) {
+    return dropMarker ? CopyWithCrLf<true>(raw, n, out) : CopyWithCrLf<false>(raw, n, out);
 }
 
 } // namespace
@@ -242,18 +295,14 @@ inline bool IsCandidate(const char* line, std::size_t len) {
     return IsDigit(b1) && (b2 == '.' || b2 == ' ');
 }
 
-} // namespace
+// Looks at the lines that start with a digit, one at a time, and keeps the headings.
+class HeadingCollector {
+public:
+    HeadingCollector(const char* text, std::size_t length) : m_text(text), m_nLength(length) {}
 
-std::vector<SectionHeading> ScanSectionHeadings(const char* text) {
-    std::vector<SectionHeading> headings;
-    const std::size_t length = strnlen(text, RFC_BUFFER_SIZE);
-    bool seenFirst = false;
-    char copy[SECTION_LINE_MAX + 1];
-    // Only a line that starts with a digit can be a heading, so only those are cut and copied;
-    // the search for them runs over line feeds followed by a digit.
-    auto examine = [&](std::size_t start, uint32_t lineNo) {
-        const char* line = text + start;
-        const std::size_t limit = std::min(length - start, SECTION_LINE_MAX);
+    void Examine(std::size_t start, uint32_t lineNo) {
+        const char* line = m_text + start;
+        const std::size_t limit = std::min(m_nLength - start, SECTION_LINE_MAX);
         const void* lf = std::memchr(line, LF, limit);
         const std::size_t kept =
             lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - line) + 1 : limit;
@@ -261,61 +310,110 @@ std::vector<SectionHeading> ScanSectionHeadings(const char* text) {
             return;
         // Until the first heading, only a section number starting with '1' counts, which skips
         // numbered lines of a title page.
-        if (!seenFirst && line[0] != '1')
+        if (m_headings.empty() && line[0] != '1')
             return;
-        seenFirst = true;
+        char copy[SECTION_LINE_MAX + 1];
         std::memcpy(copy, line, kept);
         copy[kept] = 0;
-        headings.push_back(SectionHeading{lineNo, GetSectionLevel(copy), std::string(copy, kept)});
-    };
+        m_headings.push_back(SectionHeading{lineNo, GetSectionLevel(copy), std::string(copy, kept)});
+    }
 
-    if (length > 0 && IsDigit(text[0]))
-        examine(0, 0);
-    uint32_t lineFeeds = 0; // before position k
-    std::size_t k = 0;
 #if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8(LF);
-    const __m128i belowZero = _mm_set1_epi8('0' - 1);
-    const __m128i aboveNine = _mm_set1_epi8('9' + 1);
-    LineFeedCounter counter;
-    // 64 bytes a step, each block compared with the block one byte further on, which must lie
-    // within the text.
-    for (; k + 65 <= length; k += 64) {
+    // The 64 bytes at k hold a line feed followed by a digit; lineFeeds stand before k. Returns the
+    // line feeds of the step.
+    uint32_t ExamineStep(std::size_t k, uint32_t lineFeeds) {
+        const __m128i lf = _mm_set1_epi8(LF);
+        const __m128i belowZero = _mm_set1_epi8('0' - 1);
+        const __m128i aboveNine = _mm_set1_epi8('9' + 1);
         __m128i isLineFeed[4];
         __m128i starts[4];
         for (int b = 0; b < 4; ++b) {
-            const __m128i next = Load(text + k + 16 * b + 1);
-            isLineFeed[b] = _mm_cmpeq_epi8(Load(text + k + 16 * b), lf);
+            const __m128i next = Load(m_text + k + 16 * b + 1);
+            isLineFeed[b] = _mm_cmpeq_epi8(Load(m_text + k + 16 * b), lf);
             // Bytes from 0x80 compare as negative, so they are no digits either.
             starts[b] = _mm_and_si128(isLineFeed[b], _mm_and_si128(_mm_cmpgt_epi8(next, belowZero),
                                                                    _mm_cmpgt_epi8(aboveNine, next)));
         }
-        if (Mask(_mm_or_si128(_mm_or_si128(starts[0], starts[1]), _mm_or_si128(starts[2], starts[3]))) != 0) {
-            uint32_t before = counter.Total();
-            for (int b = 0; b < 4; ++b) {
-                const unsigned lineFeedMask = Mask(isLineFeed[b]);
-                for (unsigned m = Mask(starts[b]); m != 0; m &= m - 1) {
-                    const unsigned bit = static_cast<unsigned>(__builtin_ctz(m));
-                    examine(k + 16 * static_cast<unsigned>(b) + bit + 1,
-                            before + LineFeedsBelow(lineFeedMask, bit + 1));
-                }
-                before += static_cast<uint32_t>(__builtin_popcount(lineFeedMask));
-            }
+        const uint64_t lineFeedBits = Mask64(isLineFeed[0], isLineFeed[1], isLineFeed[2], isLineFeed[3]);
+        for (uint64_t m = Mask64(starts[0], starts[1], starts[2], starts[3]); m != 0; m &= m - 1) {
+            const auto bit = static_cast<unsigned>(std::countr_zero(m));
+            Examine(k + bit + 1, lineFeeds + CountBits(lineFeedBits & UpTo(bit)));
         }
-        counter.Add(isLineFeed);
+        return CountBits(lineFeedBits);
     }
-    lineFeeds = counter.Total();
+#endif
+
+    std::vector<SectionHeading> Take() {
+        return std::move(m_headings);
+    }
+
+private:
+    const char* m_text;
+    std::size_t m_nLength;
+    std::vector<SectionHeading> m_headings;
+};
+
+} // namespace
+
+std::vector<SectionHeading> ScanSectionHeadings(const char* text) {
+    return ScanSectionHeadings(text, strnlen(text, RFC_BUFFER_SIZE));
+}
+
+std::vector<SectionHeading> ScanSectionHeadings(const char* text, std::size_t length) {
+    length = std::min(length, RFC_BUFFER_SIZE);
+    // Only a line that starts with a digit can be a heading, so only those are cut and copied;
+    // the search for them runs over line feeds followed by a digit.
+    HeadingCollector collector(text, length);
+    if (length > 0 && IsDigit(text[0]))
+        collector.Examine(0, 0);
+    uint32_t lineFeeds = 0; // before position k
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8(LF);
+    const __m128i highNibble = _mm_set1_epi8(static_cast<char>(0xF0));
+    const __m128i digitRow = _mm_set1_epi8(0x30);
+    // 64 bytes a step, each block compared with the block one byte further on, which must lie
+    // within the text. The loop stops at the rare step with a line feed followed by a byte from
+    // 0x30 to 0x3F, the digits and six more, which is looked at again on its own: with no call
+    // inside, the loop keeps its counts in registers.
+    while (k + 65 <= length) {
+        const std::size_t steps = std::min((length - k - 1) / 64, LANE_STEPS);
+        __m128i lanes = _mm_setzero_si128();
+        bool bHit = false;
+        for (std::size_t s = 0; s < steps; ++s) {
+            __m128i isLineFeed[4];
+            __m128i starts[4];
+            for (int b = 0; b < 4; ++b) {
+                const __m128i next = Load(text + k + 16 * b + 1);
+                isLineFeed[b] = _mm_cmpeq_epi8(Load(text + k + 16 * b), lf);
+                starts[b] =
+                    _mm_and_si128(isLineFeed[b], _mm_cmpeq_epi8(_mm_and_si128(next, highNibble), digitRow));
+            }
+            const __m128i any =
+                _mm_or_si128(_mm_or_si128(starts[0], starts[1]), _mm_or_si128(starts[2], starts[3]));
+            if (_mm_movemask_epi8(any) != 0) {
+                bHit = true;
+                break;
+            }
+            lanes = SubtractLineFeeds(lanes, isLineFeed[0], isLineFeed[1], isLineFeed[2], isLineFeed[3]);
+            k += 64;
+        }
+        lineFeeds += LaneSum(lanes);
+        if (bHit) {
+            lineFeeds += collector.ExamineStep(k, lineFeeds);
+            k += 64;
+        }
+    }
 #endif
     for (; k < length; ++k) {
         if (text[k] != LF)
             continue;
         ++lineFeeds;
         if (k + 1 < length && IsDigit(text[k + 1]))
-            examine(k + 1, lineFeeds);
+            collector.Examine(k + 1, lineFeeds);
     }
-    return headings;
+    return collector.Take();
 }
-
 std::vector<int> SectionParents(const std::vector<SectionHeading>& headings) {
     std::vector<int> parents;
     parents.reserve(headings.size());
@@ -329,38 +427,72 @@ std::vector<int> SectionParents(const std::vector<SectionHeading>& headings) {
     return parents;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// The form feeds of the 64 bytes at step, before which lineFeeds line feeds stand. Returns the line
+// feeds of the step.
+uint32_t AddPageBreaks(const char* step, uint32_t lineFeeds, CDWordArray& breaks) {
+    const __m128i lf = _mm_set1_epi8(LF);
+    const __m128i ff = _mm_set1_epi8(FF);
+    __m128i v[4];
+    for (int b = 0; b < 4; ++b)
+        v[b] = Load(step + 16 * b);
+    const uint64_t lineFeedBits = Mask64(_mm_cmpeq_epi8(v[0], lf), _mm_cmpeq_epi8(v[1], lf),
+                                         _mm_cmpeq_epi8(v[2], lf), _mm_cmpeq_epi8(v[3], lf));
+    for (uint64_t m = Mask64(_mm_cmpeq_epi8(v[0], ff), _mm_cmpeq_epi8(v[1], ff), _mm_cmpeq_epi8(v[2], ff),
+                             _mm_cmpeq_epi8(v[3], ff));
+         m != 0; m &= m - 1) {
+        const auto bit = static_cast<unsigned>(std::countr_zero(m));
+        // The line feeds below the form feed, itself not one of them.
+        breaks.push_back(lineFeeds + CountBits(lineFeedBits & (UpTo(bit) >> 1)));
+    }
+    return CountBits(lineFeedBits);
+}
+#endif
+
+} // namespace
+
 CDWordArray ScanPageBreaks(const char* text) {
+    return ScanPageBreaks(text, strnlen(text, RFC_BUFFER_SIZE));
+}
+
+CDWordArray ScanPageBreaks(const char* text, std::size_t length) {
+    length = std::min(length, RFC_BUFFER_SIZE);
     CDWordArray breaks;
-    const std::size_t length = strnlen(text, RFC_BUFFER_SIZE);
     uint32_t lineFeeds = 0; // before position k
     std::size_t k = 0;
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8(LF);
     const __m128i ff = _mm_set1_epi8(FF);
-    LineFeedCounter counter;
-    for (; k + 64 <= length; k += 64) {
-        __m128i v[4];
-        __m128i isLineFeed[4];
-        for (int b = 0; b < 4; ++b) {
-            v[b] = Load(text + k + 16 * b);
-            isLineFeed[b] = _mm_cmpeq_epi8(v[b], lf);
-        }
-        const __m128i anyFormFeed =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v[0], ff), _mm_cmpeq_epi8(v[1], ff)),
-                         _mm_or_si128(_mm_cmpeq_epi8(v[2], ff), _mm_cmpeq_epi8(v[3], ff)));
-        if (Mask(anyFormFeed) != 0) {
-            uint32_t before = counter.Total();
+    // As in the section scan, the loop stops at a step with a form feed.
+    while (k + 64 <= length) {
+        const std::size_t steps = std::min((length - k) / 64, LANE_STEPS);
+        __m128i lanes = _mm_setzero_si128();
+        bool bHit = false;
+        for (std::size_t s = 0; s < steps; ++s) {
+            __m128i isLineFeed[4];
+            __m128i isFormFeed[4];
             for (int b = 0; b < 4; ++b) {
-                const unsigned lineFeedMask = Mask(isLineFeed[b]);
-                for (unsigned m = Mask(_mm_cmpeq_epi8(v[b], ff)); m != 0; m &= m - 1)
-                    breaks.push_back(before +
-                                     LineFeedsBelow(lineFeedMask, static_cast<unsigned>(__builtin_ctz(m))));
-                before += static_cast<uint32_t>(__builtin_popcount(lineFeedMask));
+                const __m128i v = Load(text + k + 16 * b);
+                isLineFeed[b] = _mm_cmpeq_epi8(v, lf);
+                isFormFeed[b] = _mm_cmpeq_epi8(v, ff);
             }
+            const __m128i any = _mm_or_si128(_mm_or_si128(isFormFeed[0], isFormFeed[1]),
+                                             _mm_or_si128(isFormFeed[2], isFormFeed[3]));
+            if (_mm_movemask_epi8(any) != 0) {
+                bHit = true;
+                break;
+            }
+            lanes = SubtractLineFeeds(lanes, isLineFeed[0], isLineFeed[1], isLineFeed[2], isLineFeed[3]);
+            k += 64;
         }
-        counter.Add(isLineFeed);
+        lineFeeds += LaneSum(lanes);
+        if (bHit) {
+            lineFeeds += AddPageBreaks(text + k, lineFeeds, breaks);
+            k += 64;
+        }
     }
-    lineFeeds = counter.Total();
 #endif
     for (; k < length; ++k) {
         if (text[k] == LF)
@@ -370,7 +502,6 @@ CDWordArray ScanPageBreaks(const char* text) {
     }
     return breaks;
 }
-
 std::string PageLabel(int page) {
     return "Page " + std::to_string(page);
 }

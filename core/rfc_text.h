@@ -44,6 +44,9 @@ struct SectionHeading {
 
 // Headings of a NUL-terminated text (at most RFC_BUFFER_SIZE characters examined), in text order.
 std::vector<SectionHeading> ScanSectionHeadings(const char* text);
+// The same for a text whose length is known: length is where its NUL stands (at most
+// RFC_BUFFER_SIZE examined), which spares the search for it.
+std::vector<SectionHeading> ScanSectionHeadings(const char* text, std::size_t length);
 
 // Digit groups at the start of a NUL-terminated line: "10.2.3. Options" gives 3.
 int GetSectionLevel(const char* line);
@@ -55,6 +58,7 @@ std::vector<int> SectionParents(const std::vector<SectionHeading>& headings);
 
 // Line numbers of the lines holding a form feed, one entry per form feed, in text order.
 CDWordArray ScanPageBreaks(const char* text);
+CDWordArray ScanPageBreaks(const char* text, std::size_t length);
 
 struct PageEntry {
     std::string label; // "Page 1", "Page 2", ...

@@ -1,5 +1,6 @@
 // The two display texts: line-end normalisation, dropped bytes, the text cap, and the marking of
 // page furniture around form feeds.
+#include "rfc_reference.h"
 #include "text_helpers.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,31 @@ TEST(TextCap, DroppedBytesTakeNoPlace) {
 
     const std::string marked = std::string(RFC_TEXT_CAP - 1, 'a') + "\x01\x01" + "b";
     EXPECT_TRUE(SameBytes(MakeTexts(marked).noHF, std::string(RFC_TEXT_CAP - 1, 'a') + "b"));
+}
+
+// The copies work in blocks and steps of many bytes: runs of kept bytes and of dropped bytes of
+// every length up to several steps, between every kind of line end, against the byte-wise rule.
+TEST(CopyRuns, EveryRunLengthBetweenEveryLineEnd) {
+    const std::string ends[] = {"\n",
+                                "\r\n",
+                                "\n\n\n",
+                                "\r",
+                                "\0"s,
+                                "\x01",
+                                std::string(70, '\x01') + "\n",
+                                std::string(150, '\x01'),
+                                "\r\n\0\0\0\0\x01\r\n"s};
+    for (const std::string& end : ends) {
+        for (std::size_t length = 0; length <= 260; ++length) {
+            std::string raw;
+            for (std::size_t i = 0; raw.size() < 700; ++i)
+                raw += std::string(length, static_cast<char>('a' + i % 26)) + end;
+            SCOPED_TRACE("run " + std::to_string(length) + ", end " + testing::PrintToString(end));
+            const auto texts = MakeTexts(raw);
+            ASSERT_TRUE(SameBytes(texts.original, rfc_reference::CopyText(raw, false)));
+            ASSERT_TRUE(SameBytes(texts.noHF, rfc_reference::CopyText(raw, true)));
+        }
+    }
 }
 
 // A page break written as segments: even indices stay, odd indices are the furniture that the
