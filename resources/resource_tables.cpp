@@ -40,7 +40,7 @@ const std::vector<CommandResource> kCommands = {
     {ID_TUTORIAL, "Tutorial\nTutorial", nullptr},
     {ID_HOME_PAGE, "Scrivolo Homepage\nHomepage", nullptr},
     {ID_SUPPORT_FORUM, "Support online\nSupport", nullptr},
-    {ID_APP_ABOUT, "Show the program's version and copyright\nAbout", "about"},
+    {ID_APP_ABOUT, "Show the program's version and where to find help\nAbout", "about"},
     {ID_TIP_OF_THE_DAY, "Displays a Tip of the Day.", nullptr},
     {ID_VIEW_ZOOM_IN, "Show the text larger\nZoom In", nullptr},
     {ID_VIEW_ZOOM_OUT, "Show the text smaller\nZoom Out", nullptr},

@@ -107,4 +107,24 @@ TEST(HelpHtml, RenderingEscapesTheTextNestsTheContentsAndLinksTheTableOfContents
     ExpectLinksResolve(html);
 }
 
+TEST(HelpHtml, TheTutorialAndTheHelpLinkOnlyToFilesBesideThem) {
+    const std::string folder =
+        std::string(SCRIVOLO_HELP_HTML).substr(0, std::string(SCRIVOLO_HELP_HTML).rfind('/') + 1);
+    for (const char* page : {"tutorial.htm", "rfc_help.html"}) {
+        SCOPED_TRACE(page);
+        const std::string html = ReadAll((folder + page).c_str());
+        ASSERT_FALSE(html.empty());
+        const std::regex local("(src|href)=\"([^\"#:]+)\"");
+        int links = 0;
+        for (auto it = std::sregex_iterator(html.begin(), html.end(), local); it != std::sregex_iterator();
+             ++it) {
+            ++links;
+            EXPECT_FALSE(ReadAll((folder + (*it)[2].str()).c_str()).empty()) << (*it)[2];
+        }
+        EXPECT_GT(links, 0);
+        if (std::string(page) == "tutorial.htm")
+            ExpectLinksResolve(html);
+    }
+}
+
 } // namespace
