@@ -18,4 +18,6 @@ void RegisterCoreBenchmarks();
 void RegisterGuiBenchmarks();
 // Closes the windows and ends the application; main calls it before returning.
 void ShutdownGuiBenchmarks();
+// Find's match count and the index following the reader; after the GUI's, which make the application.
+void RegisterReadingBenchmarks();
 #endif

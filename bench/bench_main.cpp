@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     // Benchmarks of the window classes register here, built only with the GUI.
 #ifdef SCRIVOLO_BENCH_GUI
     RegisterGuiBenchmarks();
+    RegisterReadingBenchmarks();
 #endif
     benchmark::RunSpecifiedBenchmarks();
 #ifdef SCRIVOLO_BENCH_GUI

@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 QString ResolveFontFamily(const QString& face) {
     static QHash<QString, QString> cache;
@@ -257,9 +258,72 @@ CRichEditView::CRichEditView(QWidget* parent) : QPlainTextEdit(parent), m_ctrl(t
     OnCommand<CRichEditView>(ID_FILE_PRINT, &CRichEditView::OnFilePrint);
     OnCommand<CRichEditView>(ID_FILE_PRINT_DIRECT, &CRichEditView::OnFilePrintDirect);
     OnCommand<CRichEditView>(ID_FILE_PRINT_PREVIEW, &CRichEditView::OnFilePrintPreview);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { RequestFindHighlights(); });
+    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        // A change of formats alone leaves the text and its matches as they were.
+        if (removed != added)
+            ++m_nTextChanges;
+        RequestFindHighlights();
+    });
 }
 
 CRichEditView::~CRichEditView() = default;
+
+QString CRichEditView::MatchCountText(int count) {
+    return count == 1 ? QStringLiteral("1 match") : QStringLiteral("%1 matches").arg(count);
+}
+
+void CRichEditView::SetFindHighlightColor(const QColor& color) {
+    if (color == m_findHighlightColor)
+        return;
+    m_findHighlightColor = color;
+    RequestFindHighlights();
+}
+
+void CRichEditView::ClearFindHighlights() {
+    m_bFindHighlights = false;
+    SetHighlights(HighlightLayer::FindMatches, {});
+}
+
+void CRichEditView::RequestFindHighlights() {
+    if (!m_bFindHighlights || m_bHighlightsPending)
+        return;
+    m_bHighlightsPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_bHighlightsPending = false;
+        UpdateFindHighlights();
+    });
+}
+
+void CRichEditView::UpdateFindHighlights() {
+    if (!m_bFindHighlights)
+        return;
+    QTextCharFormat format;
+    format.setBackground(m_findHighlightColor);
+    QList<QTextEdit::ExtraSelection> marks;
+    const qreal bottom = viewport()->height();
+    const QPointF offset = contentOffset();
+    const int length = static_cast<int>(m_highlightSearch.strFind.size());
+    // A match never spans a line end (the search text is one line), so each line is searched alone.
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        if (blockBoundingGeometry(block).translated(offset).top() > bottom)
+            break;
+        const QList<int> starts = MatchStarts(block.text(), m_highlightSearch.strFind,
+                                              m_highlightSearch.bMatchCase, m_highlightSearch.bWholeWord);
+        for (int start : starts) {
+            QTextCursor cursor(block);
+            cursor.setPosition(block.position() + start);
+            cursor.setPosition(block.position() + start + length, QTextCursor::KeepAnchor);
+            marks.append({cursor, format});
+        }
+    }
+    SetHighlights(HighlightLayer::FindMatches, std::move(marks));
+}
+
+void CRichEditView::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    RequestFindHighlights();
+}
 
 void CRichEditView::SetMargins(int left, int top, int right, int bottom) {
     m_nMargins[0] = left;
@@ -271,6 +335,12 @@ void CRichEditView::SetMargins(int left, int top, int right, int bottom) {
 QMarginsF CRichEditView::GetMarginsInches() const {
     return QMarginsF(m_nMargins[0] / 1440.0, m_nMargins[1] / 1440.0, m_nMargins[2] / 1440.0,
                      m_nMargins[3] / 1440.0);
+}
+
+void CRichEditView::SetHighlights(HighlightLayer layer, QList<QTextEdit::ExtraSelection> selections) {
+    m_highlights[static_cast<int>(layer)] = std::move(selections);
+    setExtraSelections(m_highlights[static_cast<int>(HighlightLayer::References)] +
+                       m_highlights[static_cast<int>(HighlightLayer::FindMatches)]);
 }
 
 QMenu* CRichEditView::GetContextMenu() {
@@ -378,13 +448,30 @@ bool CRichEditView::FindNext(const FindState& state) {
     // rather than on the window's last line.
     if (result != FindResult::NotFound && verticalScrollBar()->value() != scrollBefore)
         centerCursor();
+    if (result == FindResult::NotFound) {
+        ClearFindHighlights();
+    } else {
+        const bool sameSearch = m_highlightSearch.strFind == state.strFind &&
+                                m_highlightSearch.bMatchCase == state.bMatchCase &&
+                                m_highlightSearch.bWholeWord == state.bWholeWord;
+        if (!sameSearch || m_nCountedMatches < 0 || m_nCountedAtChange != m_nTextChanges) {
+            m_nCountedMatches =
+                CountMatches(document()->toPlainText(), state.strFind, state.bMatchCase, state.bWholeWord);
+            m_nCountedAtChange = m_nTextChanges;
+        }
+        m_highlightSearch = state;
+        m_bFindHighlights = true;
+        UpdateFindHighlights();
+    }
     switch (result) {
     case FindResult::Found:
+        ShowStatus(MatchCountText(m_nCountedMatches));
         return true;
     case FindResult::FoundAfterWrap:
-        ShowStatus(state.bForward
-                       ? QStringLiteral("Passed the end of the document; continued from the start.")
-                       : QStringLiteral("Passed the start of the document; continued from the end."));
+        ShowStatus((state.bForward
+                        ? QStringLiteral("Passed the end of the document; continued from the start. ")
+                        : QStringLiteral("Passed the start of the document; continued from the end. ")) +
+                   MatchCountText(m_nCountedMatches));
         return true;
     case FindResult::NotFound:
         break;
@@ -436,6 +523,11 @@ void CRichEditView::keyPressEvent(QKeyEvent* event) {
     // Read-only: keys that would change the text do nothing; the rest move and select.
     if (event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) ||
         event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_bFindHighlights) {
+        ClearFindHighlights();
         event->accept();
         return;
     }

@@ -4,10 +4,13 @@
 
 #include "charformat.h"
 #include "document.h"
+#include "text_search.h"
 
+#include <QList>
 #include <QPlainTextEdit>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextEdit>
 
 #include <cstddef>
 
@@ -70,6 +73,9 @@ private:
     bool m_bEditBlockOpen = false;
 };
 
+// Kinds of marks laid over the text without changing its formats; each kind is set as a whole.
+enum class HighlightLayer { References, FindMatches };
+
 // The platform's rich text view: a view that is a plain text edit, with copy, select all, find,
 // and the print commands.
 class CRichEditView : public QPlainTextEdit, public CView {
@@ -104,12 +110,28 @@ public:
     using QPlainTextEdit::inputMethodQuery;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+    // Replaces the marks of one layer; the control shows every layer's marks, references first.
+    void SetHighlights(HighlightLayer layer, QList<QTextEdit::ExtraSelection> selections);
+    const QList<QTextEdit::ExtraSelection>& Highlights(HighlightLayer layer) const {
+        return m_highlights[static_cast<int>(layer)];
+    }
+
     // Runs the search that the find dialog or Find Next asks for; tells the user when nothing is found.
+    // What it finds is selected, every other match of the search in sight is highlighted, and the
+    // status bar says how many the whole text holds.
     bool FindNext(const struct FindState& state);
+    // Takes the matches' highlights away, as Escape in the text does.
+    void ClearFindHighlights();
+    bool HasFindHighlights() const { return m_bFindHighlights; }
+    // The soft background of the matches, which a dark page wants darker.
+    void SetFindHighlightColor(const QColor& color);
+    // "N matches" for a count.
+    static QString MatchCountText(int count);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -121,4 +143,18 @@ protected:
 private:
     CRichEditCtrl m_ctrl;
     int m_nMargins[4] = {0, 0, 0, 0}; // left, top, right, bottom in twips
+    QList<QTextEdit::ExtraSelection> m_highlights[2];
+
+    // Marks the matches of the lines in sight only, so that scrolling costs the same on any text; run
+    // once the events in hand are done, after a scroll, a resize or a change of the text.
+    void RequestFindHighlights();
+    void UpdateFindHighlights();
+    FindState m_highlightSearch;
+    bool m_bFindHighlights = false;
+    bool m_bHighlightsPending = false;
+    QColor m_findHighlightColor{255, 232, 128};
+    // The count of the last search, valid while the text has not changed since.
+    int m_nCountedMatches = -1;
+    quint64 m_nTextChanges = 0;
+    quint64 m_nCountedAtChange = 0;
 };

@@ -93,6 +93,38 @@ TextMatch FindInText(const QString& text, const QString& what, int selStart, int
     return match;
 }
 
+namespace {
+
+template <class OnMatch>
+void ForEachMatch(const QString& text, const QString& what, bool matchCase, bool wholeWord, OnMatch onMatch) {
+    if (what.isEmpty())
+        return;
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype idx = SearchForward(text, what, from, cs, wholeWord);
+        if (idx < 0)
+            return;
+        onMatch(idx);
+        from = idx + what.size();
+    }
+}
+
+} // namespace
+
+int CountMatches(const QString& text, const QString& what, bool matchCase, bool wholeWord) {
+    int count = 0;
+    ForEachMatch(text, what, matchCase, wholeWord, [&count](qsizetype) { ++count; });
+    return count;
+}
+
+QList<int> MatchStarts(const QString& text, const QString& what, bool matchCase, bool wholeWord) {
+    QList<int> starts;
+    ForEachMatch(text, what, matchCase, wholeWord,
+                 [&starts](qsizetype idx) { starts.append(static_cast<int>(idx)); });
+    return starts;
+}
+
 FindResult FindTextInEdit(QPlainTextEdit* edit, const QString& what, bool matchCase, bool wholeWord,
                           bool forward) {
     if (edit == nullptr || what.isEmpty())

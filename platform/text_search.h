@@ -1,6 +1,7 @@
 // Searching the text of a plain text edit from its selection, as Find and Find Next do.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class QPlainTextEdit;
@@ -36,6 +37,11 @@ struct TextMatch {
 // a match is neither preceded nor followed by a letter, digit or underscore.
 TextMatch FindInText(const QString& text, const QString& what, int selStart, int selEnd, bool matchCase,
                      bool wholeWord, bool forward);
+
+// The matches that Find Next steps through from the start of text to its end, each search going on
+// from the end of the last match: their number, and where each starts.
+int CountMatches(const QString& text, const QString& what, bool matchCase, bool wholeWord);
+QList<int> MatchStarts(const QString& text, const QString& what, bool matchCase, bool wholeWord);
 
 // Searches the edit's text from its selection, then selects the match and scrolls it into view. When
 // nothing is found the selection stays as it was.

@@ -1,0 +1,141 @@
+// After a Find, the other matches of the search in sight are highlighted and the status bar counts
+// those of the whole text; scrolling moves the highlights with the lines, Escape takes them away.
+#include "editing_fixture.h"
+
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStatusBar>
+
+namespace {
+
+using editing_test::EditingTest;
+using editing_test::FindFields;
+
+// Matches as Find Next steps through them, counted another way: a regular expression over each line.
+int ReferenceCount(const QStringList& lines, const QString& what, bool matchCase, bool wholeWord) {
+    QString pattern = QRegularExpression::escape(what);
+    if (wholeWord)
+        pattern = QStringLiteral("(?<![\\w])") + pattern + QStringLiteral("(?![\\w])");
+    const QRegularExpression re(pattern, matchCase ? QRegularExpression::NoPatternOption
+                                                   : QRegularExpression::CaseInsensitiveOption);
+    int count = 0;
+    for (const QString& line : lines)
+        for (auto it = re.globalMatch(line); it.hasNext(); it.next())
+            ++count;
+    return count;
+}
+
+class FindHighlightsTest : public EditingTest {
+protected:
+    const QList<QTextEdit::ExtraSelection>& Marks(CQuilletView* view) {
+        return view->Highlights(HighlightLayer::FindMatches);
+    }
+    // The lines from the first in sight to the last one partly in sight.
+    static std::pair<int, int> LinesInSight(CQuilletView* view) {
+        const int first = view->cursorForPosition(QPoint(2, 2)).blockNumber();
+        const int last = view->cursorForPosition(QPoint(2, view->viewport()->height() - 1)).blockNumber();
+        return {first, last};
+    }
+    // Every mark covers the search text on a line in sight, and every match on those lines has one.
+    void ExpectMarksCoverTheLinesInSight(CQuilletView* view, const QStringList& lines, const QString& what,
+                                         bool matchCase, bool wholeWord) {
+        ASSERT_TRUE(gui_test::WaitFor([&] {
+            const auto [first, last] = LinesInSight(view);
+            return !Marks(view).isEmpty() &&
+                   view->document()->findBlock(Marks(view).first().cursor.selectionStart()).blockNumber() >=
+                       first;
+        }));
+        const auto [first, last] = LinesInSight(view);
+        int expected = 0;
+        for (int i = first; i <= last && i < lines.size(); ++i)
+            expected += ReferenceCount({lines[i]}, what, matchCase, wholeWord);
+        EXPECT_EQ(Marks(view).size(), expected) << "lines " << first << " to " << last;
+        for (const QTextEdit::ExtraSelection& mark : Marks(view)) {
+            EXPECT_EQ(
+                mark.cursor.selectedText().compare(what, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive),
+                0);
+            const int line = view->document()->findBlock(mark.cursor.selectionStart()).blockNumber();
+            EXPECT_GE(line, first);
+            EXPECT_LE(line, last + 1);
+            EXPECT_TRUE(mark.format.hasProperty(QTextFormat::BackgroundBrush));
+        }
+    }
+};
+
+TEST_F(FindHighlightsTest, MatchesInSightAreHighlightedCountedOverTheTextAndClearedByEscape) {
+    const gui_test::RfcFixture rfc = gui_test::MakeRfc({6, 40, 8, true});
+    CQuilletView* view = StartOn(rfc.bytes);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Activate());
+    const QStringList lines = editing_test::ShownLines(rfc.bytes);
+    const QString what = QStringLiteral("reader");
+    const int total = ReferenceCount(lines, what, false, false);
+    ASSERT_GT(total, 100);
+
+    FindFields fields(*[&] {
+        EXPECT_TRUE(Main()->ExecuteCommand(ID_EDIT_FIND));
+        return FindDialog();
+    }());
+    ASSERT_TRUE(fields.Complete());
+    fields.TypeFindWhat(what);
+    fields.SetOptions(false, false, true);
+    FindFields::Press(fields.findNext);
+    EXPECT_EQ(view->textCursor().selectedText().toLower(), what);
+    EXPECT_EQ(Main()->statusBar()->currentMessage(), QStringLiteral("%1 matches").arg(total));
+    ExpectMarksCoverTheLinesInSight(view, lines, what, false, false);
+    // Only what is in sight is marked, not the whole text.
+    EXPECT_LT(Marks(view).size(), total / 2);
+
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+    ExpectMarksCoverTheLinesInSight(view, lines, what, false, false);
+
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(Marks(view).isEmpty());
+    // Scrolling after Escape brings none back.
+    view->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Marks(view).isEmpty());
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+}
+
+TEST_F(FindHighlightsTest, TheSearchOptionsDecideWhatIsCountedAndMarked) {
+    const gui_test::RfcFixture rfc = gui_test::MakeRfc({4, 40, 8, true});
+    CQuilletView* view = StartOn(rfc.bytes);
+    ASSERT_NE(view, nullptr);
+    const QStringList lines = editing_test::ShownLines(rfc.bytes);
+    struct Case {
+        const char* what;
+        bool matchCase;
+        bool wholeWord;
+    };
+    const Case cases[] = {
+        {"Page", false, false}, {"Page", true, false}, {"read", false, false},
+        {"read", false, true},  {"RFC", true, true},   {"1.", false, false},
+    };
+    for (const Case& c : cases) {
+        const QString what = QString::fromLatin1(c.what);
+        SCOPED_TRACE(testing::Message()
+                     << c.what << (c.matchCase ? " case" : "") << (c.wholeWord ? " word" : ""));
+        const int total = ReferenceCount(lines, what, c.matchCase, c.wholeWord);
+        FindState state;
+        state.strFind = what;
+        state.bMatchCase = c.matchCase;
+        state.bWholeWord = c.wholeWord;
+        view->ClearFindHighlights();
+        m_messages.clear();
+        const bool found = view->FindNext(state);
+        EXPECT_EQ(found, total > 0);
+        if (total == 0) {
+            EXPECT_EQ(m_messages.size(), 1);
+            EXPECT_FALSE(view->HasFindHighlights());
+            continue;
+        }
+        EXPECT_TRUE(Main()->statusBar()->currentMessage().endsWith(CRichEditView::MatchCountText(total)))
+            << Main()->statusBar()->currentMessage().toStdString();
+        ExpectMarksCoverTheLinesInSight(view, lines, what, c.matchCase, c.wholeWord);
+    }
+    EXPECT_EQ(CRichEditView::MatchCountText(1), QStringLiteral("1 match"));
+}
+
+} // namespace
