@@ -78,4 +78,9 @@ void RegisterCoreBenchmarks() {
         benchmark::RegisterBenchmark(("BM_Index/" + input.name).c_str(), BM_Index, &input)
             ->Unit(benchmark::kMicrosecond);
     }
+    const BenchInput& formFeeds = PathologicalInput("formfeeds");
+    benchmark::RegisterBenchmark("BM_Floor_CountLines/formfeeds", BM_Floor_CountLines, &formFeeds)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_LoadRfc/formfeeds", BM_LoadRfc, &formFeeds)
+        ->Unit(benchmark::kMicrosecond);
 }

@@ -16,8 +16,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QPageSize>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -104,6 +107,30 @@ void BM_QtFloor(benchmark::State& state, std::string path) {
         edit.clear();
         state.ResumeTiming();
     }
+}
+
+// The view's printing into a PDF file in the mode the document opens in, as --print-to-pdf does,
+// on A4 paper; the document is opened once, outside the timing.
+void BM_PrintToPdf(benchmark::State& state, std::string path) {
+    CQuilletView* view = Open(path);
+    if (view == nullptr) {
+        state.SkipWithError("cannot open the file");
+        return;
+    }
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("bench.pdf"));
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        if (!view->OnPrint(printer)) {
+            state.SkipWithError("printing failed");
+            break;
+        }
+    }
+    state.counters["pdf_KiB"] = static_cast<double>(QFileInfo(pdf).size()) / 1024.0;
+    CloseAll();
 }
 
 void BM_ModeSwitch(benchmark::State& state, std::string path) {
@@ -230,6 +257,7 @@ void RegisterGuiBenchmarks() {
                              {"BM_QtFloorMemory", BM_QtFloorMemory},
                              {"BM_OpenAndShow", BM_OpenAndShow},
                              {"BM_QtFloor", BM_QtFloor},
+                             {"BM_PrintToPdf", BM_PrintToPdf},
                              {"BM_ModeSwitch", BM_ModeSwitch},
                              {"BM_GoToLine", BM_GoToLine},
                              {"BM_GoToLineAndPaint", BM_GoToLineAndPaint}};
@@ -246,6 +274,21 @@ void RegisterGuiBenchmarks() {
             if (std::string(e.name).rfind("BM_GoToLine", 0) == 0)
                 bench->Unit(benchmark::kMicrosecond);
         }
+    }
+    // The inputs that once hung the window or the printing, beside the figures above.
+    const struct {
+        const char* input;
+        const char* name;
+        void (*fn)(benchmark::State&, std::string);
+    } pathological[] = {{"formfeeds", "BM_OpenAndShow", BM_OpenAndShow},
+                        {"blanklines", "BM_PrintToPdf", BM_PrintToPdf}};
+    for (const auto& p : pathological) {
+        const BenchInput& input = PathologicalInput(p.input);
+        const std::string path = dir.filePath(QString::fromStdString(input.name + ".txt")).toStdString();
+        std::ofstream(path, std::ios::binary)
+            .write(input.bytes.data(), static_cast<std::streamsize>(input.bytes.size()));
+        benchmark::RegisterBenchmark((std::string(p.name) + "/" + input.name).c_str(), p.fn, path)
+            ->Unit(benchmark::kMillisecond);
     }
 }
 

@@ -12,6 +12,12 @@ struct BenchInput {
 // Reads the inputs once; exits with a message when SCRIVOLO_BENCH_FILE cannot be read.
 const std::vector<BenchInput>& BenchInputs();
 
+// Inputs that once took quadratic time, each as large as a file the program reads, for the
+// benchmarks that they slowed down: "formfeeds" (a form-feed line, over and over: the furniture
+// marking and the page index) and "blanklines" (a text line, blank lines up to the text cap, a text
+// line: printing).
+const BenchInput& PathologicalInput(const std::string& name);
+
 // Each file of benchmarks offers one function that registers them for every input.
 void RegisterCoreBenchmarks();
 #ifdef SCRIVOLO_BENCH_GUI

@@ -31,6 +31,30 @@ const std::vector<BenchInput>& BenchInputs() {
     return inputs;
 }
 
+const BenchInput& PathologicalInput(const std::string& name) {
+    static const std::vector<BenchInput> inputs = [] {
+        std::vector<BenchInput> list;
+        std::vector<char> formFeeds;
+        for (std::size_t i = 0; i < RFC_BUFFER_SIZE / 2; ++i) {
+            formFeeds.push_back('\f');
+            formFeeds.push_back('\n');
+        }
+        list.push_back(BenchInput{"formfeeds", std::move(formFeeds)});
+        const std::string first = "First line\n";
+        const std::string last = "Last line\n";
+        // As many blank lines as the text cap leaves room for, each one CR LF in the text.
+        const std::size_t blankLines = (RFC_TEXT_CAP - 2 * first.size() - 2 * last.size()) / 2;
+        const std::string blank = first + std::string(blankLines, '\n') + last;
+        list.push_back(BenchInput{"blanklines", std::vector<char>(blank.begin(), blank.end())});
+        return list;
+    }();
+    for (const BenchInput& input : inputs)
+        if (input.name == name)
+            return input;
+    std::fprintf(stderr, "scrivolo-bench: no input '%s'\n", name.c_str());
+    std::exit(1);
+}
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
