@@ -1,6 +1,7 @@
 // scrivolo-text: prints what the viewer derives from an RFC file, through the very same load.
 #include "reference_finder.h"
 #include "rfc_document.h"
+#include "text_encoding.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -35,10 +36,10 @@ void PrintUsage(std::FILE* out) {
                  kProgram);
 }
 
-// Appends a JSON string: each byte becomes the character of the same code, so any bytes survive.
-void AppendJsonString(std::string& out, std::string_view bytes) {
+// Appends a JSON string of UTF-8 text, quotes, backslashes and control characters escaped.
+void AppendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
-    for (const char ch : bytes) {
+    for (const char ch : utf8) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
         case '"':
@@ -67,18 +68,17 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
                 char esc[8];
                 std::snprintf(esc, sizeof esc, "\\u%04x", c);
                 out += esc;
-            } else if (c < 0x80) {
-                out += static_cast<char>(c);
             } else {
-                out += static_cast<char>(0xC0 | (c >> 6));
-                out += static_cast<char>(0x80 | (c & 0x3F));
+                out += ch;
             }
         }
     }
     out += '"';
 }
 
-void AppendSections(std::string& out, const char* text) {
+// Headings as the program shows them: decoded as their whole text is, UTF-8 or Windows-1252.
+void AppendSections(std::string& out, const char* text, std::size_t length) {
+    const bool utf8 = IsUtf8Text(std::string_view(text, length));
     const std::vector<SectionHeading> headings = ScanSectionHeadings(text);
     const std::vector<int> parents = SectionParents(headings);
     out += '[';
@@ -87,7 +87,7 @@ void AppendSections(std::string& out, const char* text) {
             out += ", ";
         out += "{\"line\": " + std::to_string(headings[i].line) +
                ", \"level\": " + std::to_string(headings[i].level) + ", \"text\": ";
-        AppendJsonString(out, headings[i].text);
+        AppendJsonString(out, ToUtf8(headings[i].text, utf8));
         out += ", \"parent\": " + std::to_string(parents[i]) + '}';
     }
     out += ']';
@@ -114,9 +114,9 @@ std::string IndexJson(const CRfcDocument& doc, bool loaded) {
         out += std::to_string(doc.m_arPageLines[i]);
     }
     out += "], \"sections\": ";
-    AppendSections(out, doc.m_szOriginal);
+    AppendSections(out, doc.m_szOriginal, doc.OriginalLength());
     out += ", \"sectionsNoHF\": ";
-    AppendSections(out, doc.m_szNoHF);
+    AppendSections(out, doc.m_szNoHF, doc.NoHFLength());
     out += "}\n";
     return out;
 }
@@ -142,13 +142,14 @@ std::string Outline(const char* text) {
 std::string ReferencesJson(const char* text, std::size_t length) {
     const std::string_view view(text, length);
     CLineCounter counter(view);
+    const bool utf8 = IsUtf8Text(view);
     std::string out;
     for (const TextReference& ref : FindReferences(view)) {
         const LineColumn at = counter.At(ref.offset);
         out += "{\"line\": " + std::to_string(at.line) + ", \"column\": " + std::to_string(at.column) +
                ", \"length\": " + std::to_string(ref.length) + ", \"kind\": \"" +
                ReferenceKindName(ref.kind) + "\", \"target\": ";
-        AppendJsonString(out, ref.target);
+        AppendJsonString(out, ToUtf8(ref.target, utf8));
         out += "}\n";
     }
     return out;

@@ -355,6 +355,10 @@ private:
 
 } // namespace
 
+std::size_t FirstLineStart(const char* text, std::size_t length) {
+    return length >= UTF8_BOM_SIZE && std::memcmp(text, UTF8_BOM, UTF8_BOM_SIZE) == 0 ? UTF8_BOM_SIZE : 0;
+}
+
 std::vector<SectionHeading> ScanSectionHeadings(const char* text) {
     return ScanSectionHeadings(text, strnlen(text, RFC_BUFFER_SIZE));
 }
@@ -364,8 +368,10 @@ std::vector<SectionHeading> ScanSectionHeadings(const char* text, std::size_t le
     // Only a line that starts with a digit can be a heading, so only those are cut and copied;
     // the search for them runs over line feeds followed by a digit.
     HeadingCollector collector(text, length);
-    if (length > 0 && IsDigit(text[0]))
-        collector.Examine(0, 0);
+    // A byte-order mark is no part of the first line: it would hide a heading there.
+    const std::size_t first = FirstLineStart(text, length);
+    if (length > first && IsDigit(text[first]))
+        collector.Examine(first, 0);
     uint32_t lineFeeds = 0; // before position k
     std::size_t k = 0;
 #if defined(__SSE2__)

@@ -21,6 +21,12 @@ inline constexpr unsigned char HF_MARKER = 0x01;
 inline constexpr int SECTION_MAX_LEVEL = 9;
 // Bytes of a line that the section scanner looks at.
 inline constexpr std::size_t SECTION_LINE_MAX = 200;
+// The UTF-8 byte-order mark, which may begin a text; the section scanner reads the first line after it.
+inline constexpr char UTF8_BOM[] = "\xEF\xBB\xBF";
+inline constexpr std::size_t UTF8_BOM_SIZE = sizeof UTF8_BOM - 1;
+
+// Where the first line's own bytes begin: after a leading byte-order mark, or at 0.
+std::size_t FirstLineStart(const char* text, std::size_t length);
 
 // Copies raw[0..n) into out with every line end made CR LF. Carriage returns and zero bytes are
 // dropped. Stops before a byte once RFC_TEXT_CAP characters are written; writes a NUL after the
@@ -40,6 +46,7 @@ struct SectionHeading {
     uint32_t line = 0;
     int level = 0;    // number of digit groups, 1 or more
     std::string text; // the line's first SECTION_LINE_MAX bytes, line end included when it fits
+                      // (on line 0, those after a byte-order mark)
 };
 
 // Headings of a NUL-terminated text (at most RFC_BUFFER_SIZE characters examined), in text order.

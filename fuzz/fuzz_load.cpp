@@ -51,7 +51,8 @@ void CheckSections(std::string_view text, const CDWordArray& documentLines) {
         Check(s.line < starts.size(), "a heading line exists");
         Check(h == 0 || s.line > headings[h - 1].line, "headings are in text order, one per line");
         Check(s.level >= 1 && s.text.size() <= SECTION_LINE_MAX, "level at least 1, text at most 200 bytes");
-        Check(text.compare(starts[s.line], s.text.size(), s.text) == 0, "a heading's text is its line");
+        const std::size_t start = s.line == 0 ? FirstLineStart(text.data(), text.size()) : starts[s.line];
+        Check(text.compare(start, s.text.size(), s.text) == 0, "a heading's text is its line");
     }
     const std::vector<int> parents = SectionParents(headings);
     Check(parents.size() == headings.size(), "one parent per heading");

@@ -150,21 +150,45 @@ TEST_F(CliTest, IndexOfSmallFileIsExact) {
               "{\"line\": 2, \"level\": 1, \"text\": \"2. Next\\r\\n\", \"parent\": -1}]}\n");
 }
 
-// Every byte of a heading comes back as the code point of the same value.
-TEST_F(CliTest, IndexTextKeepsEveryByteAsItsCodePoint) {
-    std::string low = "1. ";
-    std::string high = "2. ";
-    for (int b = 1; b < 0x80; ++b)
+// A heading's text is what the program shows: UTF-8 when its text is valid UTF-8, Windows-1252
+// otherwise, so that any script reading the JSON gets the characters and not the bytes.
+TEST_F(CliTest, IndexTextIsTheHeadingAsShown) {
+    std::string ascii = "1. ";
+    // From 2: a byte 0x01 is dropped from the text without furniture.
+    for (int b = 2; b < 0x80; ++b)
         if (b != '\n' && b != '\r' && b != '\f')
-            low += static_cast<char>(b);
-    for (int b = 0x80; b < 0x100; ++b)
-        high += static_cast<char>(b);
-    const Result r = Run({"index", Write("bytes.txt", low + "\n" + high + "\n")});
-    ASSERT_EQ(r.status, 0);
-    const auto index = json_reader::Parse(r.out);
-    ASSERT_EQ(index["sections"].size(), 2u);
-    EXPECT_EQ(index["sections"][0]["text"].Latin1(), low + "\r\n");
-    EXPECT_EQ(index["sections"][1]["text"].Latin1(), high.substr(0, 131) + "\r\n");
+            ascii += static_cast<char>(b);
+    std::u32string asciiText(ascii.begin(), ascii.end());
+    std::string e200 = "1. ";
+    for (int i = 0; i < 120; ++i)
+        e200 += "\xC3\xA9";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::u32string> texts;
+    };
+    const Case cases[] = {
+        {"ASCII", ascii + "\n", {asciiText + U"\r\n"}},
+        {"UTF-8",
+         "1. Caf\xC3\xA9 \xE2\x98\x83 \xF0\x9D\x84\x9E\n2. \xE2\x80\x9Cq\xE2\x80\x9D\n",
+         {U"1. Caf\u00E9 \u2603 \U0001D11E\r\n", U"2. \u201Cq\u201D\r\n"}},
+        {"Windows-1252",
+         "1. Caf\xE9 \x80 \x81\n2. \x93q\x94\n",
+         {U"1. Caf\u00E9 \u20AC \u0081\r\n", U"2. \u201Cq\u201D\r\n"}},
+        // A heading is cut at 200 bytes, here inside a character: that one shows as U+FFFD.
+        {"UTF-8 cut at 200 bytes", e200 + "\n", {U"1. " + std::u32string(98, U'\u00E9') + U"\uFFFD"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = Run({"index", Write("text.txt", c.file)});
+        ASSERT_EQ(r.status, 0);
+        const auto index = json_reader::Parse(r.out);
+        for (const char* key : {"sections", "sectionsNoHF"}) {
+            ASSERT_EQ(index[key].size(), c.texts.size());
+            for (std::size_t i = 0; i < c.texts.size(); ++i)
+                EXPECT_TRUE(index[key][i]["text"].string == c.texts[i]) << key << " " << i;
+        }
+    }
 }
 
 TEST_F(CliTest, IndexOfRandomBytesIsValidJson) {
@@ -206,7 +230,15 @@ TEST_F(CliTest, IndexOfRandomBytesIsValidJson) {
             for (std::size_t i = 0; i < sections.size(); ++i) {
                 const auto line = static_cast<std::size_t>(sections[i]["line"].Int());
                 ASSERT_LT(line, lines.size());
-                ASSERT_EQ(sections[i]["text"].Latin1(), lines[line].substr(0, 200));
+                // Random bytes are no UTF-8: each byte shows as one character, ASCII as itself.
+                const std::string bytes = lines[line].substr(0, 200);
+                const std::u32string& text = sections[i]["text"].string;
+                ASSERT_EQ(text.size(), bytes.size());
+                for (std::size_t k = 0; k < bytes.size(); ++k) {
+                    const auto b = static_cast<unsigned char>(bytes[k]);
+                    ASSERT_TRUE(b < 0x80 ? text[k] == b : text[k] >= 0x80)
+                        << "line " << line << " byte " << k;
+                }
             }
         } catch (const std::exception& e) {
             FAIL() << "round " << round << ": " << e.what();
@@ -223,6 +255,15 @@ TEST_F(CliTest, OutlineIndentsTheSectionTree) {
                      "2. D  (line 5)\n"
                      "    2.1.1 E  (line 6)\n"
                      "3 F  (line 7)\n");
+}
+
+// A file that begins with a byte-order mark keeps it in its text and still has its first heading.
+TEST_F(CliTest, ByteOrderMarkKeepsTheFirstHeading) {
+    const std::string path = Write("bom.txt", "\xEF\xBB\xBF"
+                                              "1. A\n2. B\n");
+    EXPECT_EQ(Run({"outline", path}).out, "1. A  (line 1)\n2. B  (line 2)\n");
+    EXPECT_EQ(Run({"original", path}).out, "\xEF\xBB\xBF"
+                                           "1. A\r\n2. B\r\n");
 }
 
 // Lines and columns count in the original text: an LF file reports the same places as its CR LF

@@ -105,7 +105,8 @@ void CheckHeadings(const std::string& text, const std::vector<SectionHeading>& h
         }
         ASSERT_GE(s.level, 1);
         ASSERT_LE(s.text.size(), SECTION_LINE_MAX);
-        ASSERT_EQ(text.compare(starts[s.line], s.text.size(), s.text), 0) << "heading text is not its line";
+        const std::size_t start = s.line == 0 ? FirstLineStart(text.data(), text.size()) : starts[s.line];
+        ASSERT_EQ(text.compare(start, s.text.size(), s.text), 0) << "heading text is not its line";
     }
     if (!headings.empty()) {
         ASSERT_EQ(headings[0].text[0], '1');

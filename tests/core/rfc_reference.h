@@ -108,7 +108,7 @@ inline std::vector<SectionHeading> Sections(std::string_view text) {
     std::vector<SectionHeading> out;
     bool first = true;
     uint32_t number = 0;
-    std::size_t begin = 0;
+    std::size_t begin = text.starts_with(UTF8_BOM) ? UTF8_BOM_SIZE : 0;
     while (begin < text.size()) {
         const std::size_t lf = text.find('\n', begin);
         const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;

@@ -58,6 +58,21 @@ TEST(ScanSectionHeadings, FirstHeadingMustStartWithOne) {
     EXPECT_EQ(Lines(headings), (std::vector<uint32_t>{3, 4}));
 }
 
+// A byte-order mark before the first line is not part of it: the heading there is found, its text
+// begins after the mark, and a mark anywhere else is text like any other.
+TEST(ScanSectionHeadings, ByteOrderMarkDoesNotHideTheFirstHeading) {
+    const auto headings = ScanSectionHeadings("\xEF\xBB\xBF"
+                                              "1. A\r\n2. B\r\n\xEF\xBB\xBF"
+                                              "3. C\r\n");
+    ASSERT_EQ(Lines(headings), (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(headings[0].text, "1. A\r\n");
+    EXPECT_EQ(headings[0].level, 1);
+    EXPECT_TRUE(ScanSectionHeadings("\xEF\xBB\xBF").empty());
+    EXPECT_TRUE(ScanSectionHeadings("\xEF\xBB"
+                                    "1. A\r\n")
+                    .empty());
+}
+
 TEST(ScanSectionHeadings, TenStartsWithOne) {
     const auto headings = ScanSectionHeadings("10. Foo\r\n2. Bar\r\n");
     EXPECT_EQ(Lines(headings), (std::vector<uint32_t>{0, 1}));
