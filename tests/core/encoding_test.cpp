@@ -17,7 +17,10 @@ TEST(IsUtf8Text, TheWholeTextDecides) {
         {"empty", "", true},
         {"ASCII", "1. Intro\r\n", true},
         {"two, three and four bytes", "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true},
-        {"a byte-order mark", "\xEF\xBB\xBF" "1. A", true},
+        {"a byte-order mark",
+         "\xEF\xBB\xBF"
+         "1. A",
+         true},
         {"a Windows-1252 byte", "Caf\xE9", false},
         {"an overlong form", "\xC0\xAF", false},
         {"a surrogate", "\xED\xA0\x80", false},
@@ -34,7 +37,8 @@ TEST(IsUtf8Text, TheWholeTextDecides) {
 
 TEST(ToUtf8, DecodesAsTheTextWasRead) {
     EXPECT_EQ(ToUtf8("Caf\xC3\xA9", true), "Caf\xC3\xA9");
-    EXPECT_EQ(ToUtf8("Caf\xE9 \x80 \x93q\x94 \x81", false), "Caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D \xC2\x81");
+    EXPECT_EQ(ToUtf8("Caf\xE9 \x80 \x93q\x94 \x81", false),
+              "Caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D \xC2\x81");
     // What is not UTF-8 in a UTF-8 text, a character cut at the end of a heading, shows as U+FFFD.
     EXPECT_EQ(ToUtf8("ab\xC3", true), "ab\xEF\xBF\xBD");
     EXPECT_EQ(ToUtf8("a\x80z", true), "a\xEF\xBF\xBDz");
