@@ -163,7 +163,7 @@ CView* CMDIFrameWnd::GetActiveView() const {
 void CMDIFrameWnd::AddChildFrame(CMDIChildWnd* pFrame) {
     QMdiSubWindow* sub = m_pMdiArea->addSubWindow(pFrame);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowIcon(windowIcon());
+    sub->setWindowIcon(m_childIcon.isNull() ? windowIcon() : m_childIcon);
     // The sub-window's own menu must not take keys that the program's commands use.
     if (QMenu* menu = sub->systemMenu())
         for (QAction* action : menu->actions())
@@ -279,6 +279,8 @@ void CMDIFrameWnd::WatchMenu(QMenu* menu) {
 }
 
 void CMDIFrameWnd::OnUpdateFrameTitle(BOOL) {}
+
+void CMDIFrameWnd::OnSetPreviewMode(BOOL) {}
 
 void CMDIFrameWnd::OnIdle() {
     UpdateAllCommands();

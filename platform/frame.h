@@ -116,6 +116,10 @@ public:
     void WatchMenu(QMenu* menu);
 
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+    // Print preview begins (TRUE) or ends (FALSE): the frame may put its bars out of the way.
+    virtual void OnSetPreviewMode(BOOL bPreview);
+    // The icon of the document windows, shown in their title bars and system menus.
+    void SetChildIcon(const QIcon& icon) { m_childIcon = icon; }
     // Called after commands and input when the application is idle.
     virtual void OnIdle();
 
@@ -128,6 +132,7 @@ private:
     std::vector<CCmdTarget*> CommandRoute() const;
 
     QMdiArea* m_pMdiArea = nullptr;
+    QIcon m_childIcon;
     std::map<UINT, QAction*> m_actions;
     bool m_bIdlePending = false;
 };

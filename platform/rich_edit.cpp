@@ -516,7 +516,12 @@ void CRichEditView::OnFilePrintPreview() {
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [this](QPrinter* target) { OnPrint(*target); });
     preview.resize(window()->size() * 0.9);
+    CMDIFrameWnd* frame = AfxGetApp() != nullptr ? AfxGetApp()->m_pMainWnd : nullptr;
+    if (frame != nullptr)
+        frame->OnSetPreviewMode(TRUE);
     preview.exec();
+    if (frame != nullptr)
+        frame->OnSetPreviewMode(FALSE);
 }
 
 void CRichEditView::keyPressEvent(QKeyEvent* event) {

@@ -4,6 +4,7 @@
 #include "doc_template.h"
 #include "document.h"
 #include "icons.h"
+#include "open_file_tabs.h"
 #include "quillet_view.h"
 #include "reading_settings.h"
 #include "recent_file_list.h"
@@ -42,6 +43,8 @@ CMainFrame::CMainFrame() {
     OnUpdateCommand<CMainFrame>(ID_VIEW_TOOLBAR, &CMainFrame::OnUpdateViewToolBar);
     OnCommand<CMainFrame>(ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar);
     OnCommand<CMainFrame>(ID_CONFIGURATION, &CMainFrame::OnConfiguration);
+    OnCommand<CMainFrame>(ID_TOGGLE_FILE_TABS, &CMainFrame::OnToggleFileTabs);
+    OnUpdateCommand<CMainFrame>(ID_TOGGLE_FILE_TABS, &CMainFrame::OnUpdateToggleFileTabs);
     OnUpdateCommand<CMainFrame>(ID_VIEW_STATUS_BAR, &CMainFrame::OnUpdateViewStatusBar);
     // The window commands need a document window.
     for (UINT id : {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_FILE_CLOSE})
@@ -87,6 +90,12 @@ int CMainFrame::OnCreate() {
             bar->showMessage(kReady);
     });
     bar->showMessage(kReady);
+
+    // Above the document area, with icons, from the first document window on.
+    m_wndFileTabs = new COpenFileTabs;
+    if (!m_wndFileTabs->Create(this, COpenFileTabs::TABS_ABOVE | COpenFileTabs::TABS_ICONS))
+        return -1;
+    SetChildIcon(LoadResourceIcon("document"));
 
     LoadSettings();
     LoadReadingSettings(QApplication::palette().color(QPalette::Window).lightness() < 128);
@@ -262,6 +271,8 @@ void CMainFrame::OnUpdateFrameTitle(BOOL) {
     else
         setWindowTitle(kTitle);
     UpdateMenuBar();
+    if (m_wndFileTabs != nullptr)
+        m_wndFileTabs->UpdateTabs();
 }
 
 QString CMainFrame::LinePaneText() const {
@@ -329,6 +340,34 @@ void CMainFrame::OnUpdateViewToolBar(CCmdUI* pCmdUI) {
 
 void CMainFrame::OnUpdateViewStatusBar(CCmdUI* pCmdUI) {
     pCmdUI->SetCheck(statusBar()->isHidden() ? 0 : 1);
+}
+
+void CMainFrame::OnToggleFileTabs() {
+    m_wndFileTabs->ShowTabs(m_wndFileTabs->isHidden() ? TRUE : FALSE);
+    RecalcLayout(TRUE);
+}
+
+void CMainFrame::OnUpdateToggleFileTabs(CCmdUI* pCmdUI) {
+    pCmdUI->SetCheck(m_wndFileTabs->isHidden() ? 0 : 1);
+}
+
+void CMainFrame::RecalcLayout(BOOL bNotify) {
+    CMDIFrameWnd::RecalcLayout(bNotify);
+    if (m_wndFileTabs != nullptr)
+        m_wndFileTabs->OnSizeParent();
+}
+
+void CMainFrame::OnSetPreviewMode(BOOL bPreview) {
+    // The strip makes way for the preview and comes back after it only if it was there.
+    if (bPreview) {
+        m_bTabsBeforePreview = m_wndFileTabs->isHidden() ? FALSE : TRUE;
+        if (m_bTabsBeforePreview)
+            m_wndFileTabs->ShowTabs(FALSE);
+    } else if (m_bTabsBeforePreview) {
+        m_wndFileTabs->ShowTabs(TRUE);
+    }
+    RecalcLayout(TRUE);
+    CMDIFrameWnd::OnSetPreviewMode(bPreview);
 }
 
 void CMainFrame::OnConfiguration() {

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+class COpenFileTabs;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -21,6 +22,8 @@ public:
 
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     void OnIdle() override;
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+    void OnSetPreviewMode(BOOL bPreview) override;
 
     void OnUpdateLinePane();
     void OnUpdateModePane();
@@ -28,6 +31,7 @@ public:
     QString ModePaneText() const;
 
     QToolBar* GetToolBar() const { return m_wndToolBar; }
+    COpenFileTabs* GetFileTabs() const { return m_wndFileTabs; }
     QLabel* GetLinePane() const { return m_pLinePane; }
     QLabel* GetModePane() const { return m_pModePane; }
     // The menu bar in use: 128 without document windows, 129 with.
@@ -55,8 +59,13 @@ private:
     void OnUpdateViewStatusBar(CCmdUI* pCmdUI);
     void OnWindowArrange();
     void OnConfiguration();
+    void OnToggleFileTabs();
+    void OnUpdateToggleFileTabs(CCmdUI* pCmdUI);
 
+    // Whether the tab strip was shown when print preview began.
+    BOOL m_bTabsBeforePreview = FALSE;
     QToolBar* m_wndToolBar = nullptr;
+    COpenFileTabs* m_wndFileTabs = nullptr;
     QLabel* m_pLinePane = nullptr;
     QLabel* m_pModePane = nullptr;
     UINT m_nMenuId = 0;

@@ -1,0 +1,262 @@
+// The tab strip over the document area on the real main window: when it shows, what its tabs say
+// and where they stand, "Toggle Open File Tabs" and print preview, and what clicks on a tab do.
+#include "gui_test_support.h"
+#include "open_file_tabs.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrintPreviewDialog>
+#include <QToolBar>
+
+namespace {
+
+using gui_test::AppTest;
+
+const QByteArray kText = "1.  Introduction\n   Some text.\n\f\nRFC 9999    Header\n\n2.  Next\n";
+
+class OpenFileTabsTest : public AppTest {
+protected:
+    COpenFileTabs* Tabs() const { return Main()->GetFileTabs(); }
+    QStringList TabTexts() const {
+        QStringList texts;
+        for (int i = 0; i < Tabs()->count(); ++i)
+            texts << Tabs()->tabText(i);
+        return texts;
+    }
+    QStringList FrameTitles() const {
+        QStringList titles;
+        for (CChildFrame* frame : Frames())
+            titles << frame->GetSubWindow()->windowTitle();
+        return titles;
+    }
+    // The tabs as the next title refresh leaves them.
+    bool TabsRead(const QStringList& texts) {
+        return gui_test::WaitFor([&] { return TabTexts() == texts; });
+    }
+    bool Shown() const { return !Tabs()->isHidden(); }
+    bool ToggleChecked() {
+        PrepareMenu(QStringLiteral("&View"));
+        return Checked(ID_TOGGLE_FILE_TABS);
+    }
+    QString Describe() const {
+        return QStringLiteral("tabs [%1], current %2, %3")
+            .arg(TabTexts().join(u','))
+            .arg(Tabs()->currentIndex())
+            .arg(Shown() ? "shown" : "hidden");
+    }
+    QPoint TabCentre(int i) const { return Tabs()->tabRect(i).center(); }
+    void RightClick(const QPoint& pos) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, Tabs()->mapToGlobal(pos));
+        QApplication::sendEvent(Tabs(), &event);
+    }
+    CChildFrame* Open(const QString& name) { return OpenFixture(name, kText); }
+};
+
+TEST_F(OpenFileTabsTest, HiddenUntilTheFirstWindowAndAgainAfterTheLast) {
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(Tabs()->GetMinWindows(), 1);
+    EXPECT_EQ(Tabs()->count(), 0);
+
+    CChildFrame* frame = Open(QStringLiteral("first.txt"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(TabsRead({"first.txt"})) << Describe().toStdString();
+    EXPECT_TRUE(Shown());
+    EXPECT_TRUE(ToggleChecked());
+    EXPECT_EQ(Tabs()->currentIndex(), 0);
+    EXPECT_FALSE(Tabs()->tabIcon(0).isNull()) << "each tab shows the document icon";
+    EXPECT_EQ(Tabs()->tabIcon(0).cacheKey(), frame->GetSubWindow()->windowIcon().cacheKey());
+    EXPECT_EQ(Tabs()->tabToolTip(0), frame->GetDocument()->GetPathName());
+    // The strip lies between the toolbar and the document area.
+    const QRect strip(Tabs()->mapTo(Main(), QPoint(0, 0)), Tabs()->size());
+    const QRect area(Main()->GetMDIClient()->mapTo(Main(), QPoint(0, 0)), Main()->GetMDIClient()->size());
+    EXPECT_LE(Main()->GetToolBar()->geometry().bottom(), strip.top());
+    EXPECT_FALSE(strip.intersects(area)) << "the tabs hide no part of the document area";
+
+    ASSERT_TRUE(CloseActiveWindow());
+    ASSERT_TRUE(TabsRead({})) << Describe().toStdString();
+    EXPECT_TRUE(gui_test::WaitFor([&] { return !Shown(); }));
+}
+
+TEST_F(OpenFileTabsTest, AfterTheToggleOrAPreviewTheStripStaysShownWithoutWindows) {
+    // Hidden and shown again by the command, or brought back after a print preview: from then on the
+    // strip shows whether or not windows are open.
+    struct Case {
+        const char* name;
+        bool preview;
+    };
+    for (const Case& c : {Case{"toggle", false}, Case{"print preview", true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Start());
+        ASSERT_NE(Open(QStringLiteral("a.txt")), nullptr);
+        ASSERT_TRUE(TabsRead({"a.txt"}));
+        ASSERT_TRUE(Shown());
+        if (c.preview) {
+            bool hiddenDuringPreview = false;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+                if (auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())) {
+                    hiddenDuringPreview = !Shown();
+                    preview->reject();
+                }
+            });
+            poll.start(10);
+            ASSERT_TRUE(Main()->ExecuteCommand(ID_FILE_PRINT_PREVIEW));
+            EXPECT_TRUE(hiddenDuringPreview);
+        } else {
+            ASSERT_TRUE(Main()->ExecuteCommand(ID_TOGGLE_FILE_TABS));
+            EXPECT_FALSE(Shown());
+            EXPECT_FALSE(ToggleChecked());
+            EXPECT_EQ(Tabs()->GetMinWindows(), COpenFileTabs::TABS_NEVER);
+            // Hidden by the command, the strip stays hidden as windows come.
+            ASSERT_NE(Open(QStringLiteral("b.txt")), nullptr);
+            ASSERT_TRUE(TabsRead({"a.txt", "b.txt"}));
+            EXPECT_FALSE(Shown());
+            ASSERT_TRUE(Main()->ExecuteCommand(ID_TOGGLE_FILE_TABS));
+        }
+        EXPECT_TRUE(Shown());
+        EXPECT_TRUE(ToggleChecked());
+        EXPECT_EQ(Tabs()->GetMinWindows(), 0);
+        while (!Frames().empty())
+            ASSERT_TRUE(CloseActiveWindow());
+        ASSERT_TRUE(TabsRead({}));
+        QTest::qWait(0);
+        EXPECT_TRUE(Shown()) << "shown and empty";
+        EXPECT_GT(Tabs()->height(), 0);
+        Quit();
+    }
+}
+
+TEST_F(OpenFileTabsTest, PreviewLeavesAStripThatWasHiddenHidden) {
+    ASSERT_TRUE(Start());
+    ASSERT_NE(Open(QStringLiteral("a.txt")), nullptr);
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_TOGGLE_FILE_TABS));
+    ASSERT_FALSE(Shown());
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget()))
+            preview->reject();
+    });
+    poll.start(10);
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_FILE_PRINT_PREVIEW));
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(Tabs()->GetMinWindows(), COpenFileTabs::TABS_NEVER);
+}
+
+TEST_F(OpenFileTabsTest, TabsKeepTheirPlacesAndFollowTheActiveWindow) {
+    ASSERT_TRUE(Start());
+    CChildFrame* a = Open(QStringLiteral("a.txt"));
+    CChildFrame* b = Open(QStringLiteral("b.txt"));
+    ASSERT_NE(Open(QStringLiteral("c.txt")), nullptr);
+    ASSERT_TRUE(TabsRead({"a.txt", "b.txt", "c.txt"})) << Describe().toStdString();
+    EXPECT_EQ(Tabs()->currentIndex(), 2);
+
+    // Activated through the Window menu, a window's tab is selected; no tab moves.
+    QMenu* window = PrepareMenu(QStringLiteral("&Window"));
+    ASSERT_NE(window, nullptr);
+    QAction* first = nullptr;
+    for (QAction* action : window->actions())
+        if (action->text() == QStringLiteral("&1 a.txt"))
+            first = action;
+    ASSERT_NE(first, nullptr);
+    first->trigger();
+    EXPECT_TRUE(gui_test::WaitFor([&] { return Tabs()->currentIndex() == 0; })) << Describe().toStdString();
+    EXPECT_EQ(Main()->MDIGetActive(), a);
+    EXPECT_EQ(TabTexts(), (QStringList{"a.txt", "b.txt", "c.txt"}));
+
+    // A closed window's tab goes; a new one comes at the right end.
+    b->MDIActivate();
+    ASSERT_TRUE(CloseActiveWindow());
+    ASSERT_TRUE(TabsRead({"a.txt", "c.txt"})) << Describe().toStdString();
+    ASSERT_NE(Open(QStringLiteral("d.txt")), nullptr);
+    ASSERT_TRUE(TabsRead({"a.txt", "c.txt", "d.txt"})) << Describe().toStdString();
+    EXPECT_EQ(Tabs()->currentIndex(), 2);
+    for (int i = 0; i < Tabs()->count(); ++i)
+        EXPECT_EQ(Tabs()->TabWindow(i)->windowTitle(), Tabs()->tabText(i));
+}
+
+TEST_F(OpenFileTabsTest, TwoWindowsOnOneDocumentAndLongTitles) {
+    ASSERT_TRUE(Start());
+    // 250 characters of name and ".txt": its two windows are titled past 255 characters.
+    const QString name = QString(250, u'n') + QStringLiteral(".txt");
+    ASSERT_NE(Open(name), nullptr);
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_WINDOW_NEW));
+    ASSERT_TRUE(gui_test::WaitFor([&] { return Tabs()->count() == 2 && FrameTitles().size() == 2; }));
+    const QStringList titles = FrameTitles();
+    ASSERT_EQ(titles, (QStringList{name + ":1", name + ":2"}));
+    ASSERT_TRUE(TabsRead({titles[0].left(255), titles[1].left(255)})) << Describe().toStdString();
+    EXPECT_EQ(Tabs()->tabText(0).size(), 255);
+    EXPECT_EQ(Tabs()->currentIndex(), 1);
+}
+
+TEST_F(OpenFileTabsTest, ClickActivatesDoubleClickMaximisesMiddleClickCloses) {
+    StoreFlags(1, 0);
+    ASSERT_TRUE(Start());
+    CChildFrame* a = Open(QStringLiteral("a.txt"));
+    CChildFrame* b = Open(QStringLiteral("b.txt"));
+    ASSERT_NE(Open(QStringLiteral("c.txt")), nullptr);
+    ASSERT_TRUE(TabsRead({"a.txt", "b.txt", "c.txt"}));
+    ASSERT_FALSE(a->IsMaximized());
+
+    QTest::mouseClick(Tabs(), Qt::LeftButton, {}, TabCentre(0));
+    EXPECT_TRUE(gui_test::WaitFor([&] { return Main()->MDIGetActive() == a; }));
+    EXPECT_FALSE(a->IsMaximized());
+
+    // A double click begins with a press, which selects the tab; the double click then maximises.
+    QTest::mouseClick(Tabs(), Qt::LeftButton, {}, TabCentre(1));
+    QTest::mouseDClick(Tabs(), Qt::LeftButton, {}, TabCentre(1));
+    EXPECT_TRUE(gui_test::WaitFor([&] { return Main()->MDIGetActive() == b && b->IsMaximized(); }));
+
+    // The middle button closes the window under it, not the active one.
+    QTest::mouseClick(Tabs(), Qt::MiddleButton, {}, TabCentre(2));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(TabsRead({"a.txt", "b.txt"})) << Describe().toStdString();
+    EXPECT_EQ(Frames().size(), 2u);
+    EXPECT_EQ(Main()->MDIGetActive(), b);
+}
+
+TEST_F(OpenFileTabsTest, RightClickOffersTheWindowsOwnMenu) {
+    StoreFlags(1, 0);
+    ASSERT_TRUE(Start());
+    CChildFrame* a = Open(QStringLiteral("a.txt"));
+    ASSERT_NE(Open(QStringLiteral("b.txt")), nullptr);
+    ASSERT_TRUE(TabsRead({"a.txt", "b.txt"}));
+
+    // Beside the tabs: nothing.
+    {
+        gui_test::ModalWatch watch;
+        RightClick(QPoint(Tabs()->tabRect(1).right() + 20, Tabs()->height() / 2));
+        QTest::qWait(60);
+        EXPECT_TRUE(watch.Seen().isEmpty()) << watch.Seen().join(u' ').toStdString();
+        EXPECT_EQ(Frames().size(), 2u);
+        EXPECT_EQ(Tabs()->currentIndex(), 1);
+    }
+
+    // On the first tab: its window is active while its menu is up, and Close closes it.
+    QMdiSubWindow* sub = a->GetSubWindow();
+    bool activeWhileOpen = false;
+    QString closeText;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        poll.stop();
+        EXPECT_EQ(menu, sub->systemMenu());
+        activeWhileOpen = Main()->MDIGetActive() == a;
+        for (QAction* action : menu->actions())
+            if (action->text().remove(u'&').startsWith(QStringLiteral("Close")))
+                menu->setActiveAction(action);
+        closeText = menu->activeAction() != nullptr ? menu->activeAction()->text() : QString();
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    poll.start(10);
+    RightClick(TabCentre(0));
+    EXPECT_TRUE(activeWhileOpen);
+    EXPECT_FALSE(closeText.isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(TabsRead({"b.txt"})) << Describe().toStdString();
+    EXPECT_EQ(Frames().size(), 1u);
+}
+
+} // namespace
