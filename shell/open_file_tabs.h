@@ -18,10 +18,10 @@ class QMdiSubWindow;
 class COpenFileTabs : public QTabBar {
 public:
     // Flags of Create.
-    static constexpr int TABS_ABOVE = 1;       // above the document area, else below it
-    static constexpr int TABS_ICONS = 2;       // each tab shows its window's icon
-    static constexpr int TABS_FROM_TWO = 4;    // shown from two windows on, else from one
-    static constexpr int TABS_NEVER = 100000;  // m_nMinWindows after ShowTabs(FALSE)
+    static constexpr int TABS_ABOVE = 1;      // above the document area, else below it
+    static constexpr int TABS_ICONS = 2;      // each tab shows its window's icon
+    static constexpr int TABS_FROM_TWO = 4;   // shown from two windows on, else from one
+    static constexpr int TABS_NEVER = 100000; // m_nMinWindows after ShowTabs(FALSE)
 
     COpenFileTabs();
 
