@@ -1,5 +1,7 @@
 #include "rfc_document.h"
 
+#include "text_encoding.h"
+
 #include <cstring>
 #include <new>
 
@@ -72,6 +74,7 @@ void CRfcDocument::LoadRfc(CFile* pFile) {
     m_arSectionHeadingsNoHF.clear();
     m_bLoaded = false;
     m_bLastBreakEndsText = false;
+    m_bUtf8 = true;
 
     std::size_t n = 0;
     try {
@@ -89,6 +92,7 @@ void CRfcDocument::LoadRfc(CFile* pFile) {
 
     m_nOriginalLength = BuildOriginalText(m_szRaw, n, m_szOriginal);
     m_szOriginal.KeepOnly(m_nOriginalLength + 1);
+    m_bUtf8 = IsUtf8Text(std::string_view(m_szOriginal, m_nOriginalLength));
 
     m_nNoHFLength = BuildNoHFText(m_szRaw, n, m_szNoHF);
     m_szNoHF.KeepOnly(m_nNoHFLength + 1);

@@ -72,6 +72,9 @@ public:
     std::size_t OriginalLength() const { return m_nOriginalLength; }
     std::size_t NoHFLength() const { return m_nNoHFLength; }
     std::size_t RawLength() const { return m_nRawLength; }
+    // Whether the file shows as UTF-8 (else as Windows-1252): one decision for both texts and
+    // every heading, made on the original text, which is the whole file.
+    bool IsUtf8() const { return m_bUtf8; }
 
     CTextBuffer m_szOriginal;
     CTextBuffer m_szNoHF;
@@ -88,4 +91,5 @@ private:
     std::size_t m_nRawLength = 0;
     bool m_bLoaded = false;
     bool m_bLastBreakEndsText = false;
+    bool m_bUtf8 = true;
 };

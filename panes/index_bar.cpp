@@ -26,7 +26,8 @@ int CIndexBar::OnCreate() {
     return 0;
 }
 
-BOOL CIndexBar::FillSectionTree(const std::vector<SectionHeading>& headings) {
+BOOL CIndexBar::FillSectionTree(const std::vector<SectionHeading>& headings, bool bUtf8) {
+    const TextCodec codec = bUtf8 ? TextCodec::Utf8 : TextCodec::Windows1252;
     m_wndTree.clear();
     const std::vector<int> parents = SectionParents(headings);
     // The items are built apart and join the tree in one step, which tells its model once.
@@ -36,7 +37,7 @@ BOOL CIndexBar::FillSectionTree(const std::vector<SectionHeading>& headings) {
     for (std::size_t i = 0; i < headings.size(); ++i) {
         const SectionHeading& heading = headings[i];
         QTreeWidgetItem* item =
-            m_wndTree.NewItem(DecodeLabel(heading.text.data(), heading.text.size()), heading.line);
+            m_wndTree.NewItem(DecodeLabel(heading.text.data(), heading.text.size(), codec), heading.line);
         if (parents[i] < 0)
             roots << item;
         else

@@ -24,7 +24,8 @@ public:
 
 protected:
     // The section tree: headings nested by the level of their numbers.
-    BOOL FillSectionTree(const std::vector<SectionHeading>& headings);
+    // Labels decode as the document's texts do (bUtf8: as UTF-8, else as Windows-1252).
+    BOOL FillSectionTree(const std::vector<SectionHeading>& headings, bool bUtf8);
 };
 
 // The pages of the original text.
@@ -37,7 +38,7 @@ public:
 class CSectionIndexBar : public CIndexBar {
 public:
     BOOL FillIndex(const CRfcDocument& doc) override {
-        return FillSectionTree(doc.Text(DisplayMode::Original).headings);
+        return FillSectionTree(doc.Text(DisplayMode::Original).headings, doc.IsUtf8());
     }
 };
 
@@ -45,6 +46,6 @@ public:
 class CSectionIndexBarNoHF : public CIndexBar {
 public:
     BOOL FillIndex(const CRfcDocument& doc) override {
-        return FillSectionTree(doc.Text(DisplayMode::NoHeaderFooter).headings);
+        return FillSectionTree(doc.Text(DisplayMode::NoHeaderFooter).headings, doc.IsUtf8());
     }
 };

@@ -78,8 +78,8 @@ QTextCharFormat ToQTextCharFormat(const CHARFORMAT& cf) {
 
 // ---------------------------------------------------------------------------------------------
 
-void CRichEditCtrl::SetWindowText(const char* bytes, std::size_t length) {
-    m_strPendingText = DecodeDocumentText(bytes, length);
+void CRichEditCtrl::SetWindowText(const char* bytes, std::size_t length, TextCodec codec) {
+    m_strPendingText = DecodeDocumentText(bytes, length, codec);
     m_bTextPending = true;
     m_bSelectAllPending = false;
     m_pendingFormat = QTextCharFormat();

@@ -2,6 +2,8 @@
 // line numbers and character positions that come only from the control itself.
 #pragma once
 
+#include "text_decode.h"
+
 #include "charformat.h"
 #include "document.h"
 #include "text_search.h"
@@ -31,7 +33,7 @@ public:
     explicit CRichEditCtrl(QPlainTextEdit* edit) : m_pEdit(edit) {}
 
     // Replaces all text with the document text's bytes (see DecodeDocumentText).
-    void SetWindowText(const char* bytes, std::size_t length);
+    void SetWindowText(const char* bytes, std::size_t length, TextCodec codec = TextCodec::Detect);
     // The range becomes the selection; 0, -1 selects everything.
     void SetSel(long nStart, long nEnd);
     void GetSel(long& nStart, long& nEnd) const;

@@ -66,9 +66,23 @@ inline char16_t Mapped(char16_t c) {
     return (c == 0x2028 || c == 0x2029 || c == u'\v' || c == 0x0085 || c == 0xFDD0 || c == 0xFDD1) ? u' ' : c;
 }
 
+QString Decode(const char* bytes, std::size_t length, TextCodec codec) {
+    QString decoded;
+    switch (codec) {
+    case TextCodec::Utf8:
+        return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless)
+            .decode(QByteArrayView(bytes, static_cast<qsizetype>(length)));
+    case TextCodec::Windows1252:
+        return DecodeCp1252(bytes, length);
+    case TextCodec::Detect:
+        break;
+    }
+    return DecodeUtf8(bytes, length, decoded) ? decoded : DecodeCp1252(bytes, length);
+}
+
 } // namespace
 
-QString DecodeDocumentText(const char* bytes, std::size_t length) {
+QString DecodeDocumentText(const char* bytes, std::size_t length, TextCodec codec) {
     QString text;
     if (IsAscii(bytes, length)) {
         text.resize(static_cast<qsizetype>(length));
@@ -83,9 +97,7 @@ QString DecodeDocumentText(const char* bytes, std::size_t length) {
         return text;
     }
 
-    QString decoded;
-    if (!DecodeUtf8(bytes, length, decoded))
-        decoded = DecodeCp1252(bytes, length);
+    const QString decoded = Decode(bytes, length, codec);
     text.resize(decoded.size());
     QChar* out = text.data();
     qsizetype k = 0;
@@ -98,7 +110,6 @@ QString DecodeDocumentText(const char* bytes, std::size_t length) {
     return text;
 }
 
-QString DecodeLabel(const char* bytes, std::size_t length) {
-    QString decoded;
-    return DecodeUtf8(bytes, length, decoded) ? decoded : DecodeCp1252(bytes, length);
+QString DecodeLabel(const char* bytes, std::size_t length, TextCodec codec) {
+    return Decode(bytes, length, codec);
 }

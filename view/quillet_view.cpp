@@ -63,7 +63,7 @@ void CQuilletView::ShowText(DisplayMode mode) {
     ctrl.SetRedraw(false);
     if (doc != nullptr) {
         const RfcText text = doc->Text(mode);
-        ctrl.SetWindowText(text.text, text.length);
+        ctrl.SetWindowText(text.text, text.length, doc->IsUtf8() ? TextCodec::Utf8 : TextCodec::Windows1252);
         ctrl.SetSel(0, -1);
         ctrl.SetSelectionCharFormat(cfDefault);
         m_mode = mode;

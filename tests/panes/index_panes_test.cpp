@@ -351,3 +351,46 @@ TEST_F(PanesTest, EmptyFileOpensWithThreeEmptyTreesAllShown) {
 }
 
 } // namespace
+
+namespace {
+
+struct EncodingCase {
+    const char* name;
+    QByteArray bytes;
+    QString heading; // how the heading reads in both texts and both trees
+};
+
+// The view's line that holds the heading.
+QString ViewLine(CQuilletView* view, uint32_t line) {
+    return view->document()->findBlockByNumber(static_cast<int>(line)).text();
+}
+
+TEST_F(PanesTest, HeadingsReadAsTheTextDoesInBothModes) {
+    // A page header with a Windows-1252 byte makes the file Windows-1252, though the text without
+    // headers and footers and the heading alone are valid UTF-8.
+    const QByteArray body = "1.  Caf\xc3\xa9 au lait\n   Text.\n\nWriter   [Page 1]\n\f\n";
+    const EncodingCase cases[] = {
+        {"Windows-1252 only in the furniture", body + "RFC 9999   Caf\xe9   May 2024\n\n2.  Next\n",
+         QStringLiteral("1.  Caf\u00c3\u00a9 au lait")},
+        {"UTF-8 throughout", body + "RFC 9999   Caf\xc3\xa9   May 2024\n\n2.  Next\n",
+         QStringLiteral("1.  Caf\u00e9 au lait")},
+    };
+    for (const EncodingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CChildFrame* frame = StartWith(c.bytes);
+        ASSERT_NE(frame, nullptr);
+        for (CIndexBar* bar : {static_cast<CIndexBar*>(&frame->m_wndSectionIndexBar),
+                               static_cast<CIndexBar*>(&frame->m_wndSectionIndexBarNoHF)}) {
+            const std::vector<TreeRow> rows = Rows(bar->m_wndTree);
+            ASSERT_FALSE(rows.empty());
+            EXPECT_EQ(QString::fromStdString(rows.front().text), c.heading);
+        }
+        EXPECT_EQ(ViewLine(ViewOf(frame), 0), c.heading);
+        Trigger(ID_RESERVE_HEADER_FOOTER);
+        ASSERT_EQ(ViewOf(frame)->GetMode(), DisplayMode::NoHeaderFooter);
+        EXPECT_EQ(ViewLine(ViewOf(frame), 0), c.heading);
+        Quit();
+    }
+}
+
+} // namespace
