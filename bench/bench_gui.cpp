@@ -40,7 +40,7 @@ struct GuiFixture {
         frame->resize(1200, 850);
         frame->show();
         docTemplate = std::make_unique<CMultiDocTemplate>(
-            QString(), [] { return new CQuilletDoc; }, [] { return new CChildFrame; },
+            [] { return new CQuilletDoc; }, [] { return new CChildFrame; },
             [](CDocument* doc, CFrameWnd* f, QWidget* parent) -> CView* {
                 auto* view = new CQuilletView(parent);
                 view->Attach(doc, f);

@@ -107,7 +107,7 @@ int ZoomStep(int percent, int steps) {
 }
 
 double ZoomedPointSize(int yHeight, int percent) {
-    return yHeight / 20.0 * percent / 100.0;
+    return yHeight / TWIPS_PER_POINT * percent / 100.0;
 }
 
 void StoreZoom(int percent) {

@@ -193,7 +193,7 @@ void MarkRegion(char* raw, std::size_t n, std::size_t p, std::vector<MarkedRun>&
     std::ptrdiff_t i = static_cast<std::ptrdiff_t>(p) - 1;
     bool lineEnd = false;
     std::size_t below = runs.size(); // runs[below..] lie inside the region scanned so far
-    while (i >= 0 && c < 5) {
+    while (i >= 0 && c < HF_SCAN_LINES_BACK) {
         if (below > 0 && static_cast<std::size_t>(i) == runs[below - 1].last) {
             --below;
             i = static_cast<std::ptrdiff_t>(runs[below].first) - 1;
@@ -214,7 +214,7 @@ void MarkRegion(char* raw, std::size_t n, std::size_t p, std::vector<MarkedRun>&
     // after four line feeds, or at the end of the text.
     c = 0;
     std::size_t j = p + 1;
-    while (j < n && c < 4) {
+    while (j < n && c < HF_SCAN_LINES_FORWARD) {
         if (raw[j] == LF) {
             ++c;
             if (c >= 2 && raw[j + 1] != LF)

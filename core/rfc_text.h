@@ -16,6 +16,9 @@ inline constexpr std::size_t RFC_READ_LIMIT = 1'999'999;
 // A text stops growing once it holds this many characters or more.
 inline constexpr std::size_t RFC_TEXT_CAP = 1'999'997;
 inline constexpr unsigned char HF_MARKER = 0x01;
+// The furniture around a form feed reaches at most this many line feeds back and forward.
+inline constexpr int HF_SCAN_LINES_BACK = 5;
+inline constexpr int HF_SCAN_LINES_FORWARD = 4;
 
 // Deepest level that the section tree nests; deeper numbers hang at this level.
 inline constexpr int SECTION_MAX_LEVEL = 9;

@@ -35,12 +35,9 @@ int CChildFrame::OnCreate() {
         {&m_wndSectionIndexBarNoHF, "Section Index for No Header and Footer", IDW_SECTION_INDEX_BAR_NOHF},
         {&m_wndSectionIndexBar, "Section Index", IDW_SECTION_INDEX_BAR},
     };
-    for (const BarInfo& info : bars)
-        if (!info.bar->Create(QString::fromUtf8(info.title), this, info.id, CBRS_TOP))
-            return -1;
     std::vector<CSizingControlBar*> docked;
     for (const BarInfo& info : bars) {
-        info.bar->SetBarStyle(info.bar->GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
+        info.bar->Create(QString::fromUtf8(info.title), this, info.id);
         info.bar->EnableDocking(CBRS_ALIGN_LEFT);
         docked.push_back(info.bar);
     }

@@ -15,7 +15,6 @@ public:
     ~CChildFrame() override;
 
     int OnCreate() override;
-    BOOL PreCreateWindow() override { return CMDIChildWnd::PreCreateWindow() ? TRUE : FALSE; }
 
     // First: the bars take the view and the document's index, and the section index of the view's
     // mode is the one tree in sight. Later, a mode switch: the section index follows the mode when

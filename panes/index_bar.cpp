@@ -9,24 +9,19 @@
 CIndexBar::CIndexBar() = default;
 CIndexBar::~CIndexBar() = default;
 
-int CIndexBar::OnCreate() {
-    if (CSizingControlBarCF::OnCreate() == -1)
-        return -1;
+void CIndexBar::OnCreate() {
+    CSizingControlBarCF::OnCreate();
     SetSCBStyle(GetSCBStyle() | SCBS_SIZECHILD);
-    if (!m_wndTree.Create(this, IDC_INDEX_TREE))
-        return -1;
+    m_wndTree.Create(this, IDC_INDEX_TREE);
     SetChild(&m_wndTree);
     // The desktop's GUI font; an 8-point sans-serif face where there is none.
     m_font = QApplication::font();
     if (m_font.family().isEmpty())
         m_font = QFont(QStringLiteral("MS Sans Serif"), 8);
-    if (m_font.family().isEmpty())
-        return -1;
     m_wndTree.setFont(m_font);
-    return 0;
 }
 
-BOOL CIndexBar::FillSectionTree(const std::vector<SectionHeading>& headings, bool bUtf8) {
+void CIndexBar::FillSectionTree(const std::vector<SectionHeading>& headings, bool bUtf8) {
     const TextCodec codec = bUtf8 ? TextCodec::Utf8 : TextCodec::Windows1252;
     m_wndTree.clear();
     const std::vector<int> parents = SectionParents(headings);
@@ -45,14 +40,12 @@ BOOL CIndexBar::FillSectionTree(const std::vector<SectionHeading>& headings, boo
         items.push_back(item);
     }
     m_wndTree.AddTopLevelItems(roots);
-    return TRUE;
 }
 
-BOOL CPageIndexBar::FillIndex(const CRfcDocument& doc) {
+void CPageIndexBar::FillIndex(const CRfcDocument& doc) {
     m_wndTree.clear();
     QList<QTreeWidgetItem*> items;
     for (const PageEntry& page : doc.Pages())
         items << m_wndTree.NewItem(QString::fromStdString(page.label), page.line);
     m_wndTree.AddTopLevelItems(items);
-    return TRUE;
 }

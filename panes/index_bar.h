@@ -14,9 +14,9 @@ public:
     CIndexBar();
     ~CIndexBar() override;
 
-    int OnCreate() override;
+    void OnCreate() override;
     // Replaces the tree with the bar's part of the document's index; the document is only read.
-    virtual BOOL FillIndex(const CRfcDocument& doc) = 0;
+    virtual void FillIndex(const CRfcDocument& doc) = 0;
     void SetView(CQuilletView* pView) { m_wndTree.SetView(pView); }
 
     CIndexTree m_wndTree;
@@ -25,27 +25,27 @@ public:
 protected:
     // The section tree: headings nested by the level of their numbers.
     // Labels decode as the document's texts do (bUtf8: as UTF-8, else as Windows-1252).
-    BOOL FillSectionTree(const std::vector<SectionHeading>& headings, bool bUtf8);
+    void FillSectionTree(const std::vector<SectionHeading>& headings, bool bUtf8);
 };
 
 // The pages of the original text.
 class CPageIndexBar : public CIndexBar {
 public:
-    BOOL FillIndex(const CRfcDocument& doc) override;
+    void FillIndex(const CRfcDocument& doc) override;
 };
 
 // The sections of the original text.
 class CSectionIndexBar : public CIndexBar {
 public:
-    BOOL FillIndex(const CRfcDocument& doc) override {
-        return FillSectionTree(doc.Text(DisplayMode::Original).headings, doc.IsUtf8());
+    void FillIndex(const CRfcDocument& doc) override {
+        FillSectionTree(doc.Text(DisplayMode::Original).headings, doc.IsUtf8());
     }
 };
 
 // The sections of the text without headers and footers.
 class CSectionIndexBarNoHF : public CIndexBar {
 public:
-    BOOL FillIndex(const CRfcDocument& doc) override {
-        return FillSectionTree(doc.Text(DisplayMode::NoHeaderFooter).headings, doc.IsUtf8());
+    void FillIndex(const CRfcDocument& doc) override {
+        FillSectionTree(doc.Text(DisplayMode::NoHeaderFooter).headings, doc.IsUtf8());
     }
 };

@@ -40,7 +40,7 @@ public:
 CIndexTree::CIndexTree() = default;
 CIndexTree::~CIndexTree() = default;
 
-bool CIndexTree::Create(QWidget* pParent, UINT nID) {
+void CIndexTree::Create(QWidget* pParent, UINT nID) {
     setParent(pParent);
     setObjectName(QStringLiteral("tree%1").arg(nID));
     setHeaderHidden(true);
@@ -63,7 +63,6 @@ bool CIndexTree::Create(QWidget* pParent, UINT nID) {
     m_imageList = LoadResourceIcon("tree-item");
     connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { OnSelchanged(); });
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { OnClicked(item); });
-    return true;
 }
 
 QTreeWidgetItem* CIndexTree::NewItem(const QString& text, uint32_t nLine) const {
@@ -72,15 +71,6 @@ QTreeWidgetItem* CIndexTree::NewItem(const QString& text, uint32_t nLine) const 
     item->setToolTip(0, PlainToolTip(text.trimmed()));
     item->setIcon(0, m_imageList);
     item->setData(0, Qt::UserRole, QVariant::fromValue<uint>(nLine));
-    return item;
-}
-
-QTreeWidgetItem* CIndexTree::InsertItem(const QString& text, QTreeWidgetItem* parent, uint32_t nLine) {
-    QTreeWidgetItem* item = NewItem(text, nLine);
-    if (parent != nullptr)
-        parent->addChild(item);
-    else
-        addTopLevelItem(item);
     return item;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "afx_ids.h"
+#include "control_bar.h"
 
 #include <QIcon>
 #include <QTreeWidget>
@@ -16,13 +17,11 @@ public:
     CIndexTree();
     ~CIndexTree() override;
 
-    // Sets the tree up inside its bar; false when that fails.
-    bool Create(QWidget* pParent, UINT nID);
+    // Sets the tree up inside its bar.
+    void Create(QWidget* pParent, UINT nID);
     void SetView(CQuilletView* pView) { m_pView = pView; }
     CQuilletView* GetView() const { return m_pView; }
 
-    // Adds an item as the last child of parent (null: the root) with the line as its data.
-    QTreeWidgetItem* InsertItem(const QString& text, QTreeWidgetItem* parent, uint32_t nLine);
     // An item not yet in the tree, for filling many at once with AddTopLevelItems.
     QTreeWidgetItem* NewItem(const QString& text, uint32_t nLine) const;
     void AddTopLevelItems(const QList<QTreeWidgetItem*>& items) { addTopLevelItems(items); }
@@ -45,8 +44,8 @@ public:
     // The context menu for an item, or null for none; the caller owns it.
     QMenu* CreateContextMenu(QTreeWidgetItem* pItem);
 
-    // Bars start 200 pixels wide, whatever the labels.
-    QSize sizeHint() const override { return QSize(200, 300); }
+    // Bars start at their own width, whatever the labels.
+    QSize sizeHint() const override { return QSize(CSizingControlBar::kDefaultWidth, 300); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

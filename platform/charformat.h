@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// Sizes and margins are given in twips, twentieths of a point.
+inline constexpr double TWIPS_PER_POINT = 20.0;
+inline constexpr double TWIPS_PER_INCH = 1440.0;
+
 using COLORREF = std::uint32_t; // 0x00BBGGRR: red in the low byte
 
 inline constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {

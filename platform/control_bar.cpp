@@ -8,25 +8,19 @@
 CSizingControlBar::CSizingControlBar() = default;
 CSizingControlBar::~CSizingControlBar() = default;
 
-bool CSizingControlBar::Create(const QString& title, QMainWindow* pParent, UINT nID, unsigned dwStyle) {
+void CSizingControlBar::Create(const QString& title, QMainWindow* pParent, UINT nID) {
     setParent(pParent);
     setWindowTitle(title);
     setObjectName(QStringLiteral("bar%1").arg(nID));
     m_nID = nID;
-    m_dwBarStyle = dwStyle;
-    return OnCreate() != -1;
+    OnCreate();
 }
 
-int CSizingControlBar::OnCreate() {
+void CSizingControlBar::OnCreate() {
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                 QDockWidget::DockWidgetFloatable);
     setAllowedAreas(Qt::AllDockWidgetAreas);
     setMinimumWidth(60);
-    return 0;
-}
-
-void CSizingControlBar::SetBarStyle(unsigned dwStyle) {
-    m_dwBarStyle = dwStyle;
 }
 
 void CSizingControlBar::EnableDocking(unsigned dwDockStyle) {
@@ -43,16 +37,13 @@ void CSizingControlBar::SetChild(QWidget* child) {
         child->setParent(this);
 }
 
-int CSizingControlBarG::OnCreate() {
-    if (CSizingControlBar::OnCreate() == -1)
-        return -1;
+void CSizingControlBarG::OnCreate() {
     // The dock widget's own title bar shows the window title with float and close buttons.
-    return 0;
+    CSizingControlBar::OnCreate();
 }
 
-int CSizingControlBarCF::OnCreate() {
-    if (CSizingControlBarG::OnCreate() == -1)
-        return -1;
+void CSizingControlBarCF::OnCreate() {
+    CSizingControlBarG::OnCreate();
     const QStringList families = QFontDatabase::families();
     QString face = QStringLiteral("Tahoma");
     if (!families.contains(face))
@@ -62,7 +53,6 @@ int CSizingControlBarCF::OnCreate() {
     if (families.contains(face))
         caption.setFamily(face);
     setFont(caption);
-    return 0;
 }
 
 void DockControlBarsLeft(QMainWindow* frame, const std::vector<CSizingControlBar*>& bars) {

@@ -12,29 +12,22 @@ inline constexpr unsigned SCBS_EDGEMASK = 0x0F;
 inline constexpr unsigned SCBS_SIZECHILD = 0x20;
 
 inline constexpr unsigned CBRS_ALIGN_LEFT = 0x1000;
-inline constexpr unsigned CBRS_TOOLTIPS = 0x0010;
-inline constexpr unsigned CBRS_FLYBY = 0x0020;
-inline constexpr unsigned CBRS_SIZE_DYNAMIC = 0x0004;
-inline constexpr unsigned CBRS_TOP = 0x2000;
-inline constexpr UINT AFX_IDW_DOCKBAR_LEFT = 59420;
 
 class CSizingControlBar : public QDockWidget {
 public:
     CSizingControlBar();
     ~CSizingControlBar() override;
 
-    // Creates the bar inside the frame with its title and id; false on failure.
-    bool Create(const QString& title, QMainWindow* pParent, UINT nID, unsigned dwStyle);
+    // Creates the bar inside the frame with its title and id.
+    void Create(const QString& title, QMainWindow* pParent, UINT nID);
     // The kit's creation step; a derived bar calls it first from its own handler.
-    virtual int OnCreate();
+    virtual void OnCreate();
 
     unsigned GetSCBStyle() const { return m_dwSCBStyle; }
     // The low four bits are the kit's own edge flags.
     void SetSCBStyle(unsigned dwStyle) {
         m_dwSCBStyle = (dwStyle & ~SCBS_EDGEMASK) | (m_dwSCBStyle & SCBS_EDGEMASK);
     }
-    unsigned GetBarStyle() const { return m_dwBarStyle; }
-    void SetBarStyle(unsigned dwStyle);
     void EnableDocking(unsigned dwDockStyle);
     UINT GetDlgCtrlID() const { return m_nID; }
 
@@ -49,20 +42,19 @@ public:
 
 private:
     unsigned m_dwSCBStyle = 0;
-    unsigned m_dwBarStyle = 0;
     UINT m_nID = 0;
 };
 
 // Adds the gripper caption showing the title, with a close button.
 class CSizingControlBarG : public CSizingControlBar {
 public:
-    int OnCreate() override;
+    void OnCreate() override;
 };
 
 // Caption in "Tahoma", or "Arial" where it is missing.
 class CSizingControlBarCF : public CSizingControlBarG {
 public:
-    int OnCreate() override;
+    void OnCreate() override;
 };
 
 // Docks the bars at the frame's left edge, each in a column of its own, 200 pixels wide.

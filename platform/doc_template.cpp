@@ -22,19 +22,15 @@ bool IsRegularFile(const QFile& file) {
 
 } // namespace
 
-CMultiDocTemplate::CMultiDocTemplate(QString docStrings, DocFactory docFactory, FrameFactory frameFactory,
+CMultiDocTemplate::CMultiDocTemplate(DocFactory docFactory, FrameFactory frameFactory,
                                      ViewFactory viewFactory)
-    : m_strDocStrings(std::move(docStrings)), m_docFactory(std::move(docFactory)),
-      m_frameFactory(std::move(frameFactory)), m_viewFactory(std::move(viewFactory)) {}
+    : m_docFactory(std::move(docFactory)), m_frameFactory(std::move(frameFactory)),
+      m_viewFactory(std::move(viewFactory)) {}
 
 CMultiDocTemplate::~CMultiDocTemplate() {
     // Views that outlive the template lose their document instead of reporting back to it.
     for (const std::unique_ptr<CDocument>& doc : m_docs)
         doc->m_pDocTemplate = nullptr;
-}
-
-QString CMultiDocTemplate::GetDocString(int index) const {
-    return m_strDocStrings.section('\n', index, index);
 }
 
 void CMultiDocTemplate::RemoveDocument(CDocument* pDoc) {
@@ -139,14 +135,6 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const CNativePath& nativePath, CM
     }
     frame->InitialUpdateFrame();
     return doc;
-}
-
-CDocument* CMultiDocTemplate::OpenNewDocument(CMDIFrameWnd*) {
-    // The document is asked, and goes either way: empty documents get no window here, and this
-    // program's documents refuse to be created empty anyway.
-    std::unique_ptr<CDocument> doc(m_docFactory());
-    doc->OnNewDocument();
-    return nullptr;
 }
 
 CMDIChildWnd* CMultiDocTemplate::CreateNewWindow(CDocument* pDoc, CMDIFrameWnd* pMainFrame) {

@@ -19,16 +19,13 @@ public:
     using DocFactory = std::function<CDocument*()>;
     using FrameFactory = std::function<CMDIChildWnd*()>;
 
-    CMultiDocTemplate(QString docStrings, DocFactory docFactory, FrameFactory frameFactory,
-                      ViewFactory viewFactory);
+    CMultiDocTemplate(DocFactory docFactory, FrameFactory frameFactory, ViewFactory viewFactory);
     ~CMultiDocTemplate();
 
     // Opens a file as a document in a new window, or activates its window when it is open
     // already. Reports a failure in a message box, leaving no window; returns null then.
     CDocument* OpenDocumentFile(const CNativePath& path, CMDIFrameWnd* pMainFrame);
     CDocument* OpenDocumentFile(const QString& path, CMDIFrameWnd* pMainFrame);
-    // A new, empty document: the document may refuse (OnNewDocument), leaving nothing behind.
-    CDocument* OpenNewDocument(CMDIFrameWnd* pMainFrame);
     // Another window on an open document.
     CMDIChildWnd* CreateNewWindow(CDocument* pDoc, CMDIFrameWnd* pMainFrame);
 
@@ -37,8 +34,6 @@ public:
     // same name. Null when none is open.
     CDocument* FindDocument(const CNativePath& path) const;
     CDocument* FindDocument(const QString& path) const;
-    // One field of the document string ("\nName\n..."): 0 window title, 1 document name, ...
-    QString GetDocString(int index) const;
     void CloseAllDocuments();
 
     // The one place where a document dies: when its last view goes, or when its first window
@@ -48,7 +43,6 @@ public:
 private:
     CMDIChildWnd* CreateFrame(CDocument* pDoc, CMDIFrameWnd* pMainFrame);
 
-    QString m_strDocStrings;
     DocFactory m_docFactory;
     FrameFactory m_frameFactory;
     ViewFactory m_viewFactory;

@@ -18,8 +18,6 @@ class QWidget;
 class CArchive {
 public:
     CArchive(QIODevice* device, QString path) : m_pDevice(device), m_strPath(std::move(path)) {}
-    bool IsLoading() const { return true; }
-    bool IsStoring() const { return false; }
     QIODevice* GetFile() const { return m_pDevice; }
     const QString& GetPath() const { return m_strPath; }
 
@@ -37,8 +35,6 @@ public:
 
     // Reads the document from the archive; may throw std::exception, whose text names the reason.
     virtual void Serialize(CArchive& ar) = 0;
-    // FALSE refuses an empty document.
-    virtual BOOL OnNewDocument() { return TRUE; }
     // TRUE lets the document close without asking.
     virtual BOOL SaveModified() { return TRUE; }
     virtual void OnCloseDocument() {}

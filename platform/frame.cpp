@@ -34,8 +34,6 @@ bool CMDIChildWnd::Create(CMDIFrameWnd* pMainFrame, CDocument* pDoc, ViewFactory
     m_pMainFrame = pMainFrame;
     m_pDocument = pDoc;
     m_viewFactory = std::move(viewFactory);
-    if (!PreCreateWindow())
-        return false;
     if (OnCreate() == -1)
         return false;
     pMainFrame->AddChildFrame(this);

@@ -52,7 +52,6 @@ public:
     bool Create(CMDIFrameWnd* pMainFrame, CDocument* pDoc, ViewFactory viewFactory);
     // Creates the view (the central widget); returns -1 on failure. Derived frames call it first.
     virtual int OnCreate();
-    virtual BOOL PreCreateWindow() { return TRUE; }
 
     CView* GetActiveView() const override { return m_pView; }
     void RecalcLayout(BOOL bNotify = TRUE) override;

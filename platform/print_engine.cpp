@@ -1,5 +1,7 @@
 #include "print_engine.h"
 
+#include "charformat.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,8 +18,6 @@
 namespace {
 
 constexpr qreal POINTS_PER_INCH = 72.0;
-constexpr qreal TWIPS_PER_POINT = 20.0;
-constexpr int TAB_COLUMNS = 8;
 // Sub-pixel slack, so that lines that fill the rectangle exactly are not pushed to the next sheet by
 // rounding.
 constexpr qreal FIT_TOLERANCE = 1e-3;

@@ -11,8 +11,10 @@ class QPainter;
 class QPrinter;
 class QTextDocument;
 
-// Half an inch on every side of the paper.
+// Half an inch on every side of the paper, in twips (1440 to the inch, 20 to the point).
 inline constexpr int PRINT_MARGIN_TWIPS = 720;
+// A tab stop every eight columns, on paper as on screen.
+inline constexpr int TAB_COLUMNS = 8;
 
 // The character positions [start, stop) that one sheet prints.
 struct SheetRange {

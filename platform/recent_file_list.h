@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+// The program's list: eight files, each shown in at most 30 characters.
+inline constexpr int RECENT_FILE_COUNT = 8;
+inline constexpr int RECENT_FILE_DISPLAY_LENGTH = 30;
+
 class CRecentFileList {
 public:
     CRecentFileList(QString section, QString entryFormat, int nSize, int nMaxDisplayLength);

@@ -63,7 +63,7 @@ QTextCharFormat ToQTextCharFormat(const CHARFORMAT& cf) {
         format.setFontFixedPitch(true);
     }
     if ((cf.dwMask & CFM_SIZE) && cf.yHeight > 0)
-        format.setFontPointSize(cf.yHeight / 20.0);
+        format.setFontPointSize(cf.yHeight / TWIPS_PER_POINT);
     if ((cf.dwMask & CFM_COLOR) && !(cf.dwEffects & CFE_AUTOCOLOR))
         format.setForeground(
             QColor(GetRValue(cf.crTextColor), GetGValue(cf.crTextColor), GetBValue(cf.crTextColor)));
@@ -333,8 +333,8 @@ void CRichEditView::SetMargins(int left, int top, int right, int bottom) {
 }
 
 QMarginsF CRichEditView::GetMarginsInches() const {
-    return QMarginsF(m_nMargins[0] / 1440.0, m_nMargins[1] / 1440.0, m_nMargins[2] / 1440.0,
-                     m_nMargins[3] / 1440.0);
+    return QMarginsF(m_nMargins[0] / TWIPS_PER_INCH, m_nMargins[1] / TWIPS_PER_INCH,
+                     m_nMargins[2] / TWIPS_PER_INCH, m_nMargins[3] / TWIPS_PER_INCH);
 }
 
 void CRichEditView::SetHighlights(HighlightLayer layer, QList<QTextEdit::ExtraSelection> selections) {
@@ -359,6 +359,9 @@ void CRichEditView::contextMenuEvent(QContextMenuEvent* event) {
 
 namespace {
 
+// How long a search's note ("Passed the end of the document") stays in the status bar.
+constexpr int kStatusMessageMs = 4000;
+
 // The last search of the run, which Find Next repeats in whichever view is active.
 FindState& LastSearch() {
     static FindState state;
@@ -380,7 +383,7 @@ CRichEditView* ActiveRichEditView() {
 void ShowStatus(const QString& text) {
     CWinApp* app = AfxGetApp();
     if (app != nullptr && app->m_pMainWnd != nullptr)
-        app->m_pMainWnd->statusBar()->showMessage(text, 4000);
+        app->m_pMainWnd->statusBar()->showMessage(text, kStatusMessageMs);
 }
 
 const QString kReadOnly = QStringLiteral("This document is read-only: nothing was replaced.");

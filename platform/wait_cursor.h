@@ -7,15 +7,9 @@
 class CWaitCursor {
 public:
     CWaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~CWaitCursor() {
-        if (m_bActive)
-            QApplication::restoreOverrideCursor();
-    }
+    ~CWaitCursor() { QApplication::restoreOverrideCursor(); }
     CWaitCursor(const CWaitCursor&) = delete;
     CWaitCursor& operator=(const CWaitCursor&) = delete;
     // Shows the wait cursor again after something (a message box) replaced it.
     void Restore() { QApplication::changeOverrideCursor(QCursor(Qt::WaitCursor)); }
-
-private:
-    bool m_bActive = true;
 };

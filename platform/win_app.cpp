@@ -35,8 +35,7 @@ CDocument* CWinApp::OpenDocumentFile(const CNativePath& path) {
 }
 
 void CWinApp::OnFileNew() {
-    if (m_pDocTemplate)
-        m_pDocTemplate->OpenNewDocument(m_pMainWnd);
+    // Documents exist only for opened files: there is no empty document to make.
 }
 
 void CWinApp::OnFileOpen() {

@@ -165,7 +165,6 @@ const QHash<UINT, QString>& StringTable() {
         {IDS_FILE_ABSENT, QStringLiteral("Tips file does not exist in the prescribed directory")},
         {IDS_TIPS_CORRUPT, QStringLiteral("Trouble reading the tips file")},
         {IDR_MAINFRAME, QStringLiteral("Scrivolo")},
-        {IDR_QUILLTYPE, QStringLiteral("\nQuilla\nQuilla\n\n\nQuillet.Document\nQuilla Document")},
         {IDS_APP_TITLE, QStringLiteral("Scrivolo")},
     };
     return table;

@@ -33,12 +33,12 @@ struct AcceleratorResource {
 
 const std::vector<CommandResource>& CommandResources();
 const CommandResource* FindCommandResource(UINT id);
-// Menu 128 (no document window) or 129 (a document window open).
+// The menu bar IDR_MAINFRAME (no document window) or IDR_QUILLTYPE (a document window open).
 const std::vector<MenuResource>& MenuBarResource(UINT nID);
 // The popup of a context menu: 134 for the index trees, 135 for the view.
 const MenuResource& ContextMenuResource(UINT nID);
 const std::vector<AcceleratorResource>& AcceleratorResources();
-// Toolbar 128, left to right; ID_SEPARATOR between groups.
+// The toolbar IDR_MAINFRAME, left to right; ID_SEPARATOR between groups.
 const std::vector<UINT>& ToolbarResource();
 // The string of an id from the string table; empty when there is none.
 QString LoadResourceString(UINT nID);

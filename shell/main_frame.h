@@ -34,7 +34,7 @@ public:
     COpenFileTabs* GetFileTabs() const { return m_wndFileTabs; }
     QLabel* GetLinePane() const { return m_pLinePane; }
     QLabel* GetModePane() const { return m_pModePane; }
-    // The menu bar in use: 128 without document windows, 129 with.
+    // The menu bar in use: IDR_MAINFRAME without document windows, IDR_QUILLTYPE with.
     UINT GetMenuId() const { return m_nMenuId; }
 
     void SetRecentFileList(CRecentFileList* pList) { m_pRecentFileList = pList; }

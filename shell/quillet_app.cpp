@@ -56,17 +56,17 @@ BOOL CQuilletApp::CreateMainFrame() {
     QApplication::setApplicationName(QStringLiteral("Scrivolo"));
     QApplication::setOrganizationName(QStringLiteral("Morvenic"));
 
-    m_pRecentFileList = std::make_unique<CRecentFileList>(QStringLiteral("Recent File List"),
-                                                          QStringLiteral("File%1"), 8, 30);
+    m_pRecentFileList =
+        std::make_unique<CRecentFileList>(QStringLiteral("Recent File List"), QStringLiteral("File%1"),
+                                          RECENT_FILE_COUNT, RECENT_FILE_DISPLAY_LENGTH);
     m_pRecentFileList->ReadList();
 
-    AddDocTemplate(new CMultiDocTemplate(
-        LoadResourceString(IDR_QUILLTYPE), [] { return new CQuilletDoc; }, [] { return new CChildFrame; },
-        [](CDocument* doc, CFrameWnd* frame, QWidget* parent) -> CView* {
-            auto* view = new CQuilletView(parent);
-            view->Attach(doc, frame);
-            return view;
-        }));
+    AddDocTemplate(new CMultiDocTemplate([] { return new CQuilletDoc; }, [] { return new CChildFrame; },
+                                         [](CDocument* doc, CFrameWnd* frame, QWidget* parent) -> CView* {
+                                             auto* view = new CQuilletView(parent);
+                                             view->Attach(doc, frame);
+                                             return view;
+                                         }));
 
     m_pMainFrame = std::make_unique<CMainFrame>();
     if (m_pMainFrame->OnCreate() == -1)

@@ -35,8 +35,6 @@ CQuilletDoc::CQuilletDoc() = default;
 CQuilletDoc::~CQuilletDoc() = default;
 
 void CQuilletDoc::Serialize(CArchive& ar) {
-    if (!ar.IsLoading())
-        return;
     CArchiveFile file(ar.GetFile());
     LoadRfc(&file);
 }

@@ -16,7 +16,5 @@ public:
     // Every view of the document switches to the text of the mode, and every window's index
     // bars follow it.
     void SetDisplayMode(DisplayMode mode);
-    // Documents exist only for opened files.
-    BOOL OnNewDocument() override { return FALSE; }
     BOOL SaveModified() override { return TRUE; }
 };

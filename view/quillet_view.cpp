@@ -38,7 +38,7 @@ void CQuilletView::OnInitialUpdate() {
     CRichEditCtrl& ctrl = GetRichEditCtrl();
     ctrl.SetReadOnly(true);
     ctrl.SetNoWrap();
-    SetMargins(720, 720, 720, 720);
+    SetMargins(PRINT_MARGIN_TWIPS, PRINT_MARGIN_TWIPS, PRINT_MARGIN_TWIPS, PRINT_MARGIN_TWIPS);
     ShowText(g_bShowOriginal ? DisplayMode::Original : DisplayMode::NoHeaderFooter);
 }
 
@@ -100,7 +100,7 @@ void CQuilletView::UpdateViewFont(const CHARFORMAT& cfDefault) {
     font.setStyleHint(QFont::TypeWriter);
     if (font != this->font()) {
         setFont(font);
-        setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * 8);
+        setTabStopDistance(QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')) * TAB_COLUMNS);
     }
 }
 

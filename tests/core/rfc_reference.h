@@ -36,7 +36,7 @@ inline void Mark(std::string& raw, std::size_t p) {
     int c = 0;
     std::ptrdiff_t i = static_cast<std::ptrdiff_t>(p) - 1;
     bool lineEnd = false;
-    while (i >= 0 && c < 5) {
+    while (i >= 0 && c < HF_SCAN_LINES_BACK) {
         if (at(i) == '\n') {
             ++c;
             if (c >= 2 && at(i - 1) != '\n') {
@@ -49,7 +49,7 @@ inline void Mark(std::string& raw, std::size_t p) {
     const std::ptrdiff_t s = i + 1;
     c = 0;
     std::ptrdiff_t j = static_cast<std::ptrdiff_t>(p) + 1;
-    while (j < n && c < 4) {
+    while (j < n && c < HF_SCAN_LINES_FORWARD) {
         if (at(j) == '\n') {
             ++c;
             if (c >= 2 && at(j + 1) != '\n')

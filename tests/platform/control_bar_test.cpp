@@ -18,7 +18,7 @@ protected:
         const char* titles[] = {"First Bar", "Second Bar", "Third Bar"};
         UINT id = 123;
         for (int i = 0; i < 3; ++i) {
-            ASSERT_TRUE(m_bars[i].Create(QString::fromUtf8(titles[i]), &m_frame, id++, CBRS_TOP));
+            m_bars[i].Create(QString::fromUtf8(titles[i]), &m_frame, id++);
             m_bars[i].EnableDocking(CBRS_ALIGN_LEFT);
             m_bars[i].SetSCBStyle(m_bars[i].GetSCBStyle() | SCBS_SIZECHILD);
             m_bars[i].SetChild(new QPlainTextEdit);

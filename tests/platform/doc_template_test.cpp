@@ -90,7 +90,7 @@ TEST_F(DocTemplateTest, FailuresAfterTheViewExistsDeleteTheDocumentOnceAndLeaveN
         g_nDocsDestroyed = 0;
         m_messages.clear();
         CMultiDocTemplate docTemplate(
-            QStringLiteral("\nRfc\n"), [&] { return new CountedDoc(c.bReadFails); },
+            [&] { return new CountedDoc(c.bReadFails); },
             [&]() -> CMDIChildWnd* { return c.bFrameFails ? new FailingFrame : new CMDIChildWnd; }, MakeView);
 
         EXPECT_EQ(docTemplate.OpenDocumentFile(path, m_main.get()), nullptr);

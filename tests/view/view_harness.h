@@ -38,7 +38,6 @@ protected:
         g_bMaximise = 0;
 
         m_template = std::make_unique<CMultiDocTemplate>(
-            QStringLiteral("\nQuilla\nQuilla\n\n\nQuillet.Document\nQuilla Document"),
             [] { return new CQuilletDoc; }, [] { return new CMDIChildWnd; },
             [](CDocument* doc, CFrameWnd* frame, QWidget* parent) -> CView* {
                 auto* view = new CQuilletView(parent);
