@@ -1,4 +1,5 @@
 // scrivolo-text: prints what the viewer derives from an RFC file, through the very same load.
+#include "build_info.h"
 #include "reference_finder.h"
 #include "rfc_document.h"
 #include "text_encoding.h"
@@ -9,10 +10,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-
-#ifndef SCRIVOLO_VERSION
-#define SCRIVOLO_VERSION "0"
-#endif
 
 namespace {
 
@@ -167,7 +164,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("%s %s\n", kProgram, SCRIVOLO_VERSION);
+        std::printf("%s %s\n", kProgram, ScrivoloVersion());
         return 0;
     }
     if (argc != 3) {

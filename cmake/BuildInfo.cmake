@@ -1,6 +1,7 @@
 # Run at every build (cmake -P): writes the definitions of core/build_info.h into OUTPUT, touching the
 # file only when its text changes, so that a build id follows new commits without rebuilding more.
-# Takes SOURCE_DIR, OUTPUT, VERSION, BUILD_ID, HOME_PAGE, FORUM_URL, SUPPORT_EMAIL, SALES_EMAIL.
+# Takes SOURCE_DIR, OUTPUT, VERSION, BUILD_ID, HOME_PAGE, FORUM_URL, SUPPORT_EMAIL, SALES_EMAIL, APP_ID.
+cmake_minimum_required(VERSION 3.25)
 if(NOT BUILD_ID)
     find_package(Git QUIET)
     if(GIT_FOUND)
@@ -18,7 +19,7 @@ endif()
 
 set(text "// Written by cmake/BuildInfo.cmake at build time.\n#include \"build_info.h\"\n\n")
 foreach(pair "Version;VERSION" "BuildId;BUILD_ID" "HomePage;HOME_PAGE" "ForumUrl;FORUM_URL"
-             "SupportEmail;SUPPORT_EMAIL" "SalesEmail;SALES_EMAIL")
+             "SupportEmail;SUPPORT_EMAIL" "SalesEmail;SALES_EMAIL" "AppId;APP_ID")
     list(GET pair 0 name)
     list(GET pair 1 var)
     set(value "${${var}}")

@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "build_info.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,6 +26,11 @@ const std::vector<COptionSpec> kOptions = {
     {Style::Long, "help", "", 0, true, "show this help and exit",
      [](CCommandLineInfo& info, const Values&) {
          info.m_bHelp = true;
+         return QString();
+     }},
+    {Style::Long, "version", "", 0, true, "show the version and exit",
+     [](CCommandLineInfo& info, const Values&) {
+         info.m_bVersion = true;
          return QString();
      }},
     {Style::Long, "print-to-pdf", "OUT.pdf", 1, true,
@@ -120,6 +127,10 @@ QString Spelling(const COptionSpec& spec) {
 void Finish(CCommandLineInfo& info) {
     if (info.m_bHelp) {
         info.m_nShellCommand = ShellCommand::Help;
+        return;
+    }
+    if (info.m_bVersion) {
+        info.m_nShellCommand = ShellCommand::Version;
         return;
     }
     QStringList jobs;
@@ -276,4 +287,9 @@ QString CommandLineUsage() {
     }
     usage += QStringLiteral("The switches after a slash may also be given after a dash (-p), in any case.\n");
     return usage;
+}
+
+QString CommandLineVersion() {
+    return QStringLiteral("scrivolo %1 (build %2)\n")
+        .arg(QLatin1String(ScrivoloVersion()), QLatin1String(ScrivoloBuildId()));
 }

@@ -20,6 +20,7 @@ enum class ShellCommand {
     PrintToPdf,    // --print-to-pdf OUT.pdf FILE: print into a PDF and end
     AppUnregister, // /unregister: this program registers nothing, so there is nothing to undo
     Help,          // --help: the usage on standard output
+    Version,       // --version: the version on standard output
 };
 
 // One row of the option table. A long option is written "--name", "--name VALUE" or "--name=VALUE";
@@ -49,6 +50,7 @@ struct CCommandLineInfo {
     QString m_strPdfOut; // --print-to-pdf OUT.pdf
     QString m_strMode;   // --mode=original|nohf, empty for the setting
     bool m_bHelp = false;
+    bool m_bVersion = false;
     bool m_bNeedsDisplay = true; // false when an option makes the run windowless
     QString m_strPlatform;       // -platform NAME, for the display check
     // The switches for the application object, each with its values, in the order given.
@@ -71,3 +73,5 @@ struct CCommandLineInfo {
 const std::vector<COptionSpec>& CommandLineOptions();
 // The usage, generated from the table.
 QString CommandLineUsage();
+// "scrivolo VERSION (build ID)", the answer to --version.
+QString CommandLineVersion();

@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
     case ShellCommand::Help:
         Say(stdout, CommandLineUsage());
         return 0;
+    case ShellCommand::Version:
+        Say(stdout, CommandLineVersion());
+        return 0;
     case ShellCommand::AppUnregister:
         // Start-up registers nothing with the system, so there is nothing to take back.
         return 0;

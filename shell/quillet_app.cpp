@@ -55,6 +55,8 @@ BOOL CQuilletApp::InitInstance() {
 BOOL CQuilletApp::CreateMainFrame() {
     QApplication::setApplicationName(QStringLiteral("Scrivolo"));
     QApplication::setOrganizationName(QStringLiteral("Morvenic"));
+    // The desktop matches the windows to the installed desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(ScrivoloAppId()));
 
     m_pRecentFileList =
         std::make_unique<CRecentFileList>(QStringLiteral("Recent File List"), QStringLiteral("File%1"),

@@ -3,6 +3,7 @@
 // can be opened.
 #include "gui_test_support.h"
 
+#include "build_info.h"
 #include "command_line.h"
 
 #include <QProcess>
@@ -52,6 +53,8 @@ TEST(CommandLineTest, EachFormAsksForWhatItSays) {
         {"dde and automation", {"-dde", "-automation", "a.txt"}, SC::FileOpen, {"a.txt"}, true, ""},
         {"unregister", {"/unregserver"}, SC::AppUnregister, {}, false, ""},
         {"help wins", {"a.txt", "--help"}, SC::Help, {"a.txt"}, false, ""},
+        {"version", {"--version"}, SC::Version, {}, false, ""},
+        {"help wins over version", {"--version", "--help"}, SC::Help, {}, false, ""},
         {"print to PDF", {"--print-to-pdf", "out.pdf", "a.txt"}, SC::PrintToPdf, {"a.txt"}, false, ""},
         {"print to PDF, values after =",
          {"--print-to-pdf=out.pdf", "--mode=nohf", "a.txt"},
@@ -259,6 +262,13 @@ TEST_F(ProgramRunTest, WithoutADisplayTheWindowProgramSaysSoAndTheRestWorks) {
     EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: scrivolo")));
     EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+
+    const RunResult version = Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0) << version.err.toStdString();
+    EXPECT_EQ(version.out, CommandLineVersion());
+    EXPECT_TRUE(
+        version.out.startsWith(QStringLiteral("scrivolo %1 (build ").arg(QLatin1String(ScrivoloVersion()))));
+    EXPECT_TRUE(version.err.isEmpty()) << version.err.toStdString();
 
     const RunResult unregister = Run({"/unregister"});
     EXPECT_EQ(unregister.exitCode, 0) << unregister.err.toStdString();
