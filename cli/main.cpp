@@ -184,7 +184,8 @@ int main(int argc, char** argv) {
     try {
         std::unique_ptr<CFile> file;
         if (path == "-")
-            file = std::make_unique<CMemFile>(ReadWholeStream(stdin, RFC_READ_LIMIT));
+            // One byte more than is read, so that the load sees whether the input is longer.
+            file = std::make_unique<CMemFile>(ReadWholeStream(stdin, RFC_READ_LIMIT + 1));
         else
             file = std::make_unique<CDiskFile>(path);
         try {
@@ -197,6 +198,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot open '%s': %s\n", kProgram, path.c_str(), e.what());
         return 1;
     }
+
+    // Only the text without furniture comes from the other text; the rest reads the original.
+    const DisplayMode mode = command == "nohf" ? DisplayMode::NoHeaderFooter : DisplayMode::Original;
+    if (doc->IsCut(mode))
+        std::fprintf(stderr, "%s: warning: '%s': %s\n", kProgram, path.c_str(),
+                     CutNotice(doc->ShownBytes(mode)).c_str());
 
     bool ok = true;
     if (command == "original") {

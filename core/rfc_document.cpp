@@ -75,6 +75,8 @@ void CRfcDocument::LoadRfc(CFile* pFile) {
     m_bLoaded = false;
     m_bLastBreakEndsText = false;
     m_bUtf8 = true;
+    m_bLongerThanRead = false;
+    m_nShownOriginal = m_nShownNoHF = 0;
 
     std::size_t n = 0;
     try {
@@ -89,13 +91,19 @@ void CRfcDocument::LoadRfc(CFile* pFile) {
     m_nRawLength = n;
     if (n == 0)
         return;
+    // A file longer than the read limit is cut; one more byte tells.
+    char more = 0;
+    m_bLongerThanRead = n == RFC_READ_LIMIT && pFile->Read(&more, 1) == 1;
 
     m_nOriginalLength = BuildOriginalText(m_szRaw, n, m_szOriginal);
     m_szOriginal.KeepOnly(m_nOriginalLength + 1);
     m_bUtf8 = IsUtf8Text(std::string_view(m_szOriginal, m_nOriginalLength));
+    // Only a text that reached its cap can have left bytes out; the marking changes the bytes.
+    m_nShownOriginal = m_nOriginalLength >= RFC_TEXT_CAP ? BytesBeforeTextCap(m_szRaw, n, false) : n;
 
     m_nNoHFLength = BuildNoHFText(m_szRaw, n, m_szNoHF);
     m_szNoHF.KeepOnly(m_nNoHFLength + 1);
+    m_nShownNoHF = m_nNoHFLength >= RFC_TEXT_CAP ? BytesBeforeTextCap(m_szRaw, n, true) : n;
 
     // The copies drop zero bytes, so each text's length is where its NUL stands.
     m_arPageLines = ScanPageBreaks(m_szOriginal, m_nOriginalLength);
@@ -105,6 +113,25 @@ void CRfcDocument::LoadRfc(CFile* pFile) {
     m_arSectionHeadingsNoHF = ScanSectionHeadings(m_szNoHF, m_nNoHFLength);
     m_arSectionLinesNoHF = LinesOf(m_arSectionHeadingsNoHF);
     m_bLoaded = true;
+}
+
+std::size_t CRfcDocument::ShownBytes(DisplayMode mode) const {
+    return mode == DisplayMode::Original ? m_nShownOriginal : m_nShownNoHF;
+}
+
+bool CRfcDocument::IsCut(DisplayMode mode) const {
+    return m_bLongerThanRead || ShownBytes(mode) < m_nRawLength;
+}
+
+std::string CutNotice(std::size_t shownBytes) {
+    const std::string digits = std::to_string(shownBytes);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return "Scrivolo shows the first " + grouped + " bytes of this file.";
 }
 
 RfcText CRfcDocument::Text(DisplayMode mode) const {

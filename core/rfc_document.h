@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 // A fixed buffer of RFC_BUFFER_SIZE bytes. The memory comes zeroed from the system, so an
@@ -64,6 +65,12 @@ public:
     // True once a load has read at least one byte of the file.
     bool IsLoaded() const { return m_bLoaded; }
     RfcText Text(DisplayMode mode) const;
+    // The bytes of the file that the text of a mode holds: all that were read, unless the text
+    // reached its cap first (a file of LF line ends doubles them).
+    std::size_t ShownBytes(DisplayMode mode) const;
+    // The text of a mode leaves out the end of the file: the file is longer than the read limit,
+    // or the text reached its cap before the last byte read. The reader is told (CutNotice).
+    bool IsCut(DisplayMode mode) const;
     // The pages of the original text as the page index lists them and printing starts its sheets.
     std::vector<PageEntry> Pages() const { return BuildPageList(m_arPageLines, m_bLastBreakEndsText); }
     // True when the last page break closes the text: it is furniture but starts no page.
@@ -92,4 +99,10 @@ private:
     bool m_bLoaded = false;
     bool m_bLastBreakEndsText = false;
     bool m_bUtf8 = true;
+    bool m_bLongerThanRead = false;
+    std::size_t m_nShownOriginal = 0;
+    std::size_t m_nShownNoHF = 0;
 };
+
+// What the reader of a cut text is told: "Scrivolo shows the first 1,999,999 bytes of this file."
+std::string CutNotice(std::size_t shownBytes);

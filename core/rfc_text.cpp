@@ -239,6 +239,19 @@ void MarkRegion(char* raw, std::size_t n, std::size_t p, std::vector<MarkedRun>&
 
 } // namespace
 
+std::size_t BytesBeforeTextCap(const char* raw, std::size_t n, bool dropMarker) {
+    std::size_t i = 0;
+    std::size_t k = 0;
+    while (k < n && i < RFC_TEXT_CAP) {
+        const auto c = static_cast<unsigned char>(raw[k++]);
+        if (c == 0x0A)
+            i += 2;
+        else if (!IsDropped(c, dropMarker))
+            ++i;
+    }
+    return k;
+}
+
 void MarkHeaderFooter(char* raw, std::size_t n, std::size_t p) {
     std::vector<MarkedRun> none;
     MarkRegion(raw, n, p, none);

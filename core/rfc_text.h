@@ -36,6 +36,11 @@ std::size_t FirstLineStart(const char* text, std::size_t length);
 // text and returns its length. out must hold at least RFC_TEXT_CAP + 2 bytes.
 std::size_t BuildOriginalText(const char* raw, std::size_t n, char* out);
 
+// How many of raw[0..n) the copy of BuildOriginalText (dropMarker clear) or of BuildNoHFText
+// (dropMarker set, on the marked bytes) takes before the text cap stops it: n when the whole
+// text fits.
+std::size_t BytesBeforeTextCap(const char* raw, std::size_t n, bool dropMarker);
+
 // Overwrites with HF_MARKER the page furniture around the form feed at raw[p]. raw[n] must be
 // readable (the document's raw buffer always has a zero byte there).
 void MarkHeaderFooter(char* raw, std::size_t n, std::size_t p);

@@ -5,7 +5,9 @@
 #include "resource.h"
 #include "settings.h"
 
+#include <QLabel>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 CChildFrame::CChildFrame() {
     OnCommand<CChildFrame>(ID_RESERVE_HEADER_FOOTER, &CChildFrame::OnReserveHeaderFooter);
@@ -25,6 +27,23 @@ CQuilletView* CChildFrame::GetQuilletView() const {
 int CChildFrame::OnCreate() {
     if (CMDIChildWnd::OnCreate() == -1)
         return -1;
+    // The notice goes above the view, which is still empty: moving it now costs nothing.
+    QWidget* view = takeCentralWidget();
+    auto* client = new QWidget(this);
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_pCutNotice = new QLabel(client);
+    m_pCutNotice->setObjectName(QStringLiteral("cutNotice"));
+    m_pCutNotice->setTextFormat(Qt::PlainText);
+    m_pCutNotice->setContentsMargins(6, 3, 6, 3);
+    m_pCutNotice->setAutoFillBackground(true);
+    m_pCutNotice->setBackgroundRole(QPalette::ToolTipBase);
+    m_pCutNotice->setForegroundRole(QPalette::ToolTipText);
+    m_pCutNotice->hide();
+    column->addWidget(m_pCutNotice);
+    column->addWidget(view, 1);
+    setCentralWidget(client);
     struct BarInfo {
         CIndexBar* bar;
         const char* title;
@@ -72,6 +91,12 @@ void CChildFrame::OnViewShowsText(CView* pView, bool bInitial) {
     // There is no page index of the text without page furniture.
     if (!bInitial && view->GetMode() == DisplayMode::NoHeaderFooter)
         m_wndPageIndexBar.ShowWindow(false);
+    // Each text has its own cap, so the notice follows the mode.
+    const CQuilletDoc* doc = view->GetDocument();
+    const bool bCut = doc != nullptr && doc->IsCut(view->GetMode());
+    if (bCut)
+        m_pCutNotice->setText(QString::fromStdString(CutNotice(doc->ShownBytes(view->GetMode()))));
+    m_pCutNotice->setVisible(bCut);
     RecalcLayout(TRUE);
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 
 class CQuilletView;
+class QLabel;
 
 class CChildFrame : public CMDIChildWnd {
 public:
@@ -24,6 +25,8 @@ public:
     void OnViewHistoryStep(CView* pView, uint32_t nLine) override;
 
     CQuilletView* GetQuilletView() const;
+    // The line above the text that tells when the text shown leaves out the end of the file.
+    QLabel* GetCutNotice() const { return m_pCutNotice; }
 
     void OnReserveHeaderFooter();
     void OnUpdateReserveHeaderFooter(CCmdUI* pCmdUI);
@@ -41,6 +44,7 @@ protected:
 
 private:
     bool m_bSized = false;
+    QLabel* m_pCutNotice = nullptr;
     // Every bar to its starting width.
     void SizeBars();
     // The three bars in member order.

@@ -215,6 +215,10 @@ int CQuilletApp::PrintToPdf(const QString& outPath, const QString& mode, const C
     CQuilletView* view = OpenForPrinting(file, mode);
     if (view == nullptr)
         return 1;
+    if (const CQuilletDoc* doc = view->GetDocument(); doc != nullptr && doc->IsCut(view->GetMode()))
+        PrintError(
+            QStringLiteral("warning: '%1': %2")
+                .arg(file.ToText(), QString::fromStdString(CutNotice(doc->ShownBytes(view->GetMode())))));
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);

@@ -317,6 +317,51 @@ TEST_F(CliTest, EmptyFileIsNotLoaded) {
                          "\"sections\": [], \"sectionsNoHF\": []}\n");
 }
 
+// A text that leaves out the end of the file is printed all the same, with a warning on standard
+// error that says how much of the file it holds; the exit status stays 0.
+TEST_F(CliTest, CutTextIsToldOnStandardError) {
+    constexpr std::size_t RFC_READ_LIMIT = 1'999'999; // the most bytes read of a file
+    std::string lf;
+    while (lf.size() < RFC_READ_LIMIT)
+        lf += std::string(69, 'x') + "\n";
+    lf.resize(RFC_READ_LIMIT);
+    const std::string lfPath = Write("lf.txt", lf);
+    const std::string longer = std::string(RFC_READ_LIMIT + 100, '\r');
+    const std::string longerPath = Write("longer.txt", longer);
+    const std::string notice = " bytes of this file.\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        std::string said; // empty: nothing on standard error
+    };
+    const Case cases[] = {
+        {"original of an LF file",
+         {"original", lfPath},
+         "",
+         "scrivolo-text: warning: '" + lfPath + "': Scrivolo shows the first 1,9"},
+        {"outline of an LF file", {"outline", lfPath}, "", "Scrivolo shows the first 1,9"},
+        {"longer than the read limit",
+         {"index", longerPath},
+         "",
+         "Scrivolo shows the first 1,999,999" + notice},
+        {"standard input longer than the read limit",
+         {"nohf", "-"},
+         longer,
+         "Scrivolo shows the first 1,999,999" + notice},
+        {"a whole file", {"original", Write("small.txt", "1. A\n")}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = Run(c.args, c.input);
+        EXPECT_EQ(r.status, 0);
+        if (c.said.empty())
+            EXPECT_EQ(r.err, "");
+        else
+            EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    }
+}
+
 // Files under /proc state a length of 0 and are read to their end all the same.
 TEST_F(CliTest, FileThatStatesLengthZeroIsReadToItsEnd) {
     if (!fs::exists("/proc/version"))

@@ -298,4 +298,49 @@ TEST(LoadRfc, FileThatGivesNoByteIsNotLoaded) {
     EXPECT_TRUE(doc->IsLoaded());
 }
 
+// The end of a file can be left out in two ways: the file is longer than the read limit, or a text
+// reaches its cap first, as an LF file near the limit does when its line ends double. The document
+// says how many bytes of the file each text holds.
+TEST(LoadRfc, CutTextSaysHowMuchOfTheFileItHolds) {
+    const std::string lfFile = [] {
+        std::string s;
+        while (s.size() < RFC_READ_LIMIT)
+            s += std::string(69, 'x') + "\n";
+        s.resize(RFC_READ_LIMIT);
+        return s;
+    }();
+    // Every line feed doubles, so the cap falls after (cap / 140) lines of 70 bytes and a part line.
+    const std::size_t lfShown = BytesBeforeTextCap(lfFile.data(), lfFile.size(), false);
+    ASSERT_LT(lfShown, RFC_READ_LIMIT - 25'000);
+    struct Case {
+        const char* name;
+        std::string file;
+        bool cut;
+        std::size_t shown;
+    };
+    const Case cases[] = {
+        {"small file", "1. Intro\n", false, 9},
+        {"LF file of the read limit", lfFile, true, lfShown},
+        // Carriage returns take no place in the text, which stays under its cap.
+        {"CR LF file of the read limit",
+         std::string(RFC_READ_LIMIT / 3, 'a') + std::string(RFC_READ_LIMIT - RFC_READ_LIMIT / 3, '\r'), false,
+         RFC_READ_LIMIT},
+        {"longer than the read limit", std::string(RFC_READ_LIMIT + 5, '\r'), true, RFC_READ_LIMIT},
+        {"letters up to the cap exactly", std::string(RFC_TEXT_CAP, 'a'), false, RFC_TEXT_CAP},
+    };
+    auto doc = std::make_unique<CRfcDocument>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(*doc, c.file);
+        EXPECT_EQ(doc->IsCut(DisplayMode::Original), c.cut);
+        EXPECT_EQ(doc->ShownBytes(DisplayMode::Original), c.shown);
+        EXPECT_EQ(doc->IsCut(DisplayMode::NoHeaderFooter), c.cut);
+    }
+    // The text ends with the last byte shown.
+    Load(*doc, lfFile);
+    EXPECT_EQ(Original(*doc), text_helpers::CrLf(lfFile.substr(0, lfShown)));
+    EXPECT_EQ(CutNotice(1'999'999), "Scrivolo shows the first 1,999,999 bytes of this file.");
+    EXPECT_EQ(CutNotice(999), "Scrivolo shows the first 999 bytes of this file.");
+}
+
 } // namespace

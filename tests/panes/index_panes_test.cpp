@@ -3,6 +3,8 @@
 #include "panes_fixture.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QTextBlock>
 
@@ -135,7 +137,7 @@ TEST_F(PanesTest, BarsAreDockedLeftWithTheirTreesFillingThem) {
     CIndexBar& shown = frame->m_wndSectionIndexBar;
     EXPECT_TRUE(gui_test::WaitFor([&] { return shown.width() == CSizingControlBar::kDefaultWidth; }))
         << shown.width();
-    EXPECT_LT(shown.geometry().right(), ViewOf(frame)->geometry().left());
+    EXPECT_LT(shown.geometry().right(), ViewOf(frame)->mapTo(frame, QPoint(0, 0)).x());
 }
 
 struct ToggleStep {
@@ -348,6 +350,48 @@ TEST_F(PanesTest, EmptyFileOpensWithThreeEmptyTreesAllShown) {
     EXPECT_TRUE(doc->m_arSectionLines.empty());
     EXPECT_TRUE(doc->m_arSectionLinesNoHF.empty());
     EXPECT_TRUE(ViewOf(frame)->document()->isEmpty());
+}
+
+// A text that leaves out the end of the file says so in one line above it, for the text of the mode
+// shown: an LF file of the read limit reaches the text cap as its line ends double, while the text
+// without its page furniture still holds every byte.
+TEST_F(PanesTest, CutTextIsToldAboveTheText) {
+    QByteArray page;
+    for (int i = 0; i < 45; ++i)
+        page += QByteArray(69, 'x') + '\n';
+    page += "\n\n\nAuthor                     Informational                      [Page 9]\n\f\n"
+            "RFC 9999                     A Long Text                        May 2024\n\n";
+    QByteArray bytes;
+    while (bytes.size() < qsizetype(RFC_READ_LIMIT))
+        bytes += page;
+    bytes.truncate(RFC_READ_LIMIT);
+    CChildFrame* frame = StartWith(bytes);
+    ASSERT_NE(frame, nullptr);
+    QLabel* notice = frame->GetCutNotice();
+    ASSERT_NE(notice, nullptr);
+    const CQuilletDoc* doc = ViewOf(frame)->GetDocument();
+    ASSERT_TRUE(doc->IsCut(DisplayMode::Original));
+    ASSERT_FALSE(doc->IsCut(DisplayMode::NoHeaderFooter));
+    const std::size_t shown = doc->ShownBytes(DisplayMode::Original);
+    EXPECT_LT(shown, RFC_READ_LIMIT);
+    EXPECT_EQ(notice->text(), QStringLiteral("Scrivolo shows the first %1 bytes of this file.")
+                                  .arg(QLocale(QLocale::English).toString(qulonglong(shown))));
+    EXPECT_TRUE(gui_test::WaitFor([&] { return notice->isVisible(); }));
+    EXPECT_LE(notice->mapTo(frame, QPoint(0, notice->height())).y(),
+              ViewOf(frame)->mapTo(frame, QPoint(0, 0)).y())
+        << "the notice stands above the text";
+
+    Trigger(ID_RESERVE_HEADER_FOOTER);
+    EXPECT_FALSE(notice->isVisible()) << "the text without furniture holds the whole file";
+    Trigger(ID_RESERVE_HEADER_FOOTER);
+    EXPECT_TRUE(notice->isVisible());
+}
+
+TEST_F(PanesTest, WholeTextHasNoNotice) {
+    CChildFrame* frame = StartWith(panes_test::kSmallRfc);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->GetCutNotice()->isVisible());
+    EXPECT_FALSE(frame->GetCutNotice()->isVisibleTo(frame));
 }
 
 } // namespace

@@ -278,6 +278,24 @@ QMap<QString, QByteArray> FolderContents(const QString& path) {
     return contents;
 }
 
+// A file longer than the read limit prints what was read, with a warning; the status stays 0.
+TEST_F(PrintCliTest, CutTextIsToldOnStandardError) {
+    // Carriage returns take no place in the text: one short line to print, two megabytes to read.
+    const QByteArray bytes = "1. A\n" + QByteArray(2'000'100, '\r');
+    const QString file = Write(QStringLiteral("long.txt"), bytes);
+    const QString pdf = Path(QStringLiteral("long.pdf"));
+    const RunResult run = Scrivolo({QStringLiteral("--print-to-pdf"), pdf, file});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(
+        QStringLiteral("warning: '%1': Scrivolo shows the first 1,999,999 bytes of this file.").arg(file)))
+        << run.err.toStdString();
+    EXPECT_EQ(print_test::PdfPageCount(pdf), 1);
+    const RunResult whole =
+        Scrivolo({QStringLiteral("--print-to-pdf"), pdf, Write(QStringLiteral("short.txt"), "1. A\n")});
+    EXPECT_EQ(whole.exitCode, 0);
+    EXPECT_FALSE(whole.err.contains(QStringLiteral("Scrivolo shows"))) << whole.err.toStdString();
+}
+
 // The output goes over an existing file only when that file is itself a PDF, and never over the file
 // being printed, whatever name leads to it; "scrivolo --print-to-pdf r.txt out.pdf" with the two names
 // swapped must not cost the RFC.
