@@ -73,9 +73,8 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
-// Headings as the program shows them: decoded as their whole text is, UTF-8 or Windows-1252.
-void AppendSections(std::string& out, const char* text, std::size_t length) {
-    const bool utf8 = IsUtf8Text(std::string_view(text, length));
+// Headings as the program shows them: decoded as the whole file is, UTF-8 or Windows-1252.
+void AppendSections(std::string& out, const char* text, bool utf8) {
     const std::vector<SectionHeading> headings = ScanSectionHeadings(text);
     const std::vector<int> parents = SectionParents(headings);
     out += '[';
@@ -111,9 +110,9 @@ std::string IndexJson(const CRfcDocument& doc, bool loaded) {
         out += std::to_string(doc.m_arPageLines[i]);
     }
     out += "], \"sections\": ";
-    AppendSections(out, doc.m_szOriginal, doc.OriginalLength());
+    AppendSections(out, doc.m_szOriginal, doc.IsUtf8());
     out += ", \"sectionsNoHF\": ";
-    AppendSections(out, doc.m_szNoHF, doc.NoHFLength());
+    AppendSections(out, doc.m_szNoHF, doc.IsUtf8());
     out += "}\n";
     return out;
 }
@@ -136,10 +135,9 @@ std::string Outline(const char* text) {
 }
 
 // Line and column count in the original text, the target as the finder normalised it.
-std::string ReferencesJson(const char* text, std::size_t length) {
+std::string ReferencesJson(const char* text, std::size_t length, bool utf8) {
     const std::string_view view(text, length);
     CLineCounter counter(view);
-    const bool utf8 = IsUtf8Text(view);
     std::string out;
     for (const TextReference& ref : FindReferences(view)) {
         const LineColumn at = counter.At(ref.offset);
@@ -214,7 +212,7 @@ int main(int argc, char** argv) {
         const std::string json = IndexJson(*doc, doc->IsLoaded());
         ok = WriteAll(json.data(), json.size());
     } else if (command == "refs") {
-        const std::string refs = ReferencesJson(doc->m_szOriginal, doc->OriginalLength());
+        const std::string refs = ReferencesJson(doc->m_szOriginal, doc->OriginalLength(), doc->IsUtf8());
         ok = WriteAll(refs.data(), refs.size());
     } else {
         const std::string outline = Outline(doc->m_szOriginal);
