@@ -49,7 +49,7 @@ foreach(program ${man_pages})
         COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
             ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}>
             -DTEMPLATE=${PROJECT_SOURCE_DIR}/resources/man/${program}.1.in -DOUTPUT=${page}
-            -DVERSION=${SCRIVOLO_VERSION_STRING} -DDATADIR=${CMAKE_INSTALL_FULL_DATADIR}
+            -DVERSION=${SCRIVOLO_VERSION_STRING}
             -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
         DEPENDS ${program} ${PROJECT_SOURCE_DIR}/resources/man/${program}.1.in
             ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake

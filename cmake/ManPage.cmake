@@ -3,7 +3,7 @@
 # them the description, and each "Name:" block its section, one .TP entry per indented line; the
 # template adds what the usage does not say (more description, exit status, files, environment):
 # @SYNOPSIS@ stands where the synopsis and the description go, @SECTIONS@ where the blocks go.
-# Takes PROGRAM, TEMPLATE, OUTPUT, VERSION, DATADIR.
+# Takes PROGRAM, TEMPLATE, OUTPUT, VERSION.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE usage RESULT_VARIABLE status
                 ERROR_VARIABLE errors)
@@ -87,7 +87,6 @@ file(READ ${TEMPLATE} page)
 string(REPLACE "@SYNOPSIS@" "${head}" page "${page}")
 string(REPLACE "@SECTIONS@" "${body}" page "${page}")
 string(REPLACE "@VERSION@" "${VERSION}" page "${page}")
-string(REPLACE "@DATADIR@" "${DATADIR}" page "${page}")
 set(old "")
 if(EXISTS ${OUTPUT})
     file(READ ${OUTPUT} old)
