@@ -145,6 +145,8 @@ private:
         format.tabWidth = std::max<qreal>(1, TAB_COLUMNS * metrics.horizontalAdvance(QLatin1Char(' ')));
         const QBrush foreground = charFormat.foreground();
         format.color = foreground.style() == Qt::NoBrush ? QColor(Qt::black) : foreground.color();
+        if (charFormat.hasProperty(PRINT_FOREGROUND_PROPERTY))
+            format.color = charFormat.colorProperty(PRINT_FOREGROUND_PROPERTY);
         if (charFormat.hasProperty(QTextFormat::BackgroundBrush))
             format.background = charFormat.background();
         format.bDrawsBlanks =

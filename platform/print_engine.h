@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QRectF>
+#include <QTextFormat>
 #include <QVector>
 
 class QPagedPaintDevice;
@@ -10,6 +11,10 @@ class QPaintDevice;
 class QPainter;
 class QPrinter;
 class QTextDocument;
+
+// A character format may carry, in this property, the colour that it prints in where the screen shows
+// another (light text on a dark page); sheets are always white.
+inline constexpr int PRINT_FOREGROUND_PROPERTY = QTextFormat::UserProperty + 1;
 
 // Half an inch on every side of the paper, in twips (1440 to the inch, 20 to the point).
 inline constexpr int PRINT_MARGIN_TWIPS = 720;

@@ -143,15 +143,25 @@ void CRichEditCtrl::GetSel(long& nStart, long& nEnd) const {
     nEnd = cursor.selectionEnd();
 }
 
+QTextCharFormat CRichEditCtrl::ScreenFormat(const CHARFORMAT& cf) const {
+    QTextCharFormat format = ToQTextCharFormat(cf);
+    if (m_screenColorMap && (cf.dwMask & CFM_COLOR) && !(cf.dwEffects & CFE_AUTOCOLOR)) {
+        format.setProperty(PRINT_FOREGROUND_PROPERTY, format.foreground().color());
+        const COLORREF shown = m_screenColorMap(cf.crTextColor);
+        format.setForeground(QColor(GetRValue(shown), GetGValue(shown), GetBValue(shown)));
+    }
+    return format;
+}
+
 void CRichEditCtrl::SetSelectionCharFormat(const CHARFORMAT& cf) {
     if (m_bTextPending && m_bSelectAllPending) {
-        m_pendingFormat.merge(ToQTextCharFormat(cf));
+        m_pendingFormat.merge(ScreenFormat(cf));
         return;
     }
     Flush();
     if (!m_bRedrawOff || m_selection.isNull())
         m_selection = m_pEdit->textCursor();
-    m_selection.mergeCharFormat(ToQTextCharFormat(cf));
+    m_selection.mergeCharFormat(ScreenFormat(cf));
 }
 
 long CRichEditCtrl::LineIndex(long nLine) const {

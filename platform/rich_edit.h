@@ -15,6 +15,7 @@
 #include <QTextEdit>
 
 #include <cstddef>
+#include <functional>
 
 class QMenu;
 class QMimeData;
@@ -54,6 +55,9 @@ public:
     // FALSE suspends painting (and groups the edits); TRUE resumes and repaints once.
     void SetRedraw(bool bRedraw);
     void SetNoWrap();
+    // Formats set from now on show each colour through map (none: as given) and print in the colour
+    // given, so that a dark page changes neither the settings nor the sheets.
+    void SetScreenColorMap(std::function<COLORREF(COLORREF)> map) { m_screenColorMap = std::move(map); }
 
     QPlainTextEdit* Widget() const { return m_pEdit; }
 
@@ -73,6 +77,8 @@ private:
     QTextCursor m_selection;
     bool m_bRedrawOff = false;
     bool m_bEditBlockOpen = false;
+    std::function<COLORREF(COLORREF)> m_screenColorMap;
+    QTextCharFormat ScreenFormat(const CHARFORMAT& cf) const;
 };
 
 // Kinds of marks laid over the text without changing its formats; each kind is set as a whole.

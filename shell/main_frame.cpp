@@ -46,6 +46,11 @@ CMainFrame::CMainFrame() {
     OnCommand<CMainFrame>(ID_TOGGLE_FILE_TABS, &CMainFrame::OnToggleFileTabs);
     OnUpdateCommand<CMainFrame>(ID_TOGGLE_FILE_TABS, &CMainFrame::OnUpdateToggleFileTabs);
     OnUpdateCommand<CMainFrame>(ID_VIEW_STATUS_BAR, &CMainFrame::OnUpdateViewStatusBar);
+    OnCommand(ID_VIEW_DARK_BACKGROUND, [] { CQuilletView::SetDarkBackgroundOfAllViews(!g_bDarkBackground); });
+    OnUpdateCommand(ID_VIEW_DARK_BACKGROUND, [](CCmdUI* ui) {
+        ui->Enable(TRUE);
+        ui->SetCheck(g_bDarkBackground ? 1 : 0);
+    });
     // The window commands need a document window.
     for (UINT id : {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_FILE_CLOSE})
         OnUpdateCommand(id, [this](CCmdUI* ui) { ui->Enable(MDIGetActive() != nullptr); });

@@ -49,29 +49,14 @@ void CQuilletView::ShowText(DisplayMode mode) {
     const CQuilletDoc* doc = GetDocument();
     const bool first = m_bFirstUpdate;
 
-    // Copies: the settings may change while the text is laid out by a later update. The size is the
-    // widget's, so that zooming needs no pass over the text.
-    CHARFORMAT cfDefault = g_cfDefault;
-    CHARFORMAT cfSection = g_cfSection;
-    CHARFORMAT cfHeaderFooter = g_cfHeaderFooter;
-    for (CHARFORMAT* cf : {&cfDefault, &cfSection, &cfHeaderFooter})
-        cf->dwMask &= ~CFM_SIZE;
-
-    if (doc != nullptr)
+    if (doc != nullptr) {
         UpdateViewFont(g_cfDefault);
+        UpdatePalette();
+    }
 
     ctrl.SetRedraw(false);
-    if (doc != nullptr) {
-        const RfcText text = doc->Text(mode);
-        ctrl.SetWindowText(text.text, text.length, doc->IsUtf8() ? TextCodec::Utf8 : TextCodec::Windows1252);
-        ctrl.SetSel(0, -1);
-        ctrl.SetSelectionCharFormat(cfDefault);
-        m_mode = mode;
-        // Sections first: a heading beside a page break ends in the header and footer format.
-        FormatLines(text.sectionLines, cfSection, FALSE);
-        if (text.pageLines != nullptr)
-            FormatLines(*text.pageLines, cfHeaderFooter, TRUE);
-    }
+    if (doc != nullptr)
+        LoadText(*doc, mode);
     ctrl.LineScroll(-ctrl.GetFirstVisibleLine());
     ctrl.SetSel(0, 0);
     PushPosition(0);
@@ -86,6 +71,71 @@ void CQuilletView::ShowText(DisplayMode mode) {
     if (CFrameWnd* frame = GetParentFrame())
         frame->OnViewShowsText(this, first);
     wait.Restore();
+}
+
+void CQuilletView::LoadText(const CQuilletDoc& doc, DisplayMode mode) {
+    // Copies: the settings may change while the text is laid out by a later update. The size is the
+    // widget's, so that zooming needs no pass over the text.
+    CHARFORMAT cfDefault = g_cfDefault;
+    CHARFORMAT cfSection = g_cfSection;
+    CHARFORMAT cfHeaderFooter = g_cfHeaderFooter;
+    for (CHARFORMAT* cf : {&cfDefault, &cfSection, &cfHeaderFooter})
+        cf->dwMask &= ~CFM_SIZE;
+
+    CRichEditCtrl& ctrl = GetRichEditCtrl();
+    // On a dark page each configured colour shows as its dark counterpart and still prints as itself.
+    ctrl.SetScreenColorMap(g_bDarkBackground ? &DarkTextColor : nullptr);
+    const RfcText text = doc.Text(mode);
+    ctrl.SetWindowText(text.text, text.length, doc.IsUtf8() ? TextCodec::Utf8 : TextCodec::Windows1252);
+    ctrl.SetSel(0, -1);
+    ctrl.SetSelectionCharFormat(cfDefault);
+    m_mode = mode;
+    // Sections first: a heading beside a page break ends in the header and footer format.
+    FormatLines(text.sectionLines, cfSection, FALSE);
+    if (text.pageLines != nullptr)
+        FormatLines(*text.pageLines, cfHeaderFooter, TRUE);
+}
+
+void CQuilletView::UpdatePalette() {
+    QPalette palette = QApplication::palette(this);
+    if (g_bDarkBackground) {
+        const COLORREF page = DARK_BACKGROUND_COLOR;
+        palette.setColor(QPalette::Base, QColor(GetRValue(page), GetGValue(page), GetBValue(page)));
+        const COLORREF text = DarkTextColor(RGB(0, 0, 0));
+        palette.setColor(QPalette::Text, QColor(GetRValue(text), GetGValue(text), GetBValue(text)));
+        palette.setColor(QPalette::Highlight, QColor(38, 79, 120));
+        palette.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    }
+    setPalette(palette);
+    SetFindHighlightColor(g_bDarkBackground ? QColor(96, 80, 16) : QColor(255, 232, 128));
+}
+
+void CQuilletView::ApplyBackground() {
+    const CQuilletDoc* doc = GetDocument();
+    if (doc == nullptr)
+        return;
+    UpdatePalette();
+    // The text is laid out again in the colours of the page; the reader stays where they were.
+    CRichEditCtrl& ctrl = GetRichEditCtrl();
+    const int top = verticalScrollBar()->value();
+    const int left = horizontalScrollBar()->value();
+    const QTextCursor cursor = textCursor();
+    ctrl.SetRedraw(false);
+    LoadText(*doc, m_mode);
+    ctrl.SetSel(cursor.anchor(), cursor.position());
+    ctrl.SetRedraw(true);
+    verticalScrollBar()->setValue(top);
+    horizontalScrollBar()->setValue(left);
+}
+
+void CQuilletView::SetDarkBackgroundOfAllViews(bool bDark) {
+    const bool bChanged = (g_bDarkBackground != 0) != bDark;
+    StoreDarkBackground(bDark ? 1 : 0);
+    if (!bChanged)
+        return;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* view = dynamic_cast<CQuilletView*>(widget))
+            view->ApplyBackground();
 }
 
 void CQuilletView::UpdateViewFont(const CHARFORMAT& cfDefault) {

@@ -50,6 +50,11 @@ public:
     static void SetZoomOfAllViews(int percent);
     // Shows the text at the zoom of the settings, keeping the top line in place.
     void ApplyZoom();
+    // The dark background is one for all views as well; the choice is stored even when it is what
+    // the desktop gave, so that it no longer follows the desktop.
+    static void SetDarkBackgroundOfAllViews(bool bDark);
+    // Shows the page and the text in the colours of the background setting, keeping the place.
+    void ApplyBackground();
 
 protected:
     // Ctrl and the wheel zoom; one step per notch, touchpads adding up their small steps.
@@ -62,6 +67,9 @@ private:
     // The widget's font: the face of the ordinary text's format at its zoomed size, which every line
     // shows at, since the formats applied to the text leave the size to it.
     void UpdateViewFont(const CHARFORMAT& cfDefault);
+    void UpdatePalette();
+    // Sets the text of the mode and applies the formats, with painting suspended by the caller.
+    void LoadText(const CQuilletDoc& doc, DisplayMode mode);
     CNavigationHistory m_history;
     int m_nWheelDelta = 0;
     double m_dPrintPointSize = 10;

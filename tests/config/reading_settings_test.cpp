@@ -3,6 +3,9 @@
 #include "profile_fixture.h"
 #include "reading_settings.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 TEST(ZoomLadder, StepsAlongTheLevelsAndHoldsAtTheEnds) {
@@ -53,6 +56,60 @@ TEST_F(ReadingSettingsTest, WithoutAChoiceTheBackgroundFollowsTheDesktop) {
     StoreDarkBackground(0);
     LoadReadingSettings(true);
     EXPECT_EQ(g_bDarkBackground, 0);
+}
+
+// Hue in degrees, saturation and lightness from 0 to 1, by the usual formulas.
+struct HueSatLight {
+    double hue = 0;
+    double sat = 0;
+    double light = 0;
+};
+HueSatLight Hsl(COLORREF c) {
+    const double r = GetRValue(c) / 255.0, g = GetGValue(c) / 255.0, b = GetBValue(c) / 255.0;
+    const double hi = std::max({r, g, b}), lo = std::min({r, g, b}), d = hi - lo;
+    HueSatLight out;
+    out.light = (hi + lo) / 2;
+    if (d == 0)
+        return out;
+    out.sat = d / (1 - std::abs(2 * out.light - 1));
+    const double h = hi == r ? std::fmod((g - b) / d + 6, 6) : hi == g ? (b - r) / d + 2 : (r - g) / d + 4;
+    out.hue = h * 60;
+    return out;
+}
+
+TEST(DarkColours, EveryColourKeepsItsHueAndReadsOnTheDarkPage) {
+    struct Case {
+        const char* name;
+        COLORREF configured;
+    };
+    const CDefaultSet& defaults = GetDefaultSet();
+    const Case cases[] = {
+        {"ordinary text by default", defaults.cfDefault.crTextColor},
+        {"section headings by default", defaults.cfSection.crTextColor},
+        {"headers and footers by default", defaults.cfHeaderFooter.crTextColor},
+        {"pure blue", RGB(0, 0, 255)},
+        {"dark red", RGB(128, 0, 0)},
+        {"yellow", RGB(255, 255, 0)},
+        {"mid grey", RGB(128, 128, 128)},
+        {"white", RGB(255, 255, 255)},
+        {"pale green", RGB(200, 240, 200)},
+        {"a stored colour with a high byte", 0xFF00C000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const COLORREF dark = DarkTextColor(c.configured);
+        EXPECT_GE(ContrastRatio(dark, DARK_BACKGROUND_COLOR), DARK_MIN_CONTRAST);
+        EXPECT_EQ(dark >> 24, 0u);
+        if (Hsl(c.configured & 0xFFFFFF).sat > 0.2) {
+            EXPECT_NEAR(Hsl(dark).hue, Hsl(c.configured & 0xFFFFFF).hue, 4.0);
+        }
+    }
+    // Dark colours turn light by their lightness alone where that is readable already.
+    EXPECT_EQ(DarkTextColor(RGB(0, 0, 0)), RGB(255, 255, 255));
+    EXPECT_NEAR(Hsl(DarkTextColor(RGB(0, 0, 50))).light, 1 - Hsl(RGB(0, 0, 50)).light, 0.01);
+    // The contrast formula at its ends.
+    EXPECT_NEAR(ContrastRatio(RGB(0, 0, 0), RGB(255, 255, 255)), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(RGB(90, 90, 90), RGB(90, 90, 90)), 1.0, 1e-9);
 }
 
 } // namespace

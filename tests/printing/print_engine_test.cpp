@@ -426,6 +426,27 @@ TEST_F(FormatRangeTest, PrintsTheColourAndWeightOfEachLine) {
     EXPECT_GT(Ink(boldTop, boldBottom), Ink(plainTop, plainBottom) * 5 / 4) << "bold is heavier";
 }
 
+// A screen showing light text on a dark page keeps, in each format, the colour that it prints in.
+TEST_F(FormatRangeTest, PrintsTheColourThatAFormatKeepsForPrintingOverTheOneItShows) {
+    const QString text = QStringLiteral("HHHHHHHHHHHHHHHHHHHH");
+    const auto doc = MakeDocument({text, text});
+    QTextCharFormat shownLight;
+    shownLight.setForeground(QColor(235, 235, 235));
+    shownLight.setProperty(PRINT_FOREGROUND_PROPERTY, QColor(Qt::black));
+    FormatLine(*doc, 0, shownLight);
+    QTextCharFormat lightOnly;
+    lightOnly.setForeground(QColor(235, 235, 235));
+    FormatLine(*doc, 1, lightOnly);
+    const qreal lh = LineHeight();
+
+    QPainter painter(&image);
+    FormatRange(painter, *doc, QRectF(10, 10, 500, 380), 0, -1, true);
+    painter.end();
+    EXPECT_LT(Darkest(10, static_cast<int>(10 + lh)), 40) << "the kept colour prints";
+    EXPECT_GT(Darkest(static_cast<int>(10 + lh), static_cast<int>(10 + 2 * lh)), 200)
+        << "without one, the format's own colour prints";
+}
+
 // --- Printing to PDF -----------------------------------------------------------------------------
 
 TEST_F(PrintTest, EachPageBreakStartsAPrintedSheet) {
