@@ -1,6 +1,7 @@
 // The document's load and its indexing, beside a floor: one pass counting the line feeds of the
 // same bytes, the least that any line-based processing of the text must do.
 #include "bench_inputs.h"
+#include "reference_finder.h"
 #include "rfc_document.h"
 
 #include <benchmark/benchmark.h>
@@ -66,6 +67,23 @@ void BM_Index(benchmark::State& state, const BenchInput* input) {
     state.counters["sections"] = static_cast<double>(ScanSectionHeadings(doc->m_szOriginal).size());
 }
 
+// Every reference of the original text in one pass, as scrivolo-text refs finds them; the view
+// itself only looks at the lines in sight.
+void BM_FindReferences(benchmark::State& state, const BenchInput* input) {
+    static const auto doc = std::make_unique<LoadOnlyDocument>();
+    BenchFile file(input->bytes);
+    doc->LoadRfc(&file);
+    const std::string_view text(doc->m_szOriginal, doc->OriginalLength());
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const auto refs = FindReferences(text);
+        found = refs.size();
+        benchmark::DoNotOptimize(refs.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->bytes.size()));
+    state.counters["references"] = static_cast<double>(found);
+}
+
 } // namespace
 
 void RegisterCoreBenchmarks() {
@@ -76,6 +94,8 @@ void RegisterCoreBenchmarks() {
         benchmark::RegisterBenchmark(("BM_LoadRfc/" + input.name).c_str(), BM_LoadRfc, &input)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("BM_Index/" + input.name).c_str(), BM_Index, &input)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_FindReferences/" + input.name).c_str(), BM_FindReferences, &input)
             ->Unit(benchmark::kMicrosecond);
     }
     const BenchInput& formFeeds = PathologicalInput("formfeeds");

@@ -21,6 +21,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -90,6 +91,26 @@ void BM_OpenAndShow(benchmark::State& state, std::string path) {
         CloseAll();
         state.ResumeTiming();
     }
+}
+
+// The open as above, and then the underline of the references in sight, which follows the first
+// paint once the events are handled.
+void BM_OpenShowAndMarkReferences(benchmark::State& state, std::string path) {
+    std::size_t marks = 0;
+    for (auto _ : state) {
+        CQuilletView* view = Open(path);
+        if (view == nullptr) {
+            state.SkipWithError("cannot open the file");
+            break;
+        }
+        Paint(view->viewport());
+        Paint(view->viewport());
+        marks = static_cast<std::size_t>(view->Highlights(HighlightLayer::References).size());
+        state.PauseTiming();
+        CloseAll();
+        state.ResumeTiming();
+    }
+    state.counters["marks"] = static_cast<double>(marks);
 }
 
 void BM_QtFloor(benchmark::State& state, std::string path) {
@@ -177,6 +198,23 @@ void BM_GoToLineAndPaint(benchmark::State& state, std::string path) {
     GoToLine(state, path, true);
 }
 
+// A scroll to anywhere in the text, the references of the new lines found and underlined, painted.
+void BM_ScrollAndMarkReferences(benchmark::State& state, std::string path) {
+    CQuilletView* view = Open(path);
+    if (view == nullptr) {
+        state.SkipWithError("cannot open the file");
+        return;
+    }
+    QScrollBar* bar = view->verticalScrollBar();
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> pick(0, bar->maximum());
+    for (auto _ : state) {
+        bar->setValue(pick(random));
+        Paint(view->viewport());
+    }
+    CloseAll();
+}
+
 long ResidentKiB() {
     std::ifstream statm("/proc/self/statm");
     long size = 0;
@@ -256,11 +294,13 @@ void RegisterGuiBenchmarks() {
     const Entry entries[] = {{"BM_DocumentMemory", BM_DocumentMemory},
                              {"BM_QtFloorMemory", BM_QtFloorMemory},
                              {"BM_OpenAndShow", BM_OpenAndShow},
+                             {"BM_OpenShowAndMarkReferences", BM_OpenShowAndMarkReferences},
                              {"BM_QtFloor", BM_QtFloor},
                              {"BM_PrintToPdf", BM_PrintToPdf},
                              {"BM_ModeSwitch", BM_ModeSwitch},
                              {"BM_GoToLine", BM_GoToLine},
-                             {"BM_GoToLineAndPaint", BM_GoToLineAndPaint}};
+                             {"BM_GoToLineAndPaint", BM_GoToLineAndPaint},
+                             {"BM_ScrollAndMarkReferences", BM_ScrollAndMarkReferences}};
     for (const BenchInput& input : BenchInputs()) {
         const std::string path = dir.filePath(QString::fromStdString(input.name + ".txt")).toStdString();
         std::ofstream(path, std::ios::binary)
@@ -271,7 +311,8 @@ void RegisterGuiBenchmarks() {
             bench->Unit(benchmark::kMillisecond);
             if (std::string(e.name).find("Memory") != std::string::npos)
                 bench->Iterations(1);
-            if (std::string(e.name).rfind("BM_GoToLine", 0) == 0)
+            if (std::string(e.name).rfind("BM_GoToLine", 0) == 0 ||
+                std::string(e.name) == "BM_ScrollAndMarkReferences")
                 bench->Unit(benchmark::kMicrosecond);
         }
     }

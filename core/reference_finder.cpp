@@ -296,6 +296,7 @@ std::size_t CScanner::ScanBracket(std::size_t p) {
 std::size_t CScanner::ScanPart(std::size_t p, bool appendix) {
     if (!LeftBoundary(p))
         return npos;
+
     // The capitalised word and, in older RFCs, the lower-case one.
     const char* const singular =
         appendix ? (At(p) == 'A' ? "Appendix" : "appendix") : (At(p) == 'S' ? "Section" : "section");
@@ -307,7 +308,9 @@ std::size_t CScanner::ScanPart(std::size_t p, bool appendix) {
         many = false;
         q = Word(p, singular);
     }
-    if (q == npos)
+    // "Appendix A." in the first column is the appendix's own heading; indented, in the table of
+    // contents, it points at it.
+    if (q == npos || (appendix && !many && (p == 0 || m_text[p - 1] == '\n')))
         return npos;
 
     struct Item {
@@ -517,6 +520,26 @@ std::optional<RfcTarget> ParseRfcTarget(std::string_view target) {
         out.section.assign(target.substr(i + 1));
     }
     return out;
+}
+
+std::optional<uint32_t> FindSectionHeading(std::string_view text, const std::vector<uint32_t>& headingLines,
+                                           std::string_view number) {
+    if (number.empty() || headingLines.empty())
+        return std::nullopt;
+    std::optional<uint32_t> found;
+    std::size_t next = 0;
+    ForEachLine(text, [&](uint32_t line, std::string_view s) {
+        while (next < headingLines.size() && headingLines[next] < line)
+            ++next;
+        if (next == headingLines.size())
+            return true;
+        if (headingLines[next] == line && StartsWithNumber(s, number)) {
+            found = line;
+            return true;
+        }
+        return false;
+    });
+    return found;
 }
 
 std::optional<uint32_t> FindAppendixHeading(std::string_view text, std::string_view appendix) {

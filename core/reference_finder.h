@@ -36,6 +36,12 @@ struct RfcTarget {
 };
 std::optional<RfcTarget> ParseRfcTarget(std::string_view target);
 
+// The line of a numbered section's heading ("7.2"): the first of the heading lines (ascending line
+// numbers, as the section scanner finds them) whose text starts with the number followed by a space
+// or a dot. Empty when there is none.
+std::optional<uint32_t> FindSectionHeading(std::string_view text, const std::vector<uint32_t>& headingLines,
+                                           std::string_view number);
+
 // The line of the heading of an appendix or one of its subsections ("A", "B.2"): a line that
 // starts in the first column with "Appendix A" or, for a subsection, with "B.2" and a space or a
 // dot. The table of contents, being indented, is passed over. Empty when there is none.

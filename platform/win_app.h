@@ -30,6 +30,14 @@ public:
     // that are not UTF-8 open too.
     virtual CDocument* OpenDocumentFile(const CNativePath& path);
     CDocument* OpenDocumentFile(const QString& path) { return OpenDocumentFile(CNativePath::FromText(path)); }
+    // Opens a document known by its name rather than its path ("RFC9110", a draft's name) and
+    // shows the part that anchor names ("7.2"), when the program knows where such documents are
+    // kept. FALSE when it cannot and has not told the user why.
+    virtual BOOL OpenDocumentByName(const QString& name, const QString& anchor) {
+        (void)name;
+        (void)anchor;
+        return FALSE;
+    }
 
     void OnFileNew();
     void OnFileOpen();

@@ -50,6 +50,7 @@ const std::vector<CommandResource> kCommands = {
      nullptr},
     {ID_HISTORY_BACK, "", "back"},
     {ID_HISTORY_FORWARD, "", "forward"},
+    {ID_FOLLOW_REFERENCE, "Go to what the reference points at\nFollow Reference", nullptr},
 };
 
 const std::vector<MenuResource> kMenuNoDoc = {

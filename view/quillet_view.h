@@ -4,11 +4,27 @@
 
 #include "charformat.h"
 #include "navigation_history.h"
+#include "reference_finder.h"
 #include "resource.h"
 #include "rfc_document.h"
 #include "rich_edit.h"
 
+#include <QTimer>
+
+#include <optional>
+
+#include <string>
+#include <vector>
+
 class CQuilletDoc;
+
+// A reference of the shown text, in the control's character positions.
+struct CViewReference {
+    int nStart = 0;
+    int nLength = 0;
+    ReferenceKind kind = ReferenceKind::Section;
+    std::string target;
+};
 
 class CQuilletView : public CRichEditView {
 public:
@@ -36,6 +52,25 @@ public:
     // In the original mode each RFC page starts a sheet of its own; otherwise the text flows.
     bool OnPrint(QPrinter& printer) override;
 
+    // The reference whose characters hold the position, if any.
+    std::optional<CViewReference> ReferenceAt(int nPos) const;
+    // The reference under a point of the viewport, if the point is over one of its characters.
+    std::optional<CViewReference> ReferenceAtPoint(const QPoint& viewportPos) const;
+    // Follows a reference: a place of this text becomes a recorded jump, another document opens.
+    // A target that is not there is said in the status bar, and nothing changes.
+    void FollowReference(const CViewReference& ref);
+    // A section ("7.2") or appendix ("A.1") of this text, as a recorded jump; false when absent.
+    bool JumpToSection(const std::string& number);
+    // The line at the top with the caret at its start, recorded in the history.
+    void JumpToLine(uint32_t nLine);
+    // What the tooltip over a reference says.
+    static QString DescribeReference(const CViewReference& ref);
+    // References of the visible lines, as last underlined.
+    const std::vector<CViewReference>& VisibleReferences() const { return m_visibleRefs; }
+
+    void OnFollowReference();
+    void OnUpdateFollowReference(CCmdUI* pCmdUI);
+
     void OnBack();
     void OnForward();
     void OnUpdateBack(CCmdUI* pCmdUI);
@@ -59,6 +94,12 @@ public:
 protected:
     // Ctrl and the wheel zoom; one step per notch, touchpads adding up their small steps.
     void wheelEvent(QWheelEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     DisplayMode m_mode = DisplayMode::NoHeaderFooter;
@@ -73,4 +114,22 @@ private:
     CNavigationHistory m_history;
     int m_nWheelDelta = 0;
     double m_dPrintPointSize = 10;
+
+    // Finds the references of the lines from one block to another (both included).
+    std::vector<CViewReference> ReferencesOfBlocks(int nFirstBlock, int nLastBlock) const;
+    // Underlines the references of the lines in sight; runs once the scrolling or the text settles.
+    void UpdateReferenceMarks();
+    void ShowStatus(const QString& text) const;
+
+    std::vector<CViewReference> m_visibleRefs;
+    int m_nVisibleFirstBlock = -1;
+    int m_nVisibleLastBlock = -1;
+    QTimer m_refTimer;
+    // A press on a reference follows it at the release unless the mouse moved in between (a drag
+    // selects).
+    std::optional<CViewReference> m_pressedRef;
+    QPoint m_pressPos;
+    bool m_bOverReference = false;
+    // The reference that the context menu was opened on.
+    std::optional<CViewReference> m_contextRef;
 };

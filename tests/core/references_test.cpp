@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"Appendix",
                  "as in Appendix D and Appendix B.2.",
                  {{"Appendix D", K::Appendix, "D"}, {"Appendix B.2", K::Appendix, "B.2"}}},
+        FindCase{"AppendixHeadingIsNotAReference",
+                 "Appendix A.  Grammar\r\n   Appendix B.  Contents entry",
+                 {{"Appendix B", K::Appendix, "B"}}},
         FindCase{"Appendices",
                  "Appendices A.3 and C",
                  {{"Appendices A.3", K::Appendix, "A.3"}, {"C", K::Appendix, "C"}}},
@@ -203,6 +206,21 @@ TEST(HeadingLookupTest, FindsAppendixHeadingsOutsideTheContents) {
     EXPECT_EQ(FindAppendixHeading(kDocument, "A.10"), 10u);
     EXPECT_FALSE(FindAppendixHeading(kDocument, "B"));
     EXPECT_FALSE(FindAppendixHeading(kDocument, "A.2"));
+}
+
+TEST(HeadingLookupTest, FindsSectionHeadingsThroughTheIndex) {
+    const std::string text = "1.  Introduction\r\n"         // 0
+                             "   1.1.  In the contents\r\n" // 1: not a heading line
+                             "1.1.  Terms\r\n"              // 2
+                             "1.10. Tenth\r\n"              // 3
+                             "2 Plain\r\n";                 // 4
+    const std::vector<uint32_t> headings = {0, 2, 3, 4};
+    EXPECT_EQ(FindSectionHeading(text, headings, "1"), 0u);
+    EXPECT_EQ(FindSectionHeading(text, headings, "1.1"), 2u);
+    EXPECT_EQ(FindSectionHeading(text, headings, "1.10"), 3u);
+    EXPECT_EQ(FindSectionHeading(text, headings, "2"), 4u);
+    EXPECT_FALSE(FindSectionHeading(text, headings, "3"));
+    EXPECT_FALSE(FindSectionHeading(text, {0, 4}, "1.1")) << "only heading lines count";
 }
 
 TEST(HeadingLookupTest, FindsTheEntryOfACitation) {
