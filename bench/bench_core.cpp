@@ -70,7 +70,7 @@ void BM_Index(benchmark::State& state, const BenchInput* input) {
 // Every reference of the original text in one pass, as scrivolo-text refs finds them; the view
 // itself only looks at the lines in sight.
 void BM_FindReferences(benchmark::State& state, const BenchInput* input) {
-    static const auto doc = std::make_unique<LoadOnlyDocument>();
+    static const auto doc = std::make_unique<CRfcDocument>();
     BenchFile file(input->bytes);
     doc->LoadRfc(&file);
     const std::string_view text(doc->m_szOriginal, doc->OriginalLength());

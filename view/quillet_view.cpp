@@ -457,8 +457,8 @@ void CQuilletView::FollowReference(const CViewReference& ref) {
     }
     case ReferenceKind::Rfc:
     case ReferenceKind::Draft:
-        if (CWinApp* app = AfxGetApp(); app == nullptr || !app->OpenDocumentByName(target.section('#', 0, 0),
-                                                                                    target.section('#', 1)))
+        if (CWinApp* app = AfxGetApp();
+            app == nullptr || !app->OpenDocumentByName(target.section('#', 0, 0), target.section('#', 1)))
             ShowStatus(QStringLiteral("Cannot open %1.").arg(DescribeReference(ref)));
         return;
     case ReferenceKind::Url:

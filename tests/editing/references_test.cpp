@@ -140,7 +140,8 @@ TEST_F(ReferencesTest, ClickOnAnAddressOpensItOutside) {
         opened << url.toString();
         return true;
     });
-    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, PointOf(QStringLiteral("https://example.org"), 9));
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {},
+                      PointOf(QStringLiteral("https://example.org"), 9));
     SetDesktopOpener(nullptr);
     EXPECT_EQ(opened, QStringList{"https://example.org/spec"});
     EXPECT_EQ(History(), Lines{0});
@@ -214,8 +215,8 @@ TEST_F(ReferencesTest, UnderlinesTheReferencesOfTheVisibleLines) {
         }
         return texts;
     };
-    EXPECT_EQ(marked(),
-              (QStringList{"Section 3.1", "Appendix A", "[HTTP]", "Section 9", "[NOPE]", "Appendix Z"}));
+    EXPECT_EQ(marked(), (QStringList{"Section 3.1", "Appendix A", "[HTTP]", "Section 9", "[NOPE]",
+                                     "Appendix Z", "https://example.org/spec"}));
     const QTextBlock line = m_view->document()->findBlockByNumber(4);
     for (auto it = line.begin(); !it.atEnd(); ++it)
         EXPECT_FALSE(it.fragment().charFormat().fontUnderline());
