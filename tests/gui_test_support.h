@@ -1,9 +1,10 @@
-// Shared by the GUI test programs: one QApplication for the whole program on the offscreen platform,
-// a settings folder of each test's own, RFC-shaped fixtures written into a temporary folder, and
-// waiting on conditions instead of sleeping.
+// Shared by the GUI test programs: the one Qt environment of every test program
+// (qt_test_environment.h), a settings folder of each test's own, RFC-shaped fixtures written into a temporary
+// folder, and waiting on conditions instead of sleeping.
 #pragma once
 
 #include "profile.h"
+#include "qt_test_environment.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -26,41 +27,6 @@
 #include <vector>
 
 namespace gui_test {
-
-// The folder that the profile points at between tests, so that nothing ever reaches the user's
-// own settings, even a test that forgets its own folder.
-inline QString& FallbackSettingsRoot() {
-    static QString root;
-    return root;
-}
-
-class QtEnvironment : public testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        QStandardPaths::setTestModeEnabled(true);
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
-        m_settings = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(m_settings->isValid());
-        FallbackSettingsRoot() = m_settings->path();
-        CProfile::SetStorageRoot(FallbackSettingsRoot());
-    }
-    void TearDown() override {
-        m_settings.reset();
-        m_app.reset();
-    }
-
-private:
-    char m_name[24] = "scrivolo_gui_tests";
-    char* m_argv[2] = {m_name, nullptr};
-    int m_argc = 1;
-    std::unique_ptr<QApplication> m_app;
-    std::unique_ptr<QTemporaryDir> m_settings;
-};
-
-// One registration per program, whichever of its files include this header.
-inline testing::Environment* const g_pQtEnvironment = testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 // A settings folder for one test; the profile points back at the fallback afterwards.
 class ScopedSettings {

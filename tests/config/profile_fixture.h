@@ -3,6 +3,7 @@
 #pragma once
 
 #include "profile.h"
+#include "qt_test_environment.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,3 +1,4 @@
+#include "qt_test_environment.h"
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>

@@ -1,3 +1,4 @@
+#include "qt_test_environment.h"
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
