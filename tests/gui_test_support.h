@@ -171,16 +171,15 @@ inline RfcFixture MakeRfc(const RfcShape& shape = {}) {
     return f;
 }
 
-// The lines of a document text as the control shows them (CR LF and form feeds left out).
-inline std::vector<std::string> SplitLines(const char* text) {
-    std::vector<std::string> lines(1);
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (*p == '\n')
-            lines.emplace_back();
-        else if (*p != '\r' && *p != '\f')
-            lines.back() += *p;
-    }
-    return lines;
+// The lines of a file or a document text as the view shows them: line ends and form feeds left
+// out, UTF-8 decoded.
+inline QStringList ShownLines(const QByteArray& bytes) {
+    QString text = QString::fromUtf8(bytes);
+    text.remove(u'\r').remove(u'\f');
+    return text.split(u'\n');
+}
+inline QStringList ShownLines(const char* text) {
+    return ShownLines(QByteArray(text));
 }
 
 // Closes any modal dialog or popup that opens while it lives, recording its title, so that a test

@@ -76,7 +76,7 @@ TEST_F(EditingTest, ContextMenuCommandsRunInTheClickedWindow) {
     ASSERT_FALSE(firstFrame->m_wndSectionIndexBarNoHF.IsWindowVisible());
     EXPECT_EQ(RightClick(first, QStringLiteral("Reserve header and footer")), kEntries);
     EXPECT_EQ(first->GetMode(), DisplayMode::NoHeaderFooter);
-    EXPECT_EQ(first->toPlainText(), editing_test::ShownLines(NoHFBytes(first->GetDocument())).join(u'\n'));
+    EXPECT_EQ(first->toPlainText(), gui_test::ShownLines(NoHFBytes(first->GetDocument())).join(u'\n'));
     EXPECT_FALSE(firstFrame->m_wndSectionIndexBar.IsWindowVisible());
     EXPECT_TRUE(firstFrame->m_wndSectionIndexBarNoHF.IsWindowVisible());
     EXPECT_EQ(second->GetMode(), DisplayMode::Original);

@@ -17,7 +17,7 @@ QString ClipboardText() {
 
 TEST_F(EditingTest, CopyPutsThePlainTextOfTheSelectionOnTheClipboard) {
     const gui_test::RfcFixture rfc = gui_test::MakeRfc();
-    const QStringList lines = editing_test::ShownLines(rfc.bytes);
+    const QStringList lines = gui_test::ShownLines(rfc.bytes);
     for (const bool crlf : {true, false}) {
         SCOPED_TRACE(crlf ? "CR LF file" : "LF file");
         CQuilletView* view = StartOn(crlf ? WithCrLf(rfc.bytes) : rfc.bytes);
@@ -80,7 +80,7 @@ TEST_F(EditingTest, CopyIsDisabledWithoutASelectionAndTheKeysFollowIt) {
     EXPECT_EQ(ClipboardText(), before);
 
     // A selection made with the keyboard enables Copy at idle time; both keys copy it.
-    const QStringList lines = editing_test::ShownLines(rfc.bytes);
+    const QStringList lines = gui_test::ShownLines(rfc.bytes);
     ctrl.SetSel(ctrl.LineIndex(4), ctrl.LineIndex(4));
     QTest::keyClick(view, Qt::Key_End, Qt::ShiftModifier);
     EXPECT_TRUE(gui_test::WaitFor([&] { return copy->isEnabled(); }));

@@ -27,13 +27,6 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace editing_test {
 
-// The lines of a fixture as the view shows them: line ends and form feeds left out.
-inline QStringList ShownLines(const QByteArray& bytes) {
-    QString text = QString::fromUtf8(bytes);
-    text.remove(u'\r').remove(u'\f');
-    return text.split(u'\n');
-}
-
 // The first line holding what, -1 when none does.
 inline int FirstLineWith(const QStringList& lines, const QString& what, Qt::CaseSensitivity cs) {
     for (int i = 0; i < lines.size(); ++i)

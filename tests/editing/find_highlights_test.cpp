@@ -67,7 +67,7 @@ TEST_F(FindHighlightsTest, MatchesInSightAreHighlightedCountedOverTheTextAndClea
     CQuilletView* view = StartOn(rfc.bytes);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(Activate());
-    const QStringList lines = editing_test::ShownLines(rfc.bytes);
+    const QStringList lines = gui_test::ShownLines(rfc.bytes);
     const QString what = QStringLiteral("reader");
     const int total = ReferenceCount(lines, what, false, false);
     ASSERT_GT(total, 100);
@@ -103,7 +103,7 @@ TEST_F(FindHighlightsTest, TheSearchOptionsDecideWhatIsCountedAndMarked) {
     const gui_test::RfcFixture rfc = gui_test::MakeRfc({4, 40, 8, true});
     CQuilletView* view = StartOn(rfc.bytes);
     ASSERT_NE(view, nullptr);
-    const QStringList lines = editing_test::ShownLines(rfc.bytes);
+    const QStringList lines = gui_test::ShownLines(rfc.bytes);
     struct Case {
         const char* what;
         bool matchCase;

@@ -74,7 +74,7 @@ TEST_F(EditingTest, FindNextIsDisabledUntilASearchTextIsEnteredThenRepeatsIt) {
     EXPECT_FALSE(fields.findNext->isEnabled());
 
     const QString what = QStringLiteral("line 5:");
-    const QStringList lines = editing_test::ShownLines(rfc.bytes);
+    const QStringList lines = gui_test::ShownLines(rfc.bytes);
     QList<int> expected;
     for (int i = 0; i < lines.size(); ++i)
         if (lines[i].contains(what))
@@ -104,7 +104,7 @@ TEST_F(EditingTest, FindGoesForwardAndBackwardFromTheSelectionAndGoesRound) {
     CQuilletView* view = StartOn(rfc.bytes);
     ASSERT_NE(view, nullptr);
     const QString what = QStringLiteral("line 3:");
-    const QStringList lines = editing_test::ShownLines(rfc.bytes);
+    const QStringList lines = gui_test::ShownLines(rfc.bytes);
     QList<int> at;
     for (int i = 0; i < lines.size(); ++i)
         if (lines[i].contains(what))
@@ -161,7 +161,7 @@ TEST_F(EditingTest, FindAfterATreeJumpGoesOnBelowTheEntry) {
         if (heading == nullptr && h.line > rfc.PageStart(4))
             heading = &h;
     ASSERT_NE(heading, nullptr);
-    const QStringList lines = editing_test::ShownLines(rfc.bytes);
+    const QStringList lines = gui_test::ShownLines(rfc.bytes);
     const QString what = QStringLiteral("line 5:");
     int below = -1;
     for (int i = static_cast<int>(heading->line); i < lines.size() && below < 0; ++i)
@@ -187,7 +187,7 @@ TEST_F(EditingTest, FindHonoursMatchCaseAndWholeWordAndSaysWhenNothingIsFound) {
     const gui_test::RfcFixture rfc = gui_test::MakeRfc();
     CQuilletView* view = StartOn(rfc.bytes);
     ASSERT_NE(view, nullptr);
-    const QStringList lines = editing_test::ShownLines(rfc.bytes);
+    const QStringList lines = gui_test::ShownLines(rfc.bytes);
     FindFields fields = OpenFind(Main());
     ASSERT_TRUE(fields.Complete());
 

@@ -21,7 +21,7 @@ TEST_F(EditingTest, TypingPastingDeletingCuttingAndDroppingChangeNothing) {
         const QByteArray original = OriginalBytes(doc);
         const QByteArray noHF = NoHFBytes(doc);
         const QString shown = view->toPlainText();
-        ASSERT_EQ(shown, editing_test::ShownLines(showOriginal ? original : noHF).join(u'\n'));
+        ASSERT_EQ(shown, gui_test::ShownLines(showOriginal ? original : noHF).join(u'\n'));
         ASSERT_TRUE(Activate());
         view->setFocus();
         // No input method is offered the text, and one that composes anyway changes nothing (below).

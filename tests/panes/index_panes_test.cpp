@@ -61,9 +61,10 @@ TEST_F(PanesTest, TreesHoldTheIndexOfTheirTexts) {
         if (row.line > 13)
             row.line -= 7;
     EXPECT_EQ(Rows(frame->m_wndSectionIndexBarNoHF.m_wndTree), sectionsNoHF);
-    const std::vector<std::string> noHFLines = gui_test::SplitLines(ViewOf(frame)->GetDocument()->m_szNoHF);
+    const QStringList noHFLines = gui_test::ShownLines(ViewOf(frame)->GetDocument()->m_szNoHF);
     for (const TreeRow& row : sectionsNoHF)
-        EXPECT_EQ(noHFLines.at(row.line), row.text) << "an item's data is its line in its own text";
+        EXPECT_EQ(noHFLines.at(row.line).toStdString(), row.text)
+            << "an item's data is its line in its own text";
 
     EXPECT_EQ(Rows(frame->m_wndPageIndexBar.m_wndTree),
               (std::vector<TreeRow>{{0, "Page 1", 0}, {0, "Page 2", 12}}));

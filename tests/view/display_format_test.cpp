@@ -81,17 +81,17 @@ TEST_F(ViewTest, PageBreakBeforeAnEmptyLastLineFormatsThatLineToo) {
 // The expected letter of every line of a generated RFC in the original mode.
 std::string ExpectedOriginalStyles(const gui_test::RfcFixture& rfc) {
     std::string styles;
-    const std::vector<std::string> lines = gui_test::SplitLines(rfc.bytes.constData());
+    const QStringList lines = gui_test::ShownLines(rfc.bytes);
     auto listed = [](const std::vector<uint32_t>& v, uint32_t n) {
         return std::find(v.begin(), v.end(), n) != v.end();
     };
     std::vector<uint32_t> headingLines;
     for (const gui_test::RfcHeading& h : rfc.headings)
         headingLines.push_back(h.line);
-    for (uint32_t n = 0; n < lines.size(); ++n) {
+    for (uint32_t n = 0; n < static_cast<uint32_t>(lines.size()); ++n) {
         const bool furniture = listed(rfc.formFeedLines, n) || (n > 0 && listed(rfc.formFeedLines, n - 1)) ||
                                listed(rfc.formFeedLines, n + 1);
-        if (lines[n].empty())
+        if (lines[n].isEmpty())
             styles += '-';
         else if (furniture)
             styles += 'H';
@@ -124,11 +124,11 @@ TEST_F(ViewTest, GeneratedRfcInBothModes) {
     ASSERT_EQ(view->GetMode(), DisplayMode::NoHeaderFooter);
     // Without headers and footers: headings by their text, no line in the header and footer format.
     std::string expected;
-    for (const std::string& line : gui_test::SplitLines(doc->m_szNoHF)) {
+    for (const QString& line : gui_test::ShownLines(doc->m_szNoHF)) {
         const bool heading =
             std::any_of(rfc.headings.begin(), rfc.headings.end(),
-                        [&](const gui_test::RfcHeading& h) { return h.text.toStdString() == line; });
-        expected += line.empty() ? '-' : heading ? 'S' : 'D';
+                        [&](const gui_test::RfcHeading& h) { return QString::fromLatin1(h.text) == line; });
+        expected += line.isEmpty() ? '-' : heading ? 'S' : 'D';
     }
     const std::string noHF = LineStyles(view);
     EXPECT_EQ(noHF, expected);

@@ -27,7 +27,7 @@ TEST_F(ViewTest, StartingModeComesFromTheSetting) {
         EXPECT_EQ(view->GetMode() == DisplayMode::Original, showOriginal != 0);
         const char* text = showOriginal ? doc->m_szOriginal.data() : doc->m_szNoHF.data();
         EXPECT_EQ(view->GetRichEditCtrl().GetLineCount(), LineFeeds(text) + 1);
-        EXPECT_EQ(view->document()->findBlockByNumber(0).text().toStdString(), gui_test::SplitLines(text)[0]);
+        EXPECT_EQ(view->document()->findBlockByNumber(0).text(), gui_test::ShownLines(text).at(0));
         EXPECT_TRUE(view->isReadOnly());
         EXPECT_EQ(view->lineWrapMode(), QPlainTextEdit::NoWrap);
         EXPECT_EQ(view->GetRichEditCtrl().GetFirstVisibleLine(), 0);
@@ -119,10 +119,8 @@ TEST_F(ViewTest, FullSizeRfcThroughBothModesAndTheHistory) {
     EXPECT_LT(ctrl.GetLineCount(), rfc.lineFeeds + 1);
     EXPECT_EQ(ctrl.GetFirstVisibleLine(), 0);
     // The same heading, now at its line in the text without headers and footers.
-    const std::vector<std::string> lines = gui_test::SplitLines(doc->m_szNoHF);
-    const auto found = std::find(lines.begin(), lines.end(), middle.text.toStdString());
-    ASSERT_NE(found, lines.end());
-    const long noHFLine = found - lines.begin();
+    const long noHFLine = gui_test::ShownLines(doc->m_szNoHF).indexOf(QString::fromLatin1(middle.text));
+    ASSERT_GE(noHFLine, 0);
     EXPECT_LT(noHFLine, static_cast<long>(middle.line));
     Jump(view, noHFLine);
     EXPECT_EQ(view->cursorForPosition(QPoint(4, 2)).block().text(), QString::fromLatin1(middle.text));
