@@ -7,6 +7,7 @@
 
 #include "afx_ids.h"
 #include "find_dialog.h"
+#include "find_fields.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -27,6 +28,8 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace editing_test {
 
+using gui_test::FindFields;
+
 // The first line holding what, -1 when none does.
 inline int FirstLineWith(const QStringList& lines, const QString& what, Qt::CaseSensitivity cs) {
     for (int i = 0; i < lines.size(); ++i)
@@ -34,63 +37,6 @@ inline int FirstLineWith(const QStringList& lines, const QString& what, Qt::Case
             return i;
     return -1;
 }
-
-// The find dialog's controls, found by their captions.
-struct FindFields {
-    QLineEdit* findWhat = nullptr;
-    QLineEdit* replaceWith = nullptr;
-    QCheckBox* matchCase = nullptr;
-    QCheckBox* wholeWord = nullptr;
-    QRadioButton* up = nullptr;
-    QRadioButton* down = nullptr;
-    QPushButton* findNext = nullptr;
-    QPushButton* replace = nullptr;
-    QPushButton* replaceAll = nullptr;
-
-    explicit FindFields(const QWidget& dialog) {
-        for (QLabel* label : dialog.findChildren<QLabel*>()) {
-            if (label->text() == QStringLiteral("Fi&nd what:"))
-                findWhat = qobject_cast<QLineEdit*>(label->buddy());
-            else if (label->text() == QStringLiteral("Re&place with:"))
-                replaceWith = qobject_cast<QLineEdit*>(label->buddy());
-        }
-        matchCase = Child<QCheckBox>(dialog, QStringLiteral("Match &case"));
-        wholeWord = Child<QCheckBox>(dialog, QStringLiteral("Match &whole word only"));
-        up = Child<QRadioButton>(dialog, QStringLiteral("&Up"));
-        down = Child<QRadioButton>(dialog, QStringLiteral("&Down"));
-        findNext = Child<QPushButton>(dialog, QStringLiteral("&Find Next"));
-        replace = Child<QPushButton>(dialog, QStringLiteral("&Replace"));
-        replaceAll = Child<QPushButton>(dialog, QStringLiteral("Replace &All"));
-    }
-    bool Complete() const {
-        return findWhat && replaceWith && matchCase && wholeWord && up && down && findNext && replace &&
-               replaceAll;
-    }
-    // Types the text to find over whatever the field held.
-    void TypeFindWhat(const QString& text) const {
-        findWhat->selectAll();
-        QTest::keyClick(findWhat, Qt::Key_Delete);
-        QTest::keyClicks(findWhat, text);
-    }
-    static void SetChecked(QAbstractButton* button, bool checked) {
-        if (button->isChecked() != checked)
-            button->click();
-    }
-    void SetOptions(bool bMatchCase, bool bWholeWord, bool bDown) const {
-        SetChecked(matchCase, bMatchCase);
-        SetChecked(wholeWord, bWholeWord);
-        (bDown ? down : up)->click();
-    }
-    static void Press(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-
-private:
-    template <typename T> static T* Child(const QWidget& parent, const QString& text) {
-        for (T* child : parent.findChildren<T*>())
-            if (child->text() == text)
-                return child;
-        return nullptr;
-    }
-};
 
 class EditingTest : public gui_test::AppTest {
 protected:

@@ -10,42 +10,27 @@
 #include <gtest/gtest.h>
 
 #include "find_dialog.h"
+#include "find_fields.h"
 
 namespace {
 
-// The dialog is driven through the widgets a user sees, found by their captions.
-template <typename T> T* Child(const QWidget& parent, const QString& text) {
-    for (T* child : parent.findChildren<T*>()) {
-        if (child->text() == text)
-            return child;
-    }
-    return nullptr;
-}
-
-QLineEdit* FieldOf(const QWidget& dialog, const QString& label) {
-    QLabel* caption = Child<QLabel>(dialog, label);
-    return caption == nullptr ? nullptr : qobject_cast<QLineEdit*>(caption->buddy());
-}
-
 class FindDialogTest : public ::testing::Test {
 protected:
+    // The dialog is driven through the widgets a user sees, found by their captions.
     void SetUp() override {
-        findWhat = FieldOf(dialog, QStringLiteral("Fi&nd what:"));
-        replaceWith = FieldOf(dialog, QStringLiteral("Re&place with:"));
-        findNext = Child<QPushButton>(dialog, QStringLiteral("&Find Next"));
-        replace = Child<QPushButton>(dialog, QStringLiteral("&Replace"));
-        replaceAll = Child<QPushButton>(dialog, QStringLiteral("Replace &All"));
-        cancel = Child<QPushButton>(dialog, QStringLiteral("Cancel"));
-        wholeWord = Child<QCheckBox>(dialog, QStringLiteral("Match &whole word only"));
-        matchCase = Child<QCheckBox>(dialog, QStringLiteral("Match &case"));
-        up = Child<QRadioButton>(dialog, QStringLiteral("&Up"));
-        down = Child<QRadioButton>(dialog, QStringLiteral("&Down"));
-        for (QGroupBox* box : dialog.findChildren<QGroupBox*>()) {
-            if (box->title() == QStringLiteral("Direction"))
-                direction = box;
-        }
-        ASSERT_TRUE(findWhat && replaceWith && findNext && replace && replaceAll && cancel && wholeWord &&
-                    matchCase && up && down && direction);
+        const gui_test::FindFields f(dialog);
+        ASSERT_TRUE(f.Complete());
+        findWhat = f.findWhat;
+        replaceWith = f.replaceWith;
+        findNext = f.findNext;
+        replace = f.replace;
+        replaceAll = f.replaceAll;
+        cancel = f.cancel;
+        wholeWord = f.wholeWord;
+        matchCase = f.matchCase;
+        up = f.up;
+        down = f.down;
+        direction = f.direction;
     }
 
     CFindReplaceDialog dialog;
