@@ -56,7 +56,7 @@ protected:
             return;
         m_view = StartOn(ReferenceFixture());
         ASSERT_NE(m_view, nullptr);
-        m_lines = editing_test::ShownLines(ReferenceFixture());
+        m_lines = gui_test::ShownLines(ReferenceFixture());
         ASSERT_TRUE(gui_test::WaitFor([&] { return !m_view->VisibleReferences().empty(); }));
     }
 
