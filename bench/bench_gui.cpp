@@ -6,6 +6,7 @@
 #include "doc_template.h"
 #include "index_tree.h"
 #include "main_frame.h"
+#include "pdf_compactor.h"
 #include "profile.h"
 #include "quillet_doc.h"
 #include "quillet_view.h"
@@ -131,7 +132,8 @@ void BM_QtFloor(benchmark::State& state, std::string path) {
 }
 
 // The view's printing into a PDF file in the mode the document opens in, as --print-to-pdf does,
-// on A4 paper; the document is opened once, outside the timing.
+// on A4 paper, the engine's file compacted and written out; the document is opened once, outside
+// the timing. Bytes per second are the RFC's.
 void BM_PrintToPdf(benchmark::State& state, std::string path) {
     CQuilletView* view = Open(path);
     if (view == nullptr) {
@@ -139,18 +141,30 @@ void BM_PrintToPdf(benchmark::State& state, std::string path) {
         return;
     }
     QTemporaryDir out;
+    const QString draft = out.filePath(QStringLiteral("draft.pdf"));
     const QString pdf = out.filePath(QStringLiteral("bench.pdf"));
+    qint64 engineBytes = 0;
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
+        printer.setOutputFileName(draft);
         printer.setPageSize(QPageSize(QPageSize::A4));
         if (!view->OnPrint(printer)) {
             state.SkipWithError("printing failed");
             break;
         }
+        QFile engine(draft);
+        engine.open(QIODevice::ReadOnly);
+        const QByteArray printed = engine.readAll();
+        engineBytes = printed.size();
+        QFile file(pdf);
+        file.open(QIODevice::WriteOnly);
+        file.write(CompactPdfText(printed));
     }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            QFileInfo(QString::fromStdString(path)).size());
     state.counters["pdf_KiB"] = static_cast<double>(QFileInfo(pdf).size()) / 1024.0;
+    state.counters["engine_KiB"] = static_cast<double>(engineBytes) / 1024.0;
     CloseAll();
 }
 

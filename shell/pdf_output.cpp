@@ -1,5 +1,7 @@
 #include "pdf_output.h"
 
+#include "pdf_compactor.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -71,13 +73,12 @@ QString CPdfOutput::Commit() {
     // The PDF engine does not tell of a failed write (a full disk): the file is then cut short.
     if (!EndsWithPdfTrailer(draft))
         return CannotWrite(m_strPath, QStringLiteral("the PDF could not be completed"));
-    while (!draft.atEnd()) {
-        const QByteArray chunk = draft.read(1 << 20);
-        if (chunk.isEmpty())
-            return CannotWrite(m_strPath, draft.errorString());
-        if (m_save.write(chunk) != chunk.size())
-            return CannotWrite(m_strPath, m_save.errorString());
-    }
+    const QByteArray printed = draft.readAll();
+    if (printed.size() != draft.size())
+        return CannotWrite(m_strPath, draft.errorString());
+    const QByteArray compact = CompactPdfText(printed);
+    if (m_save.write(compact) != compact.size())
+        return CannotWrite(m_strPath, m_save.errorString());
     if (!m_save.commit())
         return CannotWrite(m_strPath, m_save.errorString());
     return {};

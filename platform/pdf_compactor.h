@@ -1,0 +1,11 @@
+// Makes the PDF files that Qt's PDF engine writes smaller without changing what they show. The
+// engine places every glyph with an operator of its own ("90 0 Td <0041> Tj"), some twenty bytes a
+// character before compression; where a glyph stands exactly where the one before it leaves off, as
+// in every run of a fixed-pitch line, the glyphs join one string shown by one operator.
+#pragma once
+
+#include <QByteArray>
+
+// The same document with its text runs joined; positions, fonts, colours and everything else stay
+// as they are. A file laid out other than as the engine writes it comes back unchanged.
+QByteArray CompactPdfText(const QByteArray& pdf);

@@ -1,0 +1,163 @@
+// The compacted PDF shows exactly what the engine's own file shows: the same words at the same
+// places as pdftotext reads them, the same pixels as pdftoppm draws them, in fewer bytes; a file it
+// does not understand comes back unchanged.
+#include "pdf_compactor.h"
+#include "print_engine.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QByteArray RunTool(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Lines of an RFC page in the fixed-pitch face, headers grey and headings bold, some lines with
+// characters beyond Latin-1 and one with a tab; wide adds lines of several hundred different
+// characters, more glyphs than one byte can number.
+std::unique_ptr<QTextDocument> MakeDocument(int pages, bool wide) {
+    QStringList lines;
+    for (int p = 1; p <= pages; ++p) {
+        lines << QStringLiteral("RFC 9999            A Compact Document             May 2024") << QString();
+        lines << QStringLiteral("%1.  Section (%1) with \\ and )( marks").arg(p);
+        for (int i = 0; i < 40; ++i)
+            lines << QStringLiteral("   Line %1 of page %2: na\u00efve caf\u00e9, \u20ac%1, \u2014 and%3more.")
+                         .arg(i)
+                         .arg(p)
+                         .arg(i % 5 == 0 ? QStringLiteral("\t") : QStringLiteral(" "));
+        lines << QString() << QStringLiteral("   After a blank line.") << QString() << QString()
+              << QStringLiteral("   After two.");
+        if (wide) {
+            QString many;
+            for (char16_t c = 0x100; c < 0x250; ++c)
+                many += QChar(c);
+            for (char16_t c = 0x391; c < 0x3C9; ++c)
+                many += QChar(c);
+            lines << many.left(60) << many.mid(60, 60) << many.mid(120, 60) << many.mid(180, 60)
+                  << many.mid(240, 60) << many.mid(300);
+        }
+        lines << QString() << QStringLiteral("Writer                      Informational                  [Page %1]").arg(p);
+    }
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setPlainText(lines.join(QLatin1Char('\n')));
+    QTextCharFormat base;
+    base.setFontFamilies({QStringLiteral("Liberation Mono")});
+    base.setFontPointSize(10);
+    QTextCursor all(doc.get());
+    all.select(QTextCursor::Document);
+    all.mergeCharFormat(base);
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        QTextCharFormat format;
+        if (block.text().startsWith(QStringLiteral("RFC")) || block.text().startsWith(QStringLiteral("Writer")))
+            format.setForeground(QColor(128, 128, 128));
+        else if (!block.text().isEmpty() && block.text()[0].isDigit())
+            format.setFontWeight(QFont::Bold);
+        else
+            continue;
+        QTextCursor cursor(block);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(format);
+    }
+    return doc;
+}
+
+class PdfCompactorTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            GTEST_SKIP() << "pdftotext and pdftoppm are needed to read the files back";
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    // The engine's own file and its compacted copy.
+    void Print(int pages, bool wide) {
+        const auto doc = MakeDocument(pages, wide);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Path("engine.pdf"));
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QVector<int> breaks;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+            if (block.text().startsWith(QStringLiteral("RFC")) && block.position() > 0)
+                breaks << block.position();
+        ASSERT_TRUE(PrintDocument(printer, *doc, breaks));
+        engine = ReadFile(Path("engine.pdf"));
+        ASSERT_FALSE(engine.isEmpty());
+        compact = CompactPdfText(engine);
+        WriteFile(Path("compact.pdf"), compact);
+    }
+
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir dir;
+    QByteArray engine;
+    QByteArray compact;
+};
+
+TEST_P(PdfCompactorTest, ShowsTheSameWordsAndPixelsInFewerBytes) {
+    ASSERT_NO_FATAL_FAILURE(Print(12, GetParam()));
+    // Fonts and page objects are the same in both; the text gains less with two bytes a glyph.
+    EXPECT_LT(compact.size(), engine.size() * (GetParam() ? 19 : 17) / 20);
+    // The word list names the file in its title; everything else must match to the last digit.
+    auto words = [](const QString& path) {
+        QByteArray html = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+        html.remove(0, html.indexOf("<doc>"));
+        return html;
+    };
+    const QByteArray want = words(Path("engine.pdf"));
+    ASSERT_TRUE(want.contains("na\xc3\xafve"));
+    // Compared whole: gtest would print every byte of two files that differ.
+    EXPECT_TRUE(words(Path("compact.pdf")) == want) << "the words or their places differ";
+    for (const char* page : {"1", "7", "12"}) {
+        auto pixels = [page](const QString& path) {
+            return RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"),
+                                                         QString::fromLatin1(page), QStringLiteral("-l"),
+                                                         QString::fromLatin1(page), path});
+        };
+        const QByteArray drawn = pixels(Path("engine.pdf"));
+        ASSERT_FALSE(drawn.isEmpty());
+        EXPECT_TRUE(pixels(Path("compact.pdf")) == drawn) << "page " << page << " looks different";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GlyphCodes, PdfCompactorTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("TwoBytes") : std::string("OneByte");
+                         });
+
+TEST(PdfCompactor, LeavesWhatItDoesNotKnowAsItIs) {
+    const QByteArray notPdf = "plain text, no PDF at all\n";
+    EXPECT_EQ(CompactPdfText(notPdf), notPdf);
+    EXPECT_EQ(CompactPdfText(QByteArray()), QByteArray());
+    const QByteArray badTable = "%PDF-1.4\n1 0 obj\n<<>>\nendobj\nxref\n0 2\ngarbage\ntrailer\n<<>>\nstartxref\n27\n%%EOF\n";
+    EXPECT_EQ(CompactPdfText(badTable), badTable);
+}
+
+} // namespace
