@@ -40,7 +40,8 @@ public:
         if (startXref < 0)
             return false;
         bool ok = false;
-        const qsizetype xref = m_pdf.mid(startXref + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+        const qsizetype xref =
+            m_pdf.mid(startXref + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
         if (!ok || xref <= 0 || xref >= startXref || !m_pdf.mid(xref).startsWith("xref\n"))
             return false;
         qsizetype pos = xref + 5;
@@ -283,28 +284,30 @@ std::optional<QByteArray> OneByteToUnicode(const QByteArray& cmap) {
     return out;
 }
 
-constexpr char ONE_BYTE_CMAP[] = "/CIDInit /ProcSet findresource begin\n"
-                                 "12 dict begin\n"
-                                 "begincmap\n"
-                                 "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> def\n"
-                                 "/CMapName /Identity-OneByte def\n"
-                                 "/CMapType 1 def\n"
-                                 "1 begincodespacerange\n"
-                                 "<00> <FF>\n"
-                                 "endcodespacerange\n"
-                                 "1 begincidrange\n"
-                                 "<00> <FF> 0\n"
-                                 "endcidrange\n"
-                                 "endcmap\n"
-                                 "CMapName currentdict /CMap defineresource pop\n"
-                                 "end\n"
-                                 "end";
+constexpr char ONE_BYTE_CMAP[] =
+    "/CIDInit /ProcSet findresource begin\n"
+    "12 dict begin\n"
+    "begincmap\n"
+    "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> def\n"
+    "/CMapName /Identity-OneByte def\n"
+    "/CMapType 1 def\n"
+    "1 begincodespacerange\n"
+    "<00> <FF>\n"
+    "endcodespacerange\n"
+    "1 begincidrange\n"
+    "<00> <FF> 0\n"
+    "endcidrange\n"
+    "endcmap\n"
+    "CMapName currentdict /CMap defineresource pop\n"
+    "end\n"
+    "end";
 
 // Rewrites a page's content. Every glyph that stands where the glyph before it leaves off joins
 // that glyph's string; a text object that follows another with the same colour and font goes on in
 // the same object. Inside a text object only the engine's own lines are understood: the font line
 // and one glyph a line; after anything else the rest of the object is copied as it stands.
-std::optional<QByteArray> JoinGlyphRuns(const QByteArray& content, const std::map<QByteArray, FontWidths>& fonts) {
+std::optional<QByteArray> JoinGlyphRuns(const QByteArray& content,
+                                        const std::map<QByteArray, FontWidths>& fonts) {
     std::vector<std::string_view> lines;
     for (qsizetype pos = 0; pos <= content.size();) {
         qsizetype end = content.indexOf('\n', pos);
@@ -473,9 +476,9 @@ QByteArray CompactPdfText(const QByteArray& pdf) {
         return pdf;
 
     static const QRegularExpression fontRef(QStringLiteral("/(F\\d+) (\\d+) 0 R"));
-    static const QRegularExpression pageRefs(
-        QStringLiteral("^\\n<<\\n/Type /Page\\n/Parent \\d+ 0 R\\n/Contents (\\d+) 0 R\\n/Resources (\\d+) 0 R\\n"
-                       "/Annots (\\d+) 0 R\\n"));
+    static const QRegularExpression pageRefs(QStringLiteral(
+        "^\\n<<\\n/Type /Page\\n/Parent \\d+ 0 R\\n/Contents (\\d+) 0 R\\n/Resources (\\d+) 0 R\\n"
+        "/Annots (\\d+) 0 R\\n"));
     static const QRegularExpression length(QStringLiteral("/Length (\\d+) 0 R"));
     struct Page {
         int object;
@@ -553,7 +556,7 @@ QByteArray CompactPdfText(const QByteArray& pdf) {
         if (!map)
             continue;
         replaced.insert(ref.captured(1).toInt(), "\n<< /Length " + QByteArray::number(map->size()) +
-                                                      " >>\nstream\n" + *map + "\nendstream\nendobj\n");
+                                                     " >>\nstream\n" + *map + "\nendstream\nendobj\n");
         font.replace("/Encoding /Identity-H", "/Encoding " + QByteArray::number(oneByteMap) + " 0 R");
         replaced.insert(object, font);
         fonts[name].bOneByte = true;

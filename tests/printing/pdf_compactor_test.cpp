@@ -47,7 +47,8 @@ std::unique_ptr<QTextDocument> MakeDocument(int pages, bool wide) {
         lines << QStringLiteral("RFC 9999            A Compact Document             May 2024") << QString();
         lines << QStringLiteral("%1.  Section (%1) with \\ and )( marks").arg(p);
         for (int i = 0; i < 40; ++i)
-            lines << QStringLiteral("   Line %1 of page %2: na\u00efve caf\u00e9, \u20ac%1, \u2014 and%3more.")
+            lines << QStringLiteral(
+                         "   Line %1 of page %2: na\u00efve caf\u00e9, \u20ac%1, \u2014 and%3more.")
                          .arg(i)
                          .arg(p)
                          .arg(i % 5 == 0 ? QStringLiteral("\t") : QStringLiteral(" "));
@@ -62,7 +63,9 @@ std::unique_ptr<QTextDocument> MakeDocument(int pages, bool wide) {
             lines << many.left(60) << many.mid(60, 60) << many.mid(120, 60) << many.mid(180, 60)
                   << many.mid(240, 60) << many.mid(300);
         }
-        lines << QString() << QStringLiteral("Writer                      Informational                  [Page %1]").arg(p);
+        lines
+            << QString()
+            << QStringLiteral("Writer                      Informational                  [Page %1]").arg(p);
     }
     auto doc = std::make_unique<QTextDocument>();
     doc->setPlainText(lines.join(QLatin1Char('\n')));
@@ -74,7 +77,8 @@ std::unique_ptr<QTextDocument> MakeDocument(int pages, bool wide) {
     all.mergeCharFormat(base);
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         QTextCharFormat format;
-        if (block.text().startsWith(QStringLiteral("RFC")) || block.text().startsWith(QStringLiteral("Writer")))
+        if (block.text().startsWith(QStringLiteral("RFC")) ||
+            block.text().startsWith(QStringLiteral("Writer")))
             format.setForeground(QColor(128, 128, 128));
         else if (!block.text().isEmpty() && block.text()[0].isDigit())
             format.setFontWeight(QFont::Bold);
@@ -127,7 +131,8 @@ TEST_P(PdfCompactorTest, ShowsTheSameWordsAndPixelsInFewerBytes) {
     EXPECT_LT(compact.size(), engine.size() * (GetParam() ? 19 : 17) / 20);
     // The word list names the file in its title; everything else must match to the last digit.
     auto words = [](const QString& path) {
-        QByteArray html = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+        QByteArray html =
+            RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
         html.remove(0, html.indexOf("<doc>"));
         return html;
     };
@@ -137,9 +142,10 @@ TEST_P(PdfCompactorTest, ShowsTheSameWordsAndPixelsInFewerBytes) {
     EXPECT_TRUE(words(Path("compact.pdf")) == want) << "the words or their places differ";
     for (const char* page : {"1", "7", "12"}) {
         auto pixels = [page](const QString& path) {
-            return RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"),
-                                                         QString::fromLatin1(page), QStringLiteral("-l"),
-                                                         QString::fromLatin1(page), path});
+            return RunTool(QStringLiteral("pdftoppm"),
+                           {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"),
+                            QString::fromLatin1(page), QStringLiteral("-l"), QString::fromLatin1(page),
+                            path});
         };
         const QByteArray drawn = pixels(Path("engine.pdf"));
         ASSERT_FALSE(drawn.isEmpty());
@@ -156,7 +162,8 @@ TEST(PdfCompactor, LeavesWhatItDoesNotKnowAsItIs) {
     const QByteArray notPdf = "plain text, no PDF at all\n";
     EXPECT_EQ(CompactPdfText(notPdf), notPdf);
     EXPECT_EQ(CompactPdfText(QByteArray()), QByteArray());
-    const QByteArray badTable = "%PDF-1.4\n1 0 obj\n<<>>\nendobj\nxref\n0 2\ngarbage\ntrailer\n<<>>\nstartxref\n27\n%%EOF\n";
+    const QByteArray badTable =
+        "%PDF-1.4\n1 0 obj\n<<>>\nendobj\nxref\n0 2\ngarbage\ntrailer\n<<>>\nstartxref\n27\n%%EOF\n";
     EXPECT_EQ(CompactPdfText(badTable), badTable);
 }
 
