@@ -4,6 +4,7 @@
 
 #include "child_frame.h"
 #include "doc_template.h"
+#include "index_model.h"
 #include "index_tree.h"
 #include "main_frame.h"
 #include "pdf_compactor.h"
@@ -265,6 +266,57 @@ void BM_DocumentMemory(benchmark::State& state, std::string path) {
     CloseAll();
 }
 
+// Resident memory that opening one document adds, its window painted whole with the tree in sight:
+// the texts, the index and the trees, on inputs whose index is as large as a file can make it.
+void BM_OpenMemory(benchmark::State& state, std::string path) {
+    double addedMiB = 0;
+    for (auto _ : state) {
+        const long before = ResidentKiB();
+        CQuilletView* view = Open(path);
+        if (view == nullptr) {
+            state.SkipWithError("cannot open the file");
+            break;
+        }
+        Paint(Gui().frame.get());
+        addedMiB = static_cast<double>(ResidentKiB() - before) / 1024.0;
+        state.PauseTiming();
+        CloseAll();
+        state.ResumeTiming();
+    }
+    state.counters["added_MiB"] = addedMiB;
+}
+
+// What an index tree itself costs: the document is loaded first, then one tree of each kind is
+// filled from it and laid out; the counter is the resident memory the trees add per entry.
+void BM_IndexTreeMemory(benchmark::State& state, std::string path) {
+    std::ifstream in(path, std::ios::binary);
+    CMemFile file(std::vector<char>(std::istreambuf_iterator<char>(in), {}));
+    CRfcDocument doc;
+    doc.LoadRfc(&file);
+    double bytesPerEntry = 0;
+    double addedMiB = 0;
+    for (auto _ : state) {
+        const long before = ResidentKiB();
+        CIndexTree pages;
+        CIndexTree sections;
+        pages.Create(nullptr, 1);
+        sections.Create(nullptr, 2);
+        pages.Model().FillPages(doc);
+        sections.Model().FillSections(doc, DisplayMode::Original);
+        for (CIndexTree* tree : {&pages, &sections}) {
+            tree->resize(200, 600);
+            tree->show();
+            Paint(tree);
+        }
+        const long added = ResidentKiB() - before;
+        const auto entries = static_cast<double>(pages.model()->rowCount() + doc.m_arSectionHeadings.size());
+        addedMiB = static_cast<double>(added) / 1024.0;
+        bytesPerEntry = static_cast<double>(added) * 1024.0 / std::max(entries, 1.0);
+    }
+    state.counters["added_MiB"] = addedMiB;
+    state.counters["bytes_per_entry"] = bytesPerEntry;
+}
+
 // The same for the bare plain text edit: three more edits holding the bytes as text.
 void BM_QtFloorMemory(benchmark::State& state, std::string path) {
     double addedMiB = 0;
@@ -335,15 +387,27 @@ void RegisterGuiBenchmarks() {
         const char* input;
         const char* name;
         void (*fn)(benchmark::State&, std::string);
-    } pathological[] = {{"formfeeds", "BM_OpenAndShow", BM_OpenAndShow},
+    } pathological[] = {{"formfeeds", "BM_IndexTreeMemory", BM_IndexTreeMemory},
+                        {"headings", "BM_IndexTreeMemory", BM_IndexTreeMemory},
+                        {"formfeeds", "BM_OpenMemory", BM_OpenMemory},
+                        {"formfeeds", "BM_QtFloorMemory", BM_QtFloorMemory},
+                        {"headings", "BM_OpenMemory", BM_OpenMemory},
+                        {"headings", "BM_QtFloorMemory", BM_QtFloorMemory},
+                        {"formfeeds", "BM_OpenAndShow", BM_OpenAndShow},
+                        {"formfeeds", "BM_QtFloor", BM_QtFloor},
+                        {"headings", "BM_OpenAndShow", BM_OpenAndShow},
+                        {"headings", "BM_QtFloor", BM_QtFloor},
                         {"blanklines", "BM_PrintToPdf", BM_PrintToPdf}};
     for (const auto& p : pathological) {
         const BenchInput& input = PathologicalInput(p.input);
         const std::string path = dir.filePath(QString::fromStdString(input.name + ".txt")).toStdString();
         std::ofstream(path, std::ios::binary)
             .write(input.bytes.data(), static_cast<std::streamsize>(input.bytes.size()));
-        benchmark::RegisterBenchmark((std::string(p.name) + "/" + input.name).c_str(), p.fn, path)
-            ->Unit(benchmark::kMillisecond);
+        auto* bench =
+            benchmark::RegisterBenchmark((std::string(p.name) + "/" + input.name).c_str(), p.fn, path);
+        bench->Unit(benchmark::kMillisecond);
+        if (std::string(p.name).find("Memory") != std::string::npos)
+            bench->Iterations(1);
     }
 }
 

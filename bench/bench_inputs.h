@@ -14,7 +14,8 @@ const std::vector<BenchInput>& BenchInputs();
 
 // Inputs that once took quadratic time, each as large as a file the program reads, for the
 // benchmarks that they slowed down: "formfeeds" (a form-feed line, over and over: the furniture
-// marking and the page index) and "blanklines" (a text line, blank lines up to the text cap, a text
+// marking and the page index), "headings" (a heading line, over and over: the section index) and
+// "blanklines" (a text line, blank lines up to the text cap, a text
 // line: printing).
 const BenchInput& PathologicalInput(const std::string& name);
 

@@ -40,6 +40,14 @@ const BenchInput& PathologicalInput(const std::string& name) {
             formFeeds.push_back('\n');
         }
         list.push_back(BenchInput{"formfeeds", std::move(formFeeds)});
+        // A heading line, over and over: the largest section index a file can have.
+        std::vector<char> headings;
+        while (headings.size() + 3 <= RFC_BUFFER_SIZE - 1) {
+            headings.push_back('1');
+            headings.push_back('.');
+            headings.push_back('\n');
+        }
+        list.push_back(BenchInput{"headings", std::move(headings)});
         const std::string first = "First line\n";
         const std::string last = "Last line\n";
         // As many blank lines as the text cap leaves room for, each one CR LF in the text.

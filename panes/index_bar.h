@@ -23,9 +23,8 @@ public:
     QFont m_font;
 
 protected:
-    // The section tree: headings nested by the level of their numbers.
-    // Labels decode as the document's texts do (bUtf8: as UTF-8, else as Windows-1252).
-    void FillSectionTree(const std::vector<SectionHeading>& headings, bool bUtf8);
+    // The section tree of one text: headings nested by the level of their numbers.
+    void FillSectionTree(const CRfcDocument& doc, DisplayMode mode);
 };
 
 // The pages of the original text.
@@ -37,15 +36,13 @@ public:
 // The sections of the original text.
 class CSectionIndexBar : public CIndexBar {
 public:
-    void FillIndex(const CRfcDocument& doc) override {
-        FillSectionTree(doc.Text(DisplayMode::Original).headings, doc.IsUtf8());
-    }
+    void FillIndex(const CRfcDocument& doc) override { FillSectionTree(doc, DisplayMode::Original); }
 };
 
 // The sections of the text without headers and footers.
 class CSectionIndexBarNoHF : public CIndexBar {
 public:
     void FillIndex(const CRfcDocument& doc) override {
-        FillSectionTree(doc.Text(DisplayMode::NoHeaderFooter).headings, doc.IsUtf8());
+        FillSectionTree(doc, DisplayMode::NoHeaderFooter);
     }
 };

@@ -2,6 +2,7 @@
 
 #include "child_frame.h"
 #include "icons.h"
+#include "index_model.h"
 #include "plain_text.h"
 #include "quillet_view.h"
 #include "resource_tables.h"
@@ -14,16 +15,20 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStyledItemDelegate>
-#include <QTreeWidgetItemIterator>
 
 namespace {
 
 constexpr int kItemHeight = 18;
 
-// Heading labels keep their line end, which the row shows as nothing.
+// Heading labels keep their line end, which the row shows as nothing; the marked row is bold.
 class CIndexItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(CIndexModel::MarkRole).toBool())
+            option->font.setBold(true);
+    }
     QString displayText(const QVariant& value, const QLocale& locale) const override {
         QString text = QStyledItemDelegate::displayText(value, locale);
         while (text.endsWith(QChar::LineSeparator) || text.endsWith(u'\r') || text.endsWith(u'\n'))
@@ -37,14 +42,16 @@ public:
 
 } // namespace
 
-CIndexTree::CIndexTree() = default;
+CIndexTree::CIndexTree() : m_pModel(new CIndexModel(this)) {
+    setModel(m_pModel);
+}
+
 CIndexTree::~CIndexTree() = default;
 
 void CIndexTree::Create(QWidget* pParent, UINT nID) {
     setParent(pParent);
     setObjectName(QStringLiteral("tree%1").arg(nID));
     setHeaderHidden(true);
-    setColumnCount(1);
     setRootIsDecorated(true);
     setItemsExpandable(true);
     setDragEnabled(false);
@@ -61,26 +68,22 @@ void CIndexTree::Create(QWidget* pParent, UINT nID) {
     setTextElideMode(Qt::ElideRight);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_imageList = LoadResourceIcon("tree-item");
-    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { OnSelchanged(); });
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { OnClicked(item); });
+    m_pModel->SetIcon(m_imageList);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { OnSelchanged(); });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& item) { OnClicked(item); });
 }
 
-QTreeWidgetItem* CIndexTree::NewItem(const QString& text, uint32_t nLine) const {
-    auto* item = new QTreeWidgetItem;
-    item->setText(0, text);
-    item->setToolTip(0, PlainToolTip(text.trimmed()));
-    item->setIcon(0, m_imageList);
-    item->setData(0, Qt::UserRole, QVariant::fromValue<uint>(nLine));
-    return item;
+uint32_t CIndexTree::GetItemData(const QModelIndex& item) {
+    return item.data(CIndexModel::LineRole).toUInt();
 }
 
-uint32_t CIndexTree::GetItemData(const QTreeWidgetItem* item) {
-    return item->data(0, Qt::UserRole).toUInt();
+QString CIndexTree::GetItemText(const QModelIndex& item) {
+    return item.data(Qt::DisplayRole).toString();
 }
 
-QTreeWidgetItem* CIndexTree::GetSelectedItem() const {
-    const QList<QTreeWidgetItem*> items = selectedItems();
-    return items.isEmpty() ? nullptr : items.first();
+QModelIndex CIndexTree::GetSelectedItem() const {
+    const QModelIndexList items = selectionModel()->selectedIndexes();
+    return items.isEmpty() ? QModelIndex() : items.first();
 }
 
 void CIndexTree::GoToLine(uint32_t nLine) {
@@ -105,13 +108,10 @@ void CIndexTree::GoToLine(uint32_t nLine) {
 }
 
 void CIndexTree::SelectLine(uint32_t nLine) {
-    QTreeWidgetItem* found = nullptr;
-    for (QTreeWidgetItemIterator it(this); *it != nullptr && found == nullptr; ++it)
-        if (GetItemData(*it) == nLine)
-            found = *it;
+    const QModelIndex found = m_pModel->IndexOfLine(nLine);
     m_bSelectingLine = true;
-    if (found != nullptr)
-        setCurrentItem(found);
+    if (found.isValid())
+        setCurrentIndex(found);
     else
         clearSelection();
     m_bSelectingLine = false;
@@ -120,33 +120,34 @@ void CIndexTree::SelectLine(uint32_t nLine) {
 void CIndexTree::OnSelchanged() {
     if (m_bSelectingLine)
         return;
-    if (QTreeWidgetItem* item = GetSelectedItem()) {
-        m_pJumpedItem = item;
+    const QModelIndex item = GetSelectedItem();
+    if (item.isValid()) {
+        m_jumpedItem = item;
         GoToLine(GetItemData(item));
     }
 }
 
-void CIndexTree::OnClicked(QTreeWidgetItem* pItem) {
+void CIndexTree::OnClicked(const QModelIndex& item) {
     // A click on the item that is already selected changes no selection, yet the reader asks for
     // the jump all the same.
-    if (pItem != nullptr && pItem != m_pJumpedItem)
-        GoToLine(GetItemData(pItem));
-    m_pJumpedItem = nullptr;
+    if (item.isValid() && item != QModelIndex(m_jumpedItem))
+        GoToLine(GetItemData(item));
+    m_jumpedItem = QPersistentModelIndex();
 }
 
-void CIndexTree::OnTreeGoTo(QTreeWidgetItem* pItem) {
-    if (pItem != nullptr)
-        GoToLine(GetItemData(pItem));
+void CIndexTree::OnTreeGoTo(const QModelIndex& item) {
+    if (item.isValid())
+        GoToLine(GetItemData(item));
 }
 
-void CIndexTree::OnTreeExpandCollapse(QTreeWidgetItem* pItem) {
-    if (pItem != nullptr && pItem->childCount() > 0)
-        pItem->setExpanded(!pItem->isExpanded());
+void CIndexTree::OnTreeExpandCollapse(const QModelIndex& item) {
+    if (item.isValid() && m_pModel->hasChildren(item))
+        setExpanded(item, !isExpanded(item));
 }
 
-void CIndexTree::OnTreeCopy(QTreeWidgetItem* pItem) {
-    if (pItem != nullptr)
-        CopyTextToClipboard(pItem->text(0));
+void CIndexTree::OnTreeCopy(const QModelIndex& item) {
+    if (item.isValid())
+        CopyTextToClipboard(GetItemText(item));
 }
 
 void CIndexTree::CopyTextToClipboard(const QString& text) {
@@ -171,11 +172,11 @@ void CIndexTree::OnTreeHide() {
     frame->RecalcLayout(TRUE);
 }
 
-QMenu* CIndexTree::CreateContextMenu(QTreeWidgetItem* pItem) {
-    if (pItem == nullptr)
+QMenu* CIndexTree::CreateContextMenu(const QModelIndex& item) {
+    if (!item.isValid())
         return nullptr;
-    // The item may go while the menu is open (the tree refilled): its index tells.
-    const QPersistentModelIndex target(indexFromItem(pItem));
+    // The item may go while the menu is open (the tree refilled): its persistent index tells.
+    const QPersistentModelIndex target(item);
     const MenuResource& resource = ContextMenuResource(IDR_TREE_CONTEXT);
     auto* menu = new QMenu(this);
     menu->setTitle(QString::fromUtf8(resource.title));
@@ -188,7 +189,7 @@ QMenu* CIndexTree::CreateContextMenu(QTreeWidgetItem* pItem) {
         action->setData(entry.id);
         const UINT id = entry.id;
         connect(action, &QAction::triggered, this, [this, id, target] {
-            QTreeWidgetItem* item = target.isValid() ? itemFromIndex(target) : nullptr;
+            const QModelIndex item = target;
             switch (id) {
             case ID_TREE_GOTO:
                 OnTreeGoTo(item);
@@ -216,8 +217,8 @@ void CIndexTree::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    m_pJumpedItem = nullptr;
-    QTreeWidget::mousePressEvent(event);
+    m_jumpedItem = QPersistentModelIndex();
+    QTreeView::mousePressEvent(event);
 }
 
 void CIndexTree::mouseReleaseEvent(QMouseEvent* event) {
@@ -225,13 +226,13 @@ void CIndexTree::mouseReleaseEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    QTreeWidget::mouseReleaseEvent(event);
+    QTreeView::mouseReleaseEvent(event);
 }
 
 void CIndexTree::contextMenuEvent(QContextMenuEvent* event) {
     // From the keyboard the menu serves the selected item, from the mouse the item under it.
-    QTreeWidgetItem* item =
-        event->reason() == QContextMenuEvent::Mouse ? itemAt(event->pos()) : GetSelectedItem();
+    const QModelIndex item =
+        event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : GetSelectedItem();
     QMenu* menu = CreateContextMenu(item);
     if (menu == nullptr)
         return;

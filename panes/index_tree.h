@@ -6,13 +6,15 @@
 #include "control_bar.h"
 
 #include <QIcon>
-#include <QTreeWidget>
+#include <QPersistentModelIndex>
+#include <QTreeView>
 
 #include <cstdint>
 
+class CIndexModel;
 class CQuilletView;
 
-class CIndexTree : public QTreeWidget {
+class CIndexTree : public QTreeView {
 public:
     CIndexTree();
     ~CIndexTree() override;
@@ -22,11 +24,13 @@ public:
     void SetView(CQuilletView* pView) { m_pView = pView; }
     CQuilletView* GetView() const { return m_pView; }
 
-    // An item not yet in the tree, for filling many at once with AddTopLevelItems.
-    QTreeWidgetItem* NewItem(const QString& text, uint32_t nLine) const;
-    void AddTopLevelItems(const QList<QTreeWidgetItem*>& items) { addTopLevelItems(items); }
-    static uint32_t GetItemData(const QTreeWidgetItem* item);
-    QTreeWidgetItem* GetSelectedItem() const;
+    // The rows, which the hosting bar fills from the document.
+    CIndexModel& Model() const { return *m_pModel; }
+    // The line of an item (a row of the model), and its whole label.
+    static uint32_t GetItemData(const QModelIndex& item);
+    static QString GetItemText(const QModelIndex& item);
+    // The selected item; invalid when none is.
+    QModelIndex GetSelectedItem() const;
 
     // Puts the line at the top of the view (a second attempt when the first falls short) with the
     // caret at its start, and records it in the view's history, reached or not.
@@ -35,14 +39,14 @@ public:
     void SelectLine(uint32_t nLine);
 
     // The commands of the tree's menu, on the item that the menu was opened for.
-    void OnTreeGoTo(QTreeWidgetItem* pItem);
-    void OnTreeExpandCollapse(QTreeWidgetItem* pItem);
-    void OnTreeCopy(QTreeWidgetItem* pItem);
+    void OnTreeGoTo(const QModelIndex& item);
+    void OnTreeExpandCollapse(const QModelIndex& item);
+    void OnTreeCopy(const QModelIndex& item);
     void OnTreeHide();
     static void CopyTextToClipboard(const QString& text);
 
     // The context menu for an item, or null for none; the caller owns it.
-    QMenu* CreateContextMenu(QTreeWidgetItem* pItem);
+    QMenu* CreateContextMenu(const QModelIndex& item);
 
     // Bars start at their own width, whatever the labels.
     QSize sizeHint() const override { return QSize(CSizingControlBar::kDefaultWidth, 300); }
@@ -54,11 +58,12 @@ protected:
 
 private:
     void OnSelchanged();
-    void OnClicked(QTreeWidgetItem* pItem);
+    void OnClicked(const QModelIndex& item);
 
+    CIndexModel* m_pModel;
     QIcon m_imageList;
     CQuilletView* m_pView = nullptr;
     // The item that the current mouse press selected and jumped to; its click is that same jump.
-    QTreeWidgetItem* m_pJumpedItem = nullptr;
+    QPersistentModelIndex m_jumpedItem;
     bool m_bSelectingLine = false;
 };

@@ -170,10 +170,11 @@ TEST_F(EditingTest, FindAfterATreeJumpGoesOnBelowTheEntry) {
     ASSERT_GT(below, 0);
 
     CIndexTree& tree = ActiveFrame()->m_wndSectionIndexBar.m_wndTree;
-    const QList<QTreeWidgetItem*> items =
-        tree.findItems(QString::fromLatin1(heading->text), Qt::MatchStartsWith | Qt::MatchRecursive);
+    const QModelIndexList items =
+        tree.model()->match(tree.model()->index(0, 0), Qt::DisplayRole, QString::fromLatin1(heading->text), 1,
+                            Qt::MatchStartsWith | Qt::MatchRecursive);
     ASSERT_FALSE(items.isEmpty());
-    tree.setCurrentItem(items.first());
+    tree.setCurrentIndex(items.first());
 
     FindFields fields = OpenFind(Main());
     ASSERT_TRUE(fields.Complete());

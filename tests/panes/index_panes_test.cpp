@@ -74,9 +74,10 @@ TEST_F(PanesTest, TreesHoldTheIndexOfTheirTexts) {
     EXPECT_EQ(doc->m_arSectionLines, (CDWordArray{3, 5, 6, 14, 15, 16, 18, 20}));
     EXPECT_EQ(doc->m_arSectionLinesNoHF, (CDWordArray{3, 5, 6, 7, 8, 9, 11, 13}));
     // Heading labels keep their line end; the page labels have none.
-    EXPECT_EQ(frame->m_wndSectionIndexBar.m_wndTree.topLevelItem(0)->text(0),
+    EXPECT_EQ(frame->m_wndSectionIndexBar.m_wndTree.model()->index(0, 0).data().toString(),
               QStringLiteral("1.  Introduction\r\n"));
-    EXPECT_EQ(frame->m_wndPageIndexBar.m_wndTree.topLevelItem(1)->text(0), QStringLiteral("Page 2"));
+    EXPECT_EQ(frame->m_wndPageIndexBar.m_wndTree.model()->index(1, 0).data().toString(),
+              QStringLiteral("Page 2"));
 }
 
 TEST_F(PanesTest, ManyPagesListedFromTheLineAfterEachFormFeed) {
@@ -110,7 +111,7 @@ TEST_F(PanesTest, OnlyTheSectionIndexOfTheStartingModeIsInSight) {
         EXPECT_EQ(BarsOf(frame), c.shown);
         EXPECT_EQ(ViewOf(frame)->GetMode(), c.mode);
         // The hidden page index is filled all the same.
-        EXPECT_EQ(frame->m_wndPageIndexBar.m_wndTree.topLevelItemCount(), 2);
+        EXPECT_EQ(frame->m_wndPageIndexBar.m_wndTree.model()->rowCount(), 2);
         Quit();
     }
 }
@@ -193,7 +194,7 @@ TEST_F(PanesTest, TreeClosedByItsBarOrByHideTheTreeReadsUncheckedAndTogglesBack)
     EXPECT_EQ(BarsOf(frame), (Shown{false, false, true}));
 
     // "Hide the Tree" from the tree's own menu hides only the bar that holds it.
-    bar.m_wndTree.setCurrentItem(bar.m_wndTree.topLevelItem(0));
+    bar.m_wndTree.setCurrentIndex(bar.m_wndTree.model()->index(0, 0));
     std::unique_ptr<QMenu> menu(bar.m_wndTree.CreateContextMenu(bar.m_wndTree.GetSelectedItem()));
     ASSERT_NE(menu, nullptr);
     QAction* hide = nullptr;
@@ -329,10 +330,10 @@ TEST_F(PanesTest, EveryWindowOnADocumentShowsItsIndexAndFollowsTheModeSwitch) {
                                                                   : frame->m_wndSectionIndexBarNoHF.m_wndTree;
             CChildFrame* other = frame == first ? second : first;
             const std::vector<uint32_t> otherHistory = ViewOf(other)->History().m_arHistory;
-            tree.setCurrentItem(panes_test::FindItem(tree, QString::fromLatin1(target.text)));
+            tree.setCurrentIndex(panes_test::FindItem(tree, QString::fromLatin1(target.text)));
             EXPECT_EQ(TopLine(frame), target.text.toStdString());
             EXPECT_EQ(ViewOf(other)->History().m_arHistory, otherHistory);
-            tree.setCurrentItem(nullptr);
+            tree.setCurrentIndex(QModelIndex());
         }
     }
 }
@@ -345,7 +346,7 @@ TEST_F(PanesTest, EmptyFileOpensWithThreeEmptyTreesAllShown) {
     for (CIndexBar* bar : {static_cast<CIndexBar*>(&frame->m_wndPageIndexBar),
                            static_cast<CIndexBar*>(&frame->m_wndSectionIndexBarNoHF),
                            static_cast<CIndexBar*>(&frame->m_wndSectionIndexBar)})
-        EXPECT_EQ(bar->m_wndTree.topLevelItemCount(), 0);
+        EXPECT_EQ(bar->m_wndTree.model()->rowCount(), 0);
     CQuilletDoc* doc = ViewOf(frame)->GetDocument();
     EXPECT_TRUE(doc->m_arPageLines.empty());
     EXPECT_TRUE(doc->m_arSectionLines.empty());

@@ -49,10 +49,10 @@ protected:
     }
 
     // A left click on the item, as the reader makes it.
-    static void Click(CIndexTree& tree, QTreeWidgetItem* item) {
-        ASSERT_NE(item, nullptr);
-        tree.scrollToItem(item);
-        const QPoint at = tree.visualItemRect(item).center();
+    static void Click(CIndexTree& tree, const QModelIndex& item) {
+        ASSERT_TRUE(item.isValid());
+        tree.scrollTo(item);
+        const QPoint at = tree.visualRect(item).center();
         ASSERT_TRUE(tree.viewport()->rect().contains(at));
         QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at);
     }
@@ -84,10 +84,10 @@ TEST_F(IndexTreeTest, SelectingAnItemPutsItsLineAtTheTopAndRecordsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         CIndexTree& tree = c.pageTree ? Pages() : Sections();
-        QTreeWidgetItem* item = FindItem(tree, QString::fromUtf8(c.label));
-        ASSERT_NE(item, nullptr);
+        const QModelIndex item = FindItem(tree, QString::fromUtf8(c.label));
+        ASSERT_TRUE(item.isValid());
         EXPECT_EQ(CIndexTree::GetItemData(item), c.line);
-        tree.setCurrentItem(item);
+        tree.setCurrentIndex(item);
         EXPECT_EQ(FirstVisible(), static_cast<long>(c.line));
         EXPECT_EQ(m_view->cursorForPosition(QPoint(4, 2)).blockNumber(), static_cast<int>(c.line));
         expected.push_back(c.line);
@@ -97,10 +97,10 @@ TEST_F(IndexTreeTest, SelectingAnItemPutsItsLineAtTheTopAndRecordsIt) {
 
 TEST_F(IndexTreeTest, SelectingByKeyboardJumpsToo) {
     Sections().setFocus();
-    Sections().setCurrentItem(Sections().topLevelItem(0));
+    Sections().setCurrentIndex(Sections().model()->index(0, 0));
     QTest::keyClick(&Sections(), Qt::Key_Down); // the first heading's first child
-    const QTreeWidgetItem* current = Sections().currentItem();
-    ASSERT_NE(current, nullptr);
+    const QModelIndex current = Sections().currentIndex();
+    ASSERT_TRUE(current.isValid());
     EXPECT_EQ(FirstVisible(), static_cast<long>(CIndexTree::GetItemData(current)));
     EXPECT_EQ(History().back(), CIndexTree::GetItemData(current));
 }
@@ -110,9 +110,9 @@ TEST_F(IndexTreeTest, ItemNearTheEndGoesAsFarAsItCanAndIsStillRecorded) {
     const gui_test::RfcHeading& last = m_rfc.headings.back();
     ASSERT_GT(m_rfc.lineFeeds - static_cast<int>(last.line), 5);
     ASSERT_LT(m_rfc.lineFeeds - static_cast<int>(last.line), 20);
-    QTreeWidgetItem* item = FindItem(Sections(), QString::fromLatin1(last.text));
-    ASSERT_NE(item, nullptr);
-    Sections().setCurrentItem(item);
+    QModelIndex item = FindItem(Sections(), QString::fromLatin1(last.text));
+    ASSERT_TRUE(item.isValid());
+    Sections().setCurrentIndex(item);
     const QScrollBar* bar = m_view->verticalScrollBar();
     EXPECT_LT(FirstVisible(), static_cast<long>(last.line));
     EXPECT_GT(FirstVisible(), 0);
@@ -124,10 +124,10 @@ TEST_F(IndexTreeTest, ItemNearTheEndGoesAsFarAsItCanAndIsStillRecorded) {
 }
 
 TEST_F(IndexTreeTest, GoToRecordsTheSameLineAgain) {
-    QTreeWidgetItem* item = FindItem(Sections(), QStringLiteral("2.  Section 2"));
-    ASSERT_NE(item, nullptr);
+    QModelIndex item = FindItem(Sections(), QStringLiteral("2.  Section 2"));
+    ASSERT_TRUE(item.isValid());
     const uint32_t line = CIndexTree::GetItemData(item);
-    Sections().setCurrentItem(item);
+    Sections().setCurrentIndex(item);
     m_view->GetRichEditCtrl().LineScroll(-50); // the view scrolled away by hand
     RunMenuEntry(Sections(), QStringLiteral("Go to..."));
     EXPECT_EQ(FirstVisible(), static_cast<long>(line));
@@ -137,8 +137,8 @@ TEST_F(IndexTreeTest, GoToRecordsTheSameLineAgain) {
 TEST_F(IndexTreeTest, BackAndForwardThroughTheToolbarButtons) {
     const uint32_t a = m_rfc.headings[3].line;
     const uint32_t b = m_rfc.PageStart(10);
-    Sections().setCurrentItem(FindItem(Sections(), QString::fromLatin1(m_rfc.headings[3].text)));
-    Pages().setCurrentItem(FindItem(Pages(), QStringLiteral("Page 10")));
+    Sections().setCurrentIndex(FindItem(Sections(), QString::fromLatin1(m_rfc.headings[3].text)));
+    Pages().setCurrentIndex(FindItem(Pages(), QStringLiteral("Page 10")));
     ASSERT_EQ(FirstVisible(), static_cast<long>(b));
 
     QToolButton* back = ToolbarButton(ID_HISTORY_BACK);
@@ -167,13 +167,13 @@ TEST_F(IndexTreeTest, BackAndForwardThroughTheToolbarButtons) {
 
 TEST_F(IndexTreeTest, RightClickNeitherSelectsNorJumps) {
     CIndexTree& tree = Sections();
-    QTreeWidgetItem* selected = tree.topLevelItem(0);
-    QTreeWidgetItem* other = tree.topLevelItem(2);
-    tree.setCurrentItem(selected);
+    QModelIndex selected = tree.model()->index(0, 0);
+    QModelIndex other = tree.model()->index(2, 0);
+    tree.setCurrentIndex(selected);
     const long top = FirstVisible();
     const std::vector<uint32_t> history = History();
 
-    const QPoint at = tree.visualItemRect(other).center();
+    const QPoint at = tree.visualRect(other).center();
     ASSERT_TRUE(tree.viewport()->rect().contains(at));
     QTest::mousePress(tree.viewport(), Qt::RightButton, {}, at);
     QTest::mouseRelease(tree.viewport(), Qt::RightButton, {}, at);
@@ -188,9 +188,9 @@ TEST_F(IndexTreeTest, RightClickNeitherSelectsNorJumps) {
 
 TEST_F(IndexTreeTest, ContextMenuActsOnTheItemUnderThePointer) {
     CIndexTree& tree = Sections();
-    QTreeWidgetItem* selected = tree.topLevelItem(1);
-    QTreeWidgetItem* under = tree.topLevelItem(3);
-    tree.setCurrentItem(selected);
+    QModelIndex selected = tree.model()->index(1, 0);
+    QModelIndex under = tree.model()->index(3, 0);
+    tree.setCurrentIndex(selected);
     const std::vector<uint32_t> history = History();
     QApplication::clipboard()->setText(QStringLiteral("before"));
 
@@ -207,7 +207,7 @@ TEST_F(IndexTreeTest, ContextMenuActsOnTheItemUnderThePointer) {
                 if (action->text() == entry)
                     action->trigger();
         });
-        const QPoint at = tree.visualItemRect(under).center();
+        const QPoint at = tree.visualRect(under).center();
         QContextMenuEvent request(reason, at, tree.viewport()->mapToGlobal(at));
         QCoreApplication::sendEvent(tree.viewport(), &request);
         QCoreApplication::processEvents();
@@ -216,7 +216,7 @@ TEST_F(IndexTreeTest, ContextMenuActsOnTheItemUnderThePointer) {
     EXPECT_EQ(pick(QStringLiteral("Copy"), QContextMenuEvent::Mouse),
               (QStringList{QStringLiteral("Go to..."), QStringLiteral("Expand / Collapse"),
                            QStringLiteral("Copy"), QStringLiteral("-"), QStringLiteral("Hide the Tree")}));
-    EXPECT_EQ(QApplication::clipboard()->text(), under->text(0));
+    EXPECT_EQ(QApplication::clipboard()->text(), under.data().toString());
     EXPECT_EQ(tree.GetSelectedItem(), selected) << "the menu selects nothing";
     EXPECT_EQ(History(), history) << "nor does it jump by itself";
 
@@ -225,16 +225,16 @@ TEST_F(IndexTreeTest, ContextMenuActsOnTheItemUnderThePointer) {
 
     // From the keyboard the menu serves the selected item, and there is none without one.
     pick(QStringLiteral("Copy"), QContextMenuEvent::Keyboard);
-    EXPECT_EQ(QApplication::clipboard()->text(), selected->text(0));
+    EXPECT_EQ(QApplication::clipboard()->text(), selected.data().toString());
     tree.clearSelection();
     EXPECT_TRUE(pick(QStringLiteral("Copy"), QContextMenuEvent::Keyboard).isEmpty());
-    EXPECT_EQ(tree.CreateContextMenu(nullptr), nullptr);
+    EXPECT_EQ(tree.CreateContextMenu(QModelIndex()), nullptr);
 }
 
 TEST_F(IndexTreeTest, EveryClickJumpsAndBackAndForwardMoveTheSelection) {
     CIndexTree& tree = Sections();
-    QTreeWidgetItem* a = tree.topLevelItem(1);
-    QTreeWidgetItem* b = tree.topLevelItem(3);
+    QModelIndex a = tree.model()->index(1, 0);
+    QModelIndex b = tree.model()->index(3, 0);
     const uint32_t lineA = CIndexTree::GetItemData(a);
     const uint32_t lineB = CIndexTree::GetItemData(b);
     Click(tree, a);
@@ -261,15 +261,15 @@ TEST_F(IndexTreeTest, EveryClickJumpsAndBackAndForwardMoveTheSelection) {
     ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
     ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
     EXPECT_EQ(FirstVisible(), 0);
-    EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+    EXPECT_EQ(tree.GetSelectedItem(), QModelIndex());
     Click(tree, a);
     EXPECT_EQ(FirstVisible(), static_cast<long>(lineA));
     EXPECT_EQ(History(), (std::vector<uint32_t>{0, lineA}));
 }
 
 TEST_F(IndexTreeTest, AJumpPutsTheCaretAtTheStartOfItsLine) {
-    QTreeWidgetItem* item = FindItem(Pages(), QStringLiteral("Page 6"));
-    Pages().setCurrentItem(item);
+    QModelIndex item = FindItem(Pages(), QStringLiteral("Page 6"));
+    Pages().setCurrentIndex(item);
     const long line = static_cast<long>(CIndexTree::GetItemData(item));
     CRichEditCtrl& ctrl = m_view->GetRichEditCtrl();
     EXPECT_EQ(FirstVisible(), line);
@@ -282,31 +282,31 @@ TEST_F(IndexTreeTest, AJumpPutsTheCaretAtTheStartOfItsLine) {
 
 TEST_F(IndexTreeTest, CopyPutsExactlyTheLabelOnTheClipboard) {
     QApplication::clipboard()->setText(QStringLiteral("something else\r\n"));
-    QTreeWidgetItem* page12 = FindItem(Pages(), QStringLiteral("Page 12"));
-    ASSERT_NE(page12, nullptr);
-    Pages().setCurrentItem(page12);
+    QModelIndex page12 = FindItem(Pages(), QStringLiteral("Page 12"));
+    ASSERT_TRUE(page12.isValid());
+    Pages().setCurrentIndex(page12);
     RunMenuEntry(Pages(), QStringLiteral("Copy"));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Page 12"));
 }
 
 TEST_F(IndexTreeTest, ExpandCollapseTogglesOnlyItemsWithChildren) {
     CIndexTree& tree = Sections();
-    QTreeWidgetItem* parent = tree.topLevelItem(0);
-    ASSERT_GT(parent->childCount(), 0);
-    const bool expanded = parent->isExpanded();
-    tree.setCurrentItem(parent);
+    QModelIndex parent = tree.model()->index(0, 0);
+    ASSERT_GT(tree.model()->rowCount(parent), 0);
+    const bool expanded = tree.isExpanded(parent);
+    tree.setCurrentIndex(parent);
     RunMenuEntry(tree, QStringLiteral("Expand / Collapse"));
-    EXPECT_EQ(parent->isExpanded(), !expanded);
+    EXPECT_EQ(tree.isExpanded(parent), !expanded);
     RunMenuEntry(tree, QStringLiteral("Expand / Collapse"));
-    EXPECT_EQ(parent->isExpanded(), expanded);
+    EXPECT_EQ(tree.isExpanded(parent), expanded);
 
-    QTreeWidgetItem* leaf = parent->child(0);
-    ASSERT_EQ(leaf->childCount(), 0);
-    tree.setCurrentItem(leaf); // brings the leaf into sight, its parent opened
-    const bool parentOpen = parent->isExpanded();
+    const QModelIndex leaf = tree.model()->index(0, 0, parent);
+    ASSERT_EQ(tree.model()->rowCount(leaf), 0);
+    tree.setCurrentIndex(leaf); // brings the leaf into sight, its parent opened
+    const bool parentOpen = tree.isExpanded(parent);
     RunMenuEntry(tree, QStringLiteral("Expand / Collapse"));
-    EXPECT_FALSE(leaf->isExpanded());
-    EXPECT_EQ(parent->isExpanded(), parentOpen);
+    EXPECT_FALSE(tree.isExpanded(leaf));
+    EXPECT_EQ(tree.isExpanded(parent), parentOpen);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "index_bar.h"
 #include "index_tree.h"
 
-#include <QTreeWidgetItem>
+#include <QAbstractItemModel>
 
 #include <ostream>
 #include <string>
@@ -49,27 +49,33 @@ inline void PrintTo(const TreeRow& row, std::ostream* os) {
     *os << "{" << row.depth << ", \"" << row.text << "\", " << row.line << "}";
 }
 
-inline void AddRows(const QTreeWidgetItem* item, int depth, std::vector<TreeRow>& rows) {
-    QString text = item->text(0);
+inline void AddRows(const QAbstractItemModel& model, const QModelIndex& item, int depth,
+                    std::vector<TreeRow>& rows) {
+    QString text = item.data().toString();
     while (text.endsWith(u'\n') || text.endsWith(u'\r'))
         text.chop(1);
     rows.push_back(TreeRow{depth, text.toStdString(), CIndexTree::GetItemData(item)});
-    for (int i = 0; i < item->childCount(); ++i)
-        AddRows(item->child(i), depth + 1, rows);
+    for (int i = 0; i < model.rowCount(item); ++i)
+        AddRows(model, model.index(i, 0, item), depth + 1, rows);
 }
 
 // Every item in display order, with its depth below the root.
 inline std::vector<TreeRow> Rows(const CIndexTree& tree) {
     std::vector<TreeRow> rows;
-    for (int i = 0; i < tree.topLevelItemCount(); ++i)
-        AddRows(tree.topLevelItem(i), 0, rows);
+    const QAbstractItemModel& model = *tree.model();
+    for (int i = 0; i < model.rowCount(); ++i)
+        AddRows(model, model.index(i, 0), 0, rows);
     return rows;
 }
 
-// The first item, in display order, whose label starts with text.
-inline QTreeWidgetItem* FindItem(const CIndexTree& tree, const QString& text) {
-    const QList<QTreeWidgetItem*> found = tree.findItems(text, Qt::MatchStartsWith | Qt::MatchRecursive, 0);
-    return found.isEmpty() ? nullptr : found.first();
+// The first item, in display order, whose label starts with text; invalid when none does.
+inline QModelIndex FindItem(const CIndexTree& tree, const QString& text) {
+    const QAbstractItemModel& model = *tree.model();
+    if (model.rowCount() == 0)
+        return {};
+    const QModelIndexList found =
+        model.match(model.index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchStartsWith | Qt::MatchRecursive);
+    return found.isEmpty() ? QModelIndex() : found.first();
 }
 
 struct Shown {

@@ -201,8 +201,8 @@ TEST_F(MainFrameTest, KeysThatReadersExpect) {
     ASSERT_NE(frame, nullptr);
     CQuilletView* view = ViewOf(frame);
     CIndexTree& tree = frame->m_wndSectionIndexBar.m_wndTree;
-    QTreeWidgetItem* item = tree.topLevelItem(tree.topLevelItemCount() - 1);
-    tree.setCurrentItem(item);
+    QModelIndex item = tree.model()->index(tree.model()->rowCount() - 1, 0);
+    tree.setCurrentIndex(item);
     const long line = static_cast<long>(CIndexTree::GetItemData(item));
     CRichEditCtrl& ctrl = view->GetRichEditCtrl();
     ASSERT_EQ(ctrl.GetFirstVisibleLine(), line);

@@ -1,0 +1,247 @@
+#include "index_model.h"
+
+#include "plain_text.h"
+#include "text_decode.h"
+
+#include <algorithm>
+
+CIndexModel::CIndexModel(QObject* parent) : QAbstractItemModel(parent) {}
+CIndexModel::~CIndexModel() = default;
+
+void CIndexModel::Clear() {
+    beginResetModel();
+    Forget();
+    endResetModel();
+}
+
+void CIndexModel::Forget() {
+    m_kind = Kind::None;
+    m_pPageBreaks = nullptr;
+    m_nPages = 0;
+    m_pHeadings = nullptr;
+    std::vector<uint32_t>().swap(m_arHeading);
+    std::vector<int32_t>().swap(m_arParentSlot);
+    std::vector<uint32_t>().swap(m_arChildStart);
+    m_nRoots = 0;
+    m_nMarkSlot = -1;
+}
+
+void CIndexModel::FillPages(const CRfcDocument& doc) {
+    beginResetModel();
+    Forget();
+    m_kind = Kind::Pages;
+    m_pPageBreaks = &doc.m_arPageLines;
+    // "Page 1" and a page after each break, but for a break that closes the text.
+    const std::size_t breaks = doc.m_arPageLines.size();
+    const std::size_t starting = breaks - (doc.LastBreakEndsText() && breaks > 0 ? 1 : 0);
+    m_nPages = static_cast<int>(std::min<std::size_t>(starting + 1, INT32_MAX));
+    endResetModel();
+}
+
+void CIndexModel::FillSections(const CRfcDocument& doc, DisplayMode mode) {
+    beginResetModel();
+    Forget();
+    m_kind = Kind::Sections;
+    m_bUtf8 = doc.IsUtf8();
+    m_pHeadings = &doc.Text(mode).headings;
+    const std::vector<SectionHeading>& headings = *m_pHeadings;
+    const std::size_t n = std::min<std::size_t>(headings.size(), INT32_MAX - 1);
+    const std::vector<int> parents = SectionParents(headings);
+
+    // The children of each heading in text order, gathered by a counting pass; entry 0 stands for
+    // the root, entry h + 1 for heading h.
+    std::vector<uint32_t> start(n + 2, 0);
+    for (std::size_t h = 0; h < n; ++h)
+        ++start[static_cast<std::size_t>(parents[h] + 1) + 1];
+    for (std::size_t k = 1; k < start.size(); ++k)
+        start[k] += start[k - 1];
+    std::vector<uint32_t> children(n);
+    {
+        std::vector<uint32_t> next(start.begin(), start.end() - 1);
+        for (std::size_t h = 0; h < n; ++h)
+            children[next[static_cast<std::size_t>(parents[h] + 1)]++] = static_cast<uint32_t>(h);
+    }
+
+    // Breadth first: the roots, then the children of each slot in turn, so that every run of
+    // children follows the runs of the slots before their parent.
+    m_arHeading.resize(n);
+    m_arParentSlot.resize(n);
+    m_arChildStart.resize(n + 1);
+    std::size_t filled = 0;
+    for (uint32_t k = start[0]; k < start[1]; ++k) {
+        m_arHeading[filled] = children[k];
+        m_arParentSlot[filled] = -1;
+        ++filled;
+    }
+    m_nRoots = static_cast<int>(filled);
+    for (std::size_t slot = 0; slot < n; ++slot) {
+        m_arChildStart[slot] = static_cast<uint32_t>(filled);
+        const std::size_t h = m_arHeading[slot];
+        for (uint32_t k = start[h + 1]; k < start[h + 2]; ++k) {
+            m_arHeading[filled] = children[k];
+            m_arParentSlot[filled] = static_cast<int32_t>(slot);
+            ++filled;
+        }
+    }
+    m_arChildStart[n] = static_cast<uint32_t>(filled);
+    endResetModel();
+}
+
+int CIndexModel::SlotOf(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != this)
+        return -1;
+    return static_cast<int>(index.internalId());
+}
+
+QModelIndex CIndexModel::IndexOfSlot(int slot) const {
+    if (slot < 0)
+        return {};
+    if (m_kind == Kind::Pages)
+        return slot < m_nPages ? createIndex(slot, 0, quintptr(slot)) : QModelIndex();
+    if (m_kind != Kind::Sections || static_cast<std::size_t>(slot) >= m_arHeading.size())
+        return {};
+    const int32_t parent = m_arParentSlot[static_cast<std::size_t>(slot)];
+    const uint32_t runStart = parent < 0 ? 0 : m_arChildStart[static_cast<std::size_t>(parent)];
+    return createIndex(slot - static_cast<int>(runStart), 0, quintptr(slot));
+}
+
+QModelIndex CIndexModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column != 0)
+        return {};
+    if (m_kind == Kind::Pages)
+        return !parent.isValid() && row < m_nPages ? createIndex(row, 0, quintptr(row)) : QModelIndex();
+    if (m_kind != Kind::Sections || row >= rowCount(parent))
+        return {};
+    const int parentSlot = SlotOf(parent);
+    const uint32_t runStart = parentSlot < 0 ? 0 : m_arChildStart[static_cast<std::size_t>(parentSlot)];
+    return createIndex(row, 0, quintptr(runStart + static_cast<uint32_t>(row)));
+}
+
+QModelIndex CIndexModel::parent(const QModelIndex& child) const {
+    const int slot = SlotOf(child);
+    if (m_kind != Kind::Sections || slot < 0)
+        return {};
+    return IndexOfSlot(m_arParentSlot[static_cast<std::size_t>(slot)]);
+}
+
+int CIndexModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() && parent.column() != 0)
+        return 0;
+    switch (m_kind) {
+    case Kind::Pages:
+        return parent.isValid() ? 0 : m_nPages;
+    case Kind::Sections: {
+        const int slot = SlotOf(parent);
+        if (slot < 0)
+            return m_nRoots;
+        const auto s = static_cast<std::size_t>(slot);
+        return static_cast<int>(m_arChildStart[s + 1] - m_arChildStart[s]);
+    }
+    case Kind::None:
+        break;
+    }
+    return 0;
+}
+
+int CIndexModel::columnCount(const QModelIndex&) const {
+    return 1;
+}
+
+bool CIndexModel::hasChildren(const QModelIndex& parent) const {
+    return rowCount(parent) > 0;
+}
+
+Qt::ItemFlags CIndexModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (m_kind == Kind::Pages)
+        flags |= Qt::ItemNeverHasChildren;
+    return flags;
+}
+
+uint32_t CIndexModel::LineOf(const QModelIndex& index) const {
+    const int slot = SlotOf(index);
+    if (slot < 0)
+        return 0;
+    if (m_kind == Kind::Pages)
+        return slot == 0 ? 0 : (*m_pPageBreaks)[static_cast<std::size_t>(slot - 1)] + 1;
+    if (m_kind == Kind::Sections)
+        return (*m_pHeadings)[m_arHeading[static_cast<std::size_t>(slot)]].line;
+    return 0;
+}
+
+QModelIndex CIndexModel::IndexOfLine(uint32_t nLine) const {
+    if (m_kind == Kind::Pages) {
+        if (m_nPages == 0)
+            return {};
+        if (nLine == 0)
+            return IndexOfSlot(0);
+        // Page k + 1 starts after break k; several breaks on one line give the first such page.
+        const CDWordArray& breaks = *m_pPageBreaks;
+        const auto it = std::lower_bound(breaks.begin(), breaks.begin() + (m_nPages - 1), nLine - 1);
+        if (it == breaks.begin() + (m_nPages - 1) || *it != nLine - 1)
+            return {};
+        return IndexOfSlot(static_cast<int>(it - breaks.begin()) + 1);
+    }
+    if (m_kind != Kind::Sections)
+        return {};
+    // Headings stand in text order, one to a line.
+    const std::vector<SectionHeading>& headings = *m_pHeadings;
+    const std::size_t n = m_arHeading.size();
+    const auto it = std::lower_bound(headings.begin(), headings.begin() + static_cast<std::ptrdiff_t>(n), nLine,
+                                     [](const SectionHeading& h, uint32_t line) { return h.line < line; });
+    if (it == headings.begin() + static_cast<std::ptrdiff_t>(n) || it->line != nLine)
+        return {};
+    const auto heading = static_cast<uint32_t>(it - headings.begin());
+    const auto slot = std::find(m_arHeading.begin(), m_arHeading.end(), heading);
+    return IndexOfSlot(static_cast<int>(slot - m_arHeading.begin()));
+}
+
+QString CIndexModel::Label(const QModelIndex& index) const {
+    const int slot = SlotOf(index);
+    if (slot < 0)
+        return {};
+    if (m_kind == Kind::Pages)
+        return QString::fromStdString(PageLabel(slot + 1));
+    if (m_kind != Kind::Sections)
+        return {};
+    const SectionHeading& heading = (*m_pHeadings)[m_arHeading[static_cast<std::size_t>(slot)]];
+    return DecodeLabel(heading.text.data(), heading.text.size(),
+                       m_bUtf8 ? TextCodec::Utf8 : TextCodec::Windows1252);
+}
+
+QVariant CIndexModel::data(const QModelIndex& index, int role) const {
+    if (SlotOf(index) < 0)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return Label(index);
+    case Qt::ToolTipRole:
+        return PlainToolTip(Label(index).trimmed());
+    case Qt::DecorationRole:
+        return m_icon;
+    case LineRole:
+        return QVariant::fromValue<uint>(LineOf(index));
+    case MarkRole:
+        return SlotOf(index) == m_nMarkSlot;
+    default:
+        return {};
+    }
+}
+
+void CIndexModel::SetMark(const QModelIndex& index) {
+    const int slot = SlotOf(index);
+    if (slot == m_nMarkSlot)
+        return;
+    const QModelIndex before = IndexOfSlot(m_nMarkSlot);
+    m_nMarkSlot = slot;
+    if (before.isValid())
+        emit dataChanged(before, before, {MarkRole, Qt::FontRole});
+    if (index.isValid())
+        emit dataChanged(index, index, {MarkRole, Qt::FontRole});
+}
+
+QModelIndex CIndexModel::Mark() const {
+    return IndexOfSlot(m_nMarkSlot);
+}
