@@ -42,7 +42,5 @@ public:
 // The sections of the text without headers and footers.
 class CSectionIndexBarNoHF : public CIndexBar {
 public:
-    void FillIndex(const CRfcDocument& doc) override {
-        FillSectionTree(doc, DisplayMode::NoHeaderFooter);
-    }
+    void FillIndex(const CRfcDocument& doc) override { FillSectionTree(doc, DisplayMode::NoHeaderFooter); }
 };

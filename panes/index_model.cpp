@@ -189,8 +189,9 @@ QModelIndex CIndexModel::IndexOfLine(uint32_t nLine) const {
     // Headings stand in text order, one to a line.
     const std::vector<SectionHeading>& headings = *m_pHeadings;
     const std::size_t n = m_arHeading.size();
-    const auto it = std::lower_bound(headings.begin(), headings.begin() + static_cast<std::ptrdiff_t>(n), nLine,
-                                     [](const SectionHeading& h, uint32_t line) { return h.line < line; });
+    const auto it =
+        std::lower_bound(headings.begin(), headings.begin() + static_cast<std::ptrdiff_t>(n), nLine,
+                         [](const SectionHeading& h, uint32_t line) { return h.line < line; });
     if (it == headings.begin() + static_cast<std::ptrdiff_t>(n) || it->line != nLine)
         return {};
     const auto heading = static_cast<uint32_t>(it - headings.begin());

@@ -22,7 +22,8 @@ std::unique_ptr<CRfcDocument> Load(const QByteArray& bytes) {
 }
 
 // Every row in display order, as its line and the line of its parent row (-1 at the root).
-void Walk(const CIndexModel& model, const QModelIndex& parent, std::vector<std::pair<uint32_t, int64_t>>& out) {
+void Walk(const CIndexModel& model, const QModelIndex& parent,
+          std::vector<std::pair<uint32_t, int64_t>>& out) {
     for (int r = 0; r < model.rowCount(parent); ++r) {
         const QModelIndex row = model.index(r, 0, parent);
         EXPECT_EQ(model.parent(row), parent);
@@ -64,7 +65,8 @@ TEST(IndexModelTest, SectionRowsNestAsTheScannersParentTableSays) {
             std::function<void(int)> add = [&](int parent) {
                 for (std::size_t h = 0; h < headings.size(); ++h)
                     if (parents[h] == parent) {
-                        expected.emplace_back(headings[h].line, parent < 0 ? -1 : int64_t(headings[parent].line));
+                        expected.emplace_back(headings[h].line,
+                                              parent < 0 ? -1 : int64_t(headings[parent].line));
                         add(static_cast<int>(h));
                     }
             };
@@ -91,8 +93,8 @@ TEST(IndexModelTest, SectionRowsNestAsTheScannersParentTableSays) {
 TEST(IndexModelTest, PageRowsAreTheDocumentsPages) {
     const QByteArray inputs[] = {
         panes_test::kSmallRfc,
-        QByteArray("a\n\f\nb\n\f\f\nc\n"),   // two form feeds on one line
-        QByteArray("a\n\f\nb\n\f\n"),        // a break that closes the text starts no page
+        QByteArray("a\n\f\nb\n\f\f\nc\n"), // two form feeds on one line
+        QByteArray("a\n\f\nb\n\f\n"),      // a break that closes the text starts no page
         QByteArray("no page break\n"),
     };
     for (const QByteArray& bytes : inputs) {
