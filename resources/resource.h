@@ -77,5 +77,7 @@ inline constexpr UINT ID_VIEW_ZOOM_NORMAL = 32852;
 inline constexpr UINT ID_VIEW_DARK_BACKGROUND = 32853;
 inline constexpr UINT ID_REOPEN_DOCUMENTS = 32854;
 inline constexpr UINT ID_FOLLOW_REFERENCE = 32810;
+inline constexpr UINT ID_FILE_OPEN_RFC = 32811;
+inline constexpr UINT ID_UPDATE_RFC_INDEX = 32812;
 
 inline constexpr UINT IDS_APP_TITLE = 57344;

@@ -51,11 +51,17 @@ const std::vector<CommandResource> kCommands = {
     {ID_HISTORY_BACK, "", "back"},
     {ID_HISTORY_FORWARD, "", "forward"},
     {ID_FOLLOW_REFERENCE, "Go to what the reference points at\nFollow Reference", nullptr},
+    {ID_FILE_OPEN_RFC,
+     "Open an RFC by its number or a draft by its name, downloading it when missing\nOpen RFC", nullptr},
+    {ID_UPDATE_RFC_INDEX, "Download the RFC Editor's index of all RFCs into the library\nUpdate RFC Index",
+     nullptr},
 };
 
 const std::vector<MenuResource> kMenuNoDoc = {
     {"&File",
      {{ID_FILE_OPEN, "&Open...\tCtrl+O"},
+      {ID_FILE_OPEN_RFC, "Open &RFC...\tCtrl+Shift+O"},
+      {ID_UPDATE_RFC_INDEX, "Update RFC &Index"},
       {ID_SEPARATOR, ""},
       {ID_FILE_PRINT_SETUP, "P&rint Setup..."},
       {ID_SEPARATOR, ""},
@@ -85,6 +91,8 @@ const std::vector<MenuResource> kMenuNoDoc = {
 const std::vector<MenuResource> kMenuDoc = {
     {"&File",
      {{ID_FILE_OPEN, "&Open...\tCtrl+O"},
+      {ID_FILE_OPEN_RFC, "Open &RFC...\tCtrl+Shift+O"},
+      {ID_UPDATE_RFC_INDEX, "Update RFC &Index"},
       {ID_FILE_CLOSE, "&Close"},
       {ID_SEPARATOR, ""},
       {ID_FILE_PRINT, "&Print...\tCtrl+P"},
@@ -202,6 +210,7 @@ const std::vector<AcceleratorResource>& AcceleratorResources() {
         {QKeySequence(Qt::CTRL | Qt::Key_H), ID_EDIT_REPLACE},
         {QKeySequence(Qt::CTRL | Qt::Key_N), ID_FILE_NEW},
         {QKeySequence(Qt::CTRL | Qt::Key_O), ID_FILE_OPEN},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), ID_FILE_OPEN_RFC},
         {QKeySequence(Qt::CTRL | Qt::Key_P), ID_FILE_PRINT},
         {QKeySequence(Qt::CTRL | Qt::Key_S), ID_FILE_SAVE},
         {QKeySequence(Qt::Key_F6), ID_NEXT_PANE},

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev fonts-liberation
-          clang clang-format libfuzzer-14-dev libclang-rt-14-dev xvfb xauth poppler-utils
+          zlib1g-dev clang clang-format libfuzzer-14-dev libclang-rt-14-dev xvfb xauth poppler-utils
           desktop-file-utils appstream dpkg-dev)
 
 missing=()

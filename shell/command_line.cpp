@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "rfc_library.h"
+
 #include "build_info.h"
 
 #include <QFile>
@@ -49,6 +51,16 @@ const std::vector<COptionSpec> kOptions = {
          info.m_strMode = Text(v[0]);
          if (info.m_strMode != QStringLiteral("original") && info.m_strMode != QStringLiteral("nohf"))
              return QStringLiteral("unknown mode '%1' (use original or nohf)").arg(info.m_strMode);
+         return QString();
+     }},
+    {Style::Long, "rfc", "N", 1, false,
+     "open RFC N (or a draft by its name) from the library, downloading it if missing",
+     [](CCommandLineInfo& info, const Values& v) {
+         const QString name = CRfcLibrary::Normalise(Text(v[0]));
+         if (name.isEmpty())
+             return QStringLiteral("--rfc needs the number of an RFC or the name of a draft, not '%1'")
+                 .arg(Text(v[0]));
+         info.m_rfcNames << name;
          return QString();
      }},
     {Style::Framework, "p", "", 0, true, "print the FILEs named on the default printer and exit",
@@ -163,7 +175,8 @@ void Finish(CCommandLineInfo& info) {
     } else if (info.m_bUnregister) {
         info.m_nShellCommand = ShellCommand::AppUnregister;
     } else {
-        info.m_nShellCommand = info.m_files.isEmpty() ? ShellCommand::FileNew : ShellCommand::FileOpen;
+        info.m_nShellCommand = info.m_files.isEmpty() && info.m_rfcNames.isEmpty() ? ShellCommand::FileNew
+                                                                                   : ShellCommand::FileOpen;
     }
 }
 

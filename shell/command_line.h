@@ -47,8 +47,9 @@ struct CCommandLineInfo {
     bool m_bPrintTo = false; // /pt FILE PRINTER
     QString m_strPrinterName;
     bool m_bUnregister = false;
-    QString m_strPdfOut; // --print-to-pdf OUT.pdf
-    QString m_strMode;   // --mode=original|nohf, empty for the setting
+    QString m_strPdfOut;    // --print-to-pdf OUT.pdf
+    QString m_strMode;      // --mode=original|nohf, empty for the setting
+    QStringList m_rfcNames; // --rfc N: RFCs or drafts to open from the library, as "RFC9110"
     bool m_bHelp = false;
     bool m_bVersion = false;
     bool m_bNeedsDisplay = true; // false when an option makes the run windowless

@@ -20,10 +20,12 @@ QString TabTitle(const QMdiSubWindow* sub) {
 }
 
 QString TabToolTip(const QMdiSubWindow* sub) {
+    QString tip = sub->windowTitle();
     if (auto* frame = dynamic_cast<CMDIChildWnd*>(sub->widget()))
         if (CDocument* doc = frame->GetDocument(); doc != nullptr && !doc->GetPathName().isEmpty())
-            return doc->GetPathName();
-    return sub->windowTitle();
+            tip = doc->GetPathName();
+    const QString title = sub->property(RFC_TITLE_PROPERTY).toString();
+    return title.isEmpty() ? tip : tip + QLatin1Char('\n') + title;
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "quillet_app.h"
 
+#include "open_rfc_dlg.h"
+#include "rfc_fetcher.h"
+
 #include "about_dlg.h"
 #include "build_info.h"
 #include "open_link.h"
@@ -38,10 +41,37 @@ CQuilletApp::CQuilletApp() : CWinApp(QStringLiteral("Scrivolo")) {
     OnCommand<CQuilletApp>(ID_SUPPORT_FORUM, &CQuilletApp::OnSupportForum);
     OnCommand<CQuilletApp>(ID_TUTORIAL, &CQuilletApp::OnTutorial);
     OnCommand<CQuilletApp>(ID_HELP_CONTENTS, &CQuilletApp::OnHelpContents);
+    OnCommand<CQuilletApp>(ID_FILE_OPEN_RFC, &CQuilletApp::OnFileOpenRfc);
+    OnCommand<CQuilletApp>(ID_UPDATE_RFC_INDEX, &CQuilletApp::OnUpdateRfcIndex);
 }
 
 CQuilletApp::~CQuilletApp() {
+    // Downloads report to the main window; they end first.
+    m_pRfcFetcher.reset();
     m_pMainFrame.reset();
+}
+
+CRfcFetcher* CQuilletApp::RfcFetcher() {
+    if (!m_pRfcFetcher)
+        m_pRfcFetcher = std::make_unique<CRfcFetcher>(this);
+    return m_pRfcFetcher.get();
+}
+
+BOOL CQuilletApp::OpenDocumentByName(const QString& name, const QString& anchor) {
+    return RfcFetcher()->Open(name, anchor) ? TRUE : FALSE;
+}
+
+void CQuilletApp::OnFileOpenRfc() {
+    COpenRfcDlg dialog(RfcFetcher()->Index(), m_pMainFrame.get());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString name = dialog.GetChosenName();
+    if (!name.isEmpty())
+        RfcFetcher()->Open(name, QString());
+}
+
+void CQuilletApp::OnUpdateRfcIndex() {
+    RfcFetcher()->UpdateIndex();
 }
 
 CMainFrame* CQuilletApp::MainFrame() const {
@@ -89,16 +119,22 @@ BOOL CQuilletApp::InitInstance(const CCommandLineInfo& cmdInfo) {
     if (!CreateMainFrame())
         return FALSE;
     if (cmdInfo.m_files.isEmpty()) {
-        OnFileNew();
+        if (cmdInfo.m_rfcNames.isEmpty())
+            OnFileNew();
     } else {
         // Start-up fails only when no named file could be opened.
         int opened = 0;
         for (const QByteArray& file : cmdInfo.m_files)
             if (OpenDocumentFile(CNativePath(file)) != nullptr)
                 ++opened;
-        if (opened == 0)
+        if (opened == 0 && cmdInfo.m_rfcNames.isEmpty())
             return FALSE;
     }
+    // The index is read once per run, while the program goes on; without one nothing waits for it.
+    RfcFetcher()->LoadIndexInBackground();
+    // RFCs by number: opened from the library, or downloaded while the window shows.
+    for (const QString& name : cmdInfo.m_rfcNames)
+        RfcFetcher()->Open(name, QString());
 
     // A comfortable first size, never larger than the screen.
     QSize size(1200, 850);
@@ -159,6 +195,8 @@ void CQuilletApp::OnHelpContents() {
 
 CDocument* CQuilletApp::OpenDocumentFile(const CNativePath& path) {
     CDocument* doc = CWinApp::OpenDocumentFile(path);
+    if (doc != nullptr && m_pRfcFetcher)
+        m_pRfcFetcher->ApplyIndex(doc);
     if (doc != nullptr && m_pRecentFileList) {
         m_pRecentFileList->Add(doc->GetPathName());
         m_pRecentFileList->WriteList();

@@ -11,6 +11,7 @@
 
 class CMainFrame;
 class CRecentFileList;
+class CRfcFetcher;
 class QApplication;
 
 class CQuilletApp : public CWinApp {
@@ -25,6 +26,12 @@ public:
     BOOL InitInstance(const CCommandLineInfo& cmdInfo);
     using CWinApp::OpenDocumentFile;
     CDocument* OpenDocumentFile(const CNativePath& path) override;
+    // RFCs and drafts by name, from the library or downloaded into it.
+    BOOL OpenDocumentByName(const QString& name, const QString& anchor) override;
+    void OnFileOpenRfc();
+    void OnUpdateRfcIndex();
+    // The library's opener and downloader, made when first needed.
+    CRfcFetcher* RfcFetcher();
     // The framework's exit work: the recent-file list goes back to the profile.
     void ExitInstance();
 
@@ -57,4 +64,5 @@ private:
 
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     std::unique_ptr<CMainFrame> m_pMainFrame;
+    std::unique_ptr<CRfcFetcher> m_pRfcFetcher;
 };

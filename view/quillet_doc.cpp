@@ -1,5 +1,6 @@
 #include "quillet_doc.h"
 
+#include "gzip_file.h"
 #include "quillet_view.h"
 #include "wait_cursor.h"
 
@@ -35,6 +36,12 @@ CQuilletDoc::CQuilletDoc() = default;
 CQuilletDoc::~CQuilletDoc() = default;
 
 void CQuilletDoc::Serialize(CArchive& ar) {
+    // Some systems ship their RFCs compressed (rfc1234.txt.gz): such a file is read as the text it holds.
+    if (ar.GetPath().endsWith(QLatin1String(".gz"), Qt::CaseInsensitive) && CGzipFile::IsGzip(ar.GetFile())) {
+        CGzipFile file(ar.GetFile());
+        LoadRfc(&file);
+        return;
+    }
     CArchiveFile file(ar.GetFile());
     LoadRfc(&file);
 }

@@ -1,0 +1,58 @@
+// One download of a document into the library: the bytes are held until the transfer is complete
+// and checked, then saved in one step, so that the file appears whole or not at all.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+class CRfcDownload : public QObject {
+    Q_OBJECT
+public:
+    enum class Result { Saved, NotFound, Failed, Cancelled };
+
+    // label names the document in messages ("RFC 1234"); destination is the file to create.
+    CRfcDownload(QNetworkAccessManager* manager, QUrl url, QString destination, QString label,
+                 QObject* parent = nullptr);
+    ~CRfcDownload() override;
+
+    // Longest wait for the server's next bytes, and the most bytes taken.
+    void SetInactivityTimeout(int ms) { m_nInactivityMs = ms; }
+    void SetMaxBytes(qint64 bytes) { m_nMaxBytes = bytes; }
+
+    void Start();
+    // Stops the transfer; finished() follows with Cancelled. Nothing is saved.
+    void Cancel();
+
+    const QString& Label() const { return m_strLabel; }
+    const QString& Destination() const { return m_strDestination; }
+
+signals:
+    void progress(qint64 received, qint64 total);
+    // Once per download. The message says what happened in words for the user; for Saved it is empty.
+    void finished(CRfcDownload::Result result, const QString& message);
+
+private:
+    void OnMetaData();
+    void OnReadyRead();
+    void OnFinished();
+    void Fail(Result result, const QString& message);
+    bool Exceeds(qint64 bytes) const { return bytes > m_nMaxBytes; }
+
+    QNetworkAccessManager* m_pManager;
+    QUrl m_url;
+    QString m_strDestination;
+    QString m_strLabel;
+    int m_nInactivityMs = 30000;
+    qint64 m_nMaxBytes;
+    QPointer<QNetworkReply> m_pReply;
+    QByteArray m_data;
+    QTimer m_idle;
+    bool m_bDone = false;
+};

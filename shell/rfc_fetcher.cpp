@@ -1,0 +1,247 @@
+#include "rfc_fetcher.h"
+
+#include "doc_template.h"
+#include "document.h"
+#include "frame.h"
+#include "library_settings.h"
+#include "message_box.h"
+#include "open_file_tabs.h"
+#include "quillet_view.h"
+#include "rfc_document.h"
+#include "rfc_library.h"
+#include "rfc_notice_bar.h"
+#include "win_app.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QNetworkAccessManager>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QThread>
+
+#include <algorithm>
+
+CRfcFetcher::CRfcFetcher(CWinApp* app) : m_pApp(app) {}
+
+CRfcFetcher::~CRfcFetcher() {
+    RemoveProgress();
+    if (m_pIndexThread)
+        m_pIndexThread->wait();
+}
+
+namespace {
+
+// The index is far larger than any RFC.
+constexpr qint64 kMaxIndexBytes = 64 * 1024 * 1024;
+
+} // namespace
+
+QString CRfcFetcher::IndexPath() {
+    return QDir(CRfcLibrary::UserFolder()).filePath(QStringLiteral("rfc-index.xml"));
+}
+
+void CRfcFetcher::LoadIndexInBackground() {
+    const QString path = IndexPath();
+    if (m_pIndexThread || !QFileInfo(path).isFile())
+        return;
+    auto index = std::make_shared<CRfcIndex>();
+    QThread* thread = QThread::create([path, index] {
+        if (QFileInfo(path).size() <= kMaxIndexBytes)
+            index->Load(path);
+    });
+    m_pIndexThread = thread;
+    connect(thread, &QThread::finished, this, [this, thread, index] {
+        thread->deleteLater();
+        m_pIndex = index;
+        if (m_pApp != nullptr && m_pApp->GetDocTemplate() != nullptr)
+            for (const auto& doc : m_pApp->GetDocTemplate()->GetDocuments())
+                ApplyIndex(doc.get());
+        emit indexLoaded();
+    });
+    thread->start(QThread::LowPriority);
+}
+
+void CRfcFetcher::UpdateIndex() {
+    if (m_pDownload) {
+        ShowStatus(QStringLiteral("Still downloading %1: cancel it or wait for it to end.")
+                       .arg(m_pDownload->Label()),
+                   6000);
+        return;
+    }
+    const CLibrarySettings settings = CLibrarySettings::Load();
+    QString base = settings.rfcBaseUrl;
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    StartDownload(QString(), QUrl(base + QStringLiteral("rfc-index.xml")), IndexPath(),
+                  QStringLiteral("the RFC index"), kMaxIndexBytes);
+}
+
+unsigned CRfcFetcher::NumberOfDocument(const CDocument* doc) {
+    static const QRegularExpression byName(QStringLiteral("^rfc0*([1-9][0-9]{0,4})\\.txt(?:\\.gz)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = byName.match(QFileInfo(doc->GetPathName()).fileName());
+        m.hasMatch())
+        return m.captured(1).toUInt();
+    const auto* rfc = dynamic_cast<const CRfcDocument*>(doc);
+    if (rfc == nullptr)
+        return 0;
+    // The first page names the number in its heading block.
+    const QString head = QString::fromLatin1(
+        rfc->m_szOriginal.data(), static_cast<qsizetype>(std::min<std::size_t>(rfc->OriginalLength(), 4000)));
+    static const QRegularExpression byText(QStringLiteral("Request for Comments:\\s*0*([1-9][0-9]{0,4})\\b"));
+    if (const QRegularExpressionMatch m = byText.match(head); m.hasMatch())
+        return m.captured(1).toUInt();
+    return 0;
+}
+
+void CRfcFetcher::ApplyIndex(CDocument* doc) {
+    if (doc == nullptr || !m_pIndex)
+        return;
+    const unsigned number = NumberOfDocument(doc);
+    const RfcIndexEntry* entry = number > 0 ? m_pIndex->Find(number) : nullptr;
+    for (CView* view : doc->GetViews()) {
+        auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
+        if (frame == nullptr)
+            continue;
+        if (QMdiSubWindow* sub = frame->GetSubWindow())
+            sub->setProperty(RFC_TITLE_PROPERTY,
+                             entry != nullptr ? QStringLiteral("RFC %1: %2").arg(number).arg(entry->title)
+                                              : QString());
+        auto* bar = frame->findChild<CRfcNoticeBar*>(QLatin1String(CRfcNoticeBar::OBJECT_NAME));
+        if (bar == nullptr && entry != nullptr) {
+            bar = new CRfcNoticeBar([this](const QString& name) { Open(name, QString()); }, frame);
+            frame->addToolBar(Qt::TopToolBarArea, bar);
+        }
+        if (bar != nullptr)
+            bar->SetEntry(entry);
+    }
+    if (m_pApp->m_pMainWnd != nullptr)
+        m_pApp->m_pMainWnd->RequestIdleUpdate();
+}
+
+QStatusBar* CRfcFetcher::StatusBar() const {
+    return m_pApp != nullptr && m_pApp->m_pMainWnd != nullptr ? m_pApp->m_pMainWnd->statusBar() : nullptr;
+}
+
+void CRfcFetcher::ShowStatus(const QString& text, int ms) const {
+    if (QStatusBar* bar = StatusBar())
+        bar->showMessage(text, ms);
+}
+
+bool CRfcFetcher::Open(const QString& text, const QString& anchor) {
+    const QString name = CRfcLibrary::Normalise(text);
+    if (name.isEmpty())
+        return false;
+    const QString path = CRfcLibrary::Find(name);
+    if (!path.isEmpty()) {
+        OpenFile(path, name, anchor);
+        return true;
+    }
+    if (m_pDownload) {
+        if (m_strPendingName == name)
+            m_strPendingAnchor = anchor;
+        else
+            ShowStatus(QStringLiteral("Still downloading %1: cancel it or wait for it to end.")
+                           .arg(m_pDownload->Label()),
+                       6000);
+        return true;
+    }
+    StartDownload(name, CRfcLibrary::DownloadUrl(name), CRfcLibrary::DownloadPath(name),
+                  CRfcLibrary::Label(name), static_cast<qint64>(RFC_READ_LIMIT));
+    m_strPendingAnchor = anchor;
+    return true;
+}
+
+void CRfcFetcher::StartDownload(const QString& name, const QUrl& url, const QString& destination,
+                                const QString& label, qint64 maxBytes) {
+    if (!m_pManager)
+        m_pManager = std::make_unique<QNetworkAccessManager>();
+    m_strPendingName = name;
+    m_strPendingAnchor.clear();
+    m_pDownload = std::make_unique<CRfcDownload>(m_pManager.get(), url, destination, label);
+    m_pDownload->SetInactivityTimeout(m_nInactivityMs);
+    m_pDownload->SetMaxBytes(maxBytes);
+    connect(m_pDownload.get(), &CRfcDownload::finished, this, &CRfcFetcher::OnDownloadFinished);
+    connect(m_pDownload.get(), &CRfcDownload::progress, this, [this, label](qint64 received, qint64 total) {
+        if (m_pProgress) {
+            m_pProgress->setRange(0, total > 0 ? 1000 : 0);
+            if (total > 0)
+                m_pProgress->setValue(static_cast<int>(received * 1000 / total));
+        }
+        ShowStatus(QStringLiteral("Downloading %1: %2 KB").arg(label).arg((received + 1023) / 1024));
+    });
+    if (QStatusBar* bar = StatusBar()) {
+        m_pProgress = new QProgressBar(bar);
+        m_pProgress->setRange(0, 0);
+        m_pProgress->setMaximumWidth(160);
+        m_pProgress->setTextVisible(false);
+        m_pCancel = new QPushButton(QStringLiteral("Cancel"), bar);
+        m_pCancel->setToolTip(QStringLiteral("Stop downloading %1").arg(label));
+        connect(m_pCancel, &QPushButton::clicked, this, &CRfcFetcher::CancelDownload);
+        bar->addPermanentWidget(m_pProgress);
+        bar->addPermanentWidget(m_pCancel);
+    }
+    ShowStatus(QStringLiteral("Downloading %1...").arg(label));
+    m_pDownload->Start();
+}
+
+void CRfcFetcher::CancelDownload() {
+    if (m_pDownload)
+        m_pDownload->Cancel();
+}
+
+void CRfcFetcher::RemoveProgress() {
+    delete m_pProgress.data();
+    delete m_pCancel.data();
+}
+
+void CRfcFetcher::OnDownloadFinished(CRfcDownload::Result result, const QString& message) {
+    RemoveProgress();
+    // The download goes once its signal has returned.
+    CRfcDownload* done = m_pDownload.release();
+    done->deleteLater();
+    const QString name = m_strPendingName;
+    const QString anchor = m_strPendingAnchor;
+    m_strPendingName.clear();
+    m_strPendingAnchor.clear();
+    switch (result) {
+    case CRfcDownload::Result::Saved:
+        ShowStatus(QStringLiteral("%1 downloaded into the library.").arg(done->Label()), 6000);
+        if (name.isEmpty())
+            LoadIndexInBackground(); // the index
+        else
+            OpenFile(done->Destination(), name, anchor);
+        break;
+    case CRfcDownload::Result::Cancelled:
+        ShowStatus(message, 6000);
+        break;
+    case CRfcDownload::Result::NotFound:
+    case CRfcDownload::Result::Failed:
+        ShowStatus(QString());
+        AfxMessageBox(message, QMessageBox::Warning);
+        break;
+    }
+    emit downloadEnded(result);
+}
+
+void CRfcFetcher::OpenFile(const QString& path, const QString& name, const QString& anchor) {
+    CDocument* doc = m_pApp->OpenDocumentFile(path);
+    if (doc == nullptr || anchor.isEmpty())
+        return;
+    for (CView* view : doc->GetViews()) {
+        auto* quilletView = dynamic_cast<CQuilletView*>(view);
+        if (quilletView == nullptr)
+            continue;
+        if (!quilletView->JumpToSection(anchor.toStdString())) {
+            const QString part =
+                anchor[0].isLetter() ? QStringLiteral("Appendix ") : QStringLiteral("Section ");
+            ShowStatus(QStringLiteral("%1%2 is not in %3.").arg(part, anchor, CRfcLibrary::Label(name)),
+                       6000);
+        }
+        break;
+    }
+}

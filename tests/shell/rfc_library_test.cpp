@@ -1,0 +1,242 @@
+// The RFC library: names, the folders looked in, gzip files, downloads against a local server (the
+// file appears whole or not at all, with the messages the user reads), and opening by name in the
+// whole program, from a reference, from the command line.
+#include "gui_test_support.h"
+#include "http_test_server.h"
+
+#include "library_settings.h"
+#include "message_box.h"
+#include "rfc_download.h"
+#include "rfc_fetcher.h"
+#include "rfc_library.h"
+
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QStatusBar>
+#include <QTextBlock>
+
+#include <zlib.h>
+
+#include <optional>
+
+namespace {
+
+using http_test::Response;
+
+// The bytes as gzip writes them.
+QByteArray Gzip(const QByteArray& bytes) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray out(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(bytes.size()))) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(static_cast<qsizetype>(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+QStringList FilesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+QByteArray SmallRfc(const QByteArray& title) {
+    QByteArray text = title + "\n\n1.  Introduction\n\n   Text.\n";
+    for (int i = 0; i < 80; ++i)
+        text += "   Line " + QByteArray::number(i) + ".\n";
+    text += "2.  Second\n\n   More text.\n";
+    for (int i = 0; i < 80; ++i)
+        text += "\n";
+    return text;
+}
+
+TEST(RfcLibraryNames, NormaliseKeepsOnlyWhatNamesADocument) {
+    const struct {
+        const char* text;
+        const char* name;
+    } cases[] = {{"9110", "RFC9110"},
+                 {"RFC9110", "RFC9110"},
+                 {"rfc 9110", "RFC9110"},
+                 {" rfc0791.txt ", "RFC791"},
+                 {"draft-ietf-quic-http-34", "draft-ietf-quic-http-34"},
+                 {"draft-ietf-quic-http-34.txt", "draft-ietf-quic-http-34"},
+                 {"", ""},
+                 {"0", ""},
+                 {"123456", ""},
+                 {"RFC9110#7.2", ""},
+                 {"../rfc1", ""},
+                 {"draft-a/../../etc", ""},
+                 {"draft-", ""},
+                 {"http://x/rfc1", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CRfcLibrary::Normalise(QString::fromLatin1(c.text)), QString::fromLatin1(c.name)) << c.text;
+    EXPECT_EQ(CRfcLibrary::Label(QStringLiteral("RFC9110")), QStringLiteral("RFC 9110"));
+    EXPECT_EQ(CRfcLibrary::Label(QStringLiteral("draft-a-b-01")), QStringLiteral("draft-a-b-01"));
+}
+
+// The user's library and the folders of the settings, each test in folders of its own.
+class LibraryTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_settings.IsValid() && m_user.isValid() && m_extra.isValid());
+        CRfcLibrary::SetUserFolder(m_user.filePath(QStringLiteral("rfc")));
+        CLibrarySettings library = CLibrarySettings::Load();
+        library.folders = QStringList{m_extra.path()};
+        library.Store();
+    }
+    void TearDown() override { CRfcLibrary::SetUserFolder(QString()); }
+    QString UserFolder() const { return CRfcLibrary::UserFolder(); }
+    void Put(const QString& folder, const QString& name, const QByteArray& bytes) {
+        QDir().mkpath(folder);
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    gui_test::ScopedSettings m_settings;
+    QTemporaryDir m_user;
+    QTemporaryDir m_extra;
+};
+
+TEST_F(LibraryTest, FindsFilesInTheUserLibraryFirstThenTheSettingsFolders) {
+    EXPECT_EQ(CRfcLibrary::Folders(), (QStringList{UserFolder(), m_extra.path()}));
+    EXPECT_TRUE(CRfcLibrary::Find(QStringLiteral("RFC1")).isEmpty());
+    Put(m_extra.path(), QStringLiteral("rfc1.txt.gz"), Gzip("one"));
+    EXPECT_EQ(CRfcLibrary::Find(QStringLiteral("RFC1")),
+              QDir(m_extra.path()).filePath(QStringLiteral("rfc1.txt.gz")));
+    Put(m_extra.path(), QStringLiteral("rfc1.txt"), "one");
+    EXPECT_EQ(CRfcLibrary::Find(QStringLiteral("RFC1")),
+              QDir(m_extra.path()).filePath(QStringLiteral("rfc1.txt")));
+    Put(UserFolder(), QStringLiteral("rfc1.txt"), "one");
+    EXPECT_EQ(CRfcLibrary::Find(QStringLiteral("RFC1")),
+              QDir(UserFolder()).filePath(QStringLiteral("rfc1.txt")));
+    Put(m_extra.path(), QStringLiteral("draft-a-b-01.txt"), "draft");
+    EXPECT_EQ(CRfcLibrary::Find(QStringLiteral("draft-a-b-01")),
+              QDir(m_extra.path()).filePath(QStringLiteral("draft-a-b-01.txt")));
+    EXPECT_EQ(CRfcLibrary::DownloadPath(QStringLiteral("RFC42")),
+              QDir(UserFolder()).filePath(QStringLiteral("rfc42.txt")));
+}
+
+TEST_F(LibraryTest, DownloadAddressesComeFromTheSettings) {
+    EXPECT_EQ(CRfcLibrary::DownloadUrl(QStringLiteral("RFC9110")).toString(),
+              QStringLiteral("https://www.rfc-editor.org/rfc/rfc9110.txt"));
+    EXPECT_EQ(CRfcLibrary::DownloadUrl(QStringLiteral("draft-ietf-quic-http-34")).toString(),
+              QStringLiteral("https://www.ietf.org/archive/id/draft-ietf-quic-http-34.txt"));
+    CLibrarySettings library = CLibrarySettings::Load();
+    library.rfcBaseUrl = QStringLiteral("http://127.0.0.1:1/mirror");
+    library.Store();
+    EXPECT_EQ(CRfcLibrary::DownloadUrl(QStringLiteral("RFC1")).toString(),
+              QStringLiteral("http://127.0.0.1:1/mirror/rfc1.txt"));
+}
+
+// One download into a folder of its own, against the local server.
+class DownloadTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_server.Listen() && m_dir.isValid()); }
+
+    struct Outcome {
+        std::optional<CRfcDownload::Result> result;
+        QString message;
+    };
+    Outcome Run(const QString& path, const Response& response,
+                std::function<void(CRfcDownload&)> tune = nullptr,
+                std::function<void(CRfcDownload&)> onProgress = nullptr) {
+        m_server.Set(path, response);
+        CRfcDownload download(&m_manager, QUrl(m_server.BaseUrl() + path.mid(1)), Destination(),
+                              QStringLiteral("RFC 1234"));
+        if (tune)
+            tune(download);
+        Outcome outcome;
+        QObject::connect(&download, &CRfcDownload::finished, [&](CRfcDownload::Result r, const QString& m) {
+            EXPECT_FALSE(outcome.result) << "finished twice";
+            outcome.result = r;
+            outcome.message = m;
+        });
+        QObject::connect(&download, &CRfcDownload::progress, [&](qint64 received, qint64) {
+            if (onProgress && received > 0 && !outcome.result)
+                onProgress(download);
+        });
+        download.Start();
+        EXPECT_TRUE(gui_test::WaitFor([&] { return outcome.result.has_value(); }, 20000));
+        // Anything the transfer still had to say must not change the outcome.
+        QCoreApplication::processEvents();
+        return outcome;
+    }
+    QString Destination() const { return m_dir.filePath(QStringLiteral("library/rfc1234.txt")); }
+    QStringList Saved() const { return FilesIn(m_dir.filePath(QStringLiteral("library"))); }
+
+    http_test::CTestHttpServer m_server;
+    QNetworkAccessManager m_manager;
+    QTemporaryDir m_dir;
+};
+
+TEST_F(DownloadTest, SavesTheWholeFileUnderItsOwnName) {
+    const QByteArray body = SmallRfc("RFC 1234 title");
+    const Outcome o = Run(QStringLiteral("/rfc/rfc1234.txt"), Response{200, body});
+    ASSERT_TRUE(o.result);
+    EXPECT_EQ(*o.result, CRfcDownload::Result::Saved);
+    EXPECT_TRUE(o.message.isEmpty());
+    EXPECT_EQ(Saved(), QStringList{"rfc1234.txt"});
+    EXPECT_EQ(gui_test::FixtureDir::Read(Destination()), body);
+}
+
+TEST_F(DownloadTest, FailuresLeaveNothingBehindAndSayWhy) {
+    const QByteArray body(4000, 'x');
+    const QByteArray big(static_cast<qsizetype>(RFC_READ_LIMIT) + 1, 'y');
+    const struct {
+        const char* name;
+        Response response;
+        CRfcDownload::Result result;
+        const char* message; // the whole message, or its start when it ends in ": "
+    } cases[] = {
+        {"NotFound", Response{404, "no such file"}, CRfcDownload::Result::NotFound,
+         "RFC 1234 does not exist."},
+        {"ServerError", Response{500, "oops"}, CRfcDownload::Result::Failed, "Cannot download RFC 1234: "},
+        {"Truncated", Response{200, body, 4000, 1500}, CRfcDownload::Result::Failed,
+         "Cannot download RFC 1234: "},
+        {"DeclaredOverTheCap", Response{200, body, static_cast<qint64>(RFC_READ_LIMIT) + 1, 0, true},
+         CRfcDownload::Result::Failed,
+         "Cannot download RFC 1234: the file is larger than the 1999999 bytes that Scrivolo reads."},
+        {"SentOverTheCap", Response{200, big, -2}, CRfcDownload::Result::Failed,
+         "Cannot download RFC 1234: the file is larger than the 1999999 bytes that Scrivolo reads."},
+        {"Empty", Response{200, ""}, CRfcDownload::Result::Failed,
+         "Cannot download RFC 1234: the server sent an empty file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = Run(QStringLiteral("/") + QLatin1String(c.name), c.response);
+        ASSERT_TRUE(o.result);
+        EXPECT_EQ(*o.result, c.result) << o.message.toStdString();
+        const QString expected = QString::fromLatin1(c.message);
+        if (expected.endsWith(QLatin1String(": "))) {
+            EXPECT_TRUE(o.message.startsWith(expected)) << o.message.toStdString();
+            EXPECT_TRUE(o.message.endsWith(QLatin1Char('.'))) << o.message.toStdString();
+            EXPECT_GT(o.message.size(), expected.size() + 1) << "a reason is given";
+        } else {
+            EXPECT_EQ(o.message, expected);
+        }
+        EXPECT_TRUE(Saved().isEmpty()) << Saved().join(u' ').toStdString();
+    }
+}
+
+TEST_F(DownloadTest, SlowServerTimesOutAndCancelStops) {
+    const QByteArray body(4000, 'x');
+    const Response stalls{200, body, 4000, 1000, true};
+    const Outcome timedOut =
+        Run(QStringLiteral("/stall1"), stalls, [](CRfcDownload& d) { d.SetInactivityTimeout(300); });
+    ASSERT_TRUE(timedOut.result);
+    EXPECT_EQ(*timedOut.result, CRfcDownload::Result::Failed);
+    EXPECT_EQ(timedOut.message, QStringLiteral("Cannot download RFC 1234: the server stopped sending."));
+    EXPECT_TRUE(Saved().isEmpty());
+
+    const Outcome cancelled =
+        Run(QStringLiteral("/stall2"), stalls, nullptr, [](CRfcDownload& d) { d.Cancel(); });
+    ASSERT_TRUE(cancelled.result);
+    EXPECT_EQ(*cancelled.result, CRfcDownload::Result::Cancelled);
+    EXPECT_EQ(cancelled.message, QStringLiteral("Download of RFC 1234 cancelled."));
+    EXPECT_TRUE(Saved().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,340 @@
+// Opening RFCs by number in the whole program: from the library folders (plain and gzip files), by a
+// click on a reference, from the command line, downloaded from a local server into the library, and
+// the RFC index: parsed from a fixture in the index's own format, the dialog's list, the tab's
+// tooltip and the bar of obsoleting RFCs with its links.
+#include "gui_test_support.h"
+#include "http_test_server.h"
+
+#include "library_settings.h"
+#include "open_file_tabs.h"
+#include "open_rfc_dlg.h"
+#include "rfc_fetcher.h"
+#include "rfc_index.h"
+#include "rfc_library.h"
+#include "rfc_notice_bar.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTreeWidget>
+
+#include <zlib.h>
+
+namespace {
+
+QByteArray Gzip(const QByteArray& bytes) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray out(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(bytes.size()))) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(static_cast<qsizetype>(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+// An RFC-like text whose sections stand far enough apart for a jump to show.
+QByteArray Rfc(int number, const QByteArray& extra = {}) {
+    QByteArray text =
+        "Request for Comments: " + QByteArray::number(number) + "\n\n1.  Introduction\n\n" + extra;
+    for (int i = 0; i < 100; ++i)
+        text += "   Line " + QByteArray::number(i) + " of RFC " + QByteArray::number(number) + ".\n";
+    text += "2.  Second Section\n\n   Text.\n";
+    for (int i = 0; i < 100; ++i)
+        text += "\n";
+    return text;
+}
+
+// The index's own format, cut down to three entries and an entry of another kind.
+const char* const kIndex = R"(<?xml version="1.0" encoding="UTF-8"?>
+<rfc-index xmlns="https://www.rfc-editor.org/rfc-index"
+           xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"
+           xsi:schemaLocation="https://www.rfc-editor.org/rfc-index https://www.rfc-editor.org/rfc-index.xsd">
+    <bcp-entry>
+        <doc-id>BCP0014</doc-id>
+        <is-also><doc-id>RFC2119</doc-id></is-also>
+    </bcp-entry>
+    <rfc-entry>
+        <doc-id>RFC2616</doc-id>
+        <title>Hypertext Transfer Protocol -- HTTP/1.1</title>
+        <author><name>R. Fielding</name></author>
+        <author><name>J. Gettys</name></author>
+        <date><month>June</month><year>1999</year></date>
+        <format><file-format>ASCII</file-format><char-count>422317</char-count><page-count>176</page-count></format>
+        <keywords><kw>HTTP</kw></keywords>
+        <abstract><p>HTTP has been in use by the World-Wide Web global information initiative.</p></abstract>
+        <obsoletes><doc-id>RFC2068</doc-id></obsoletes>
+        <obsoleted-by><doc-id>RFC7230</doc-id><doc-id>RFC7231</doc-id></obsoleted-by>
+        <updated-by><doc-id>RFC2817</doc-id><doc-id>STD0097</doc-id></updated-by>
+        <current-status>DRAFT STANDARD</current-status>
+        <publication-status>DRAFT STANDARD</publication-status>
+        <stream>Legacy</stream>
+        <doi>10.17487/RFC2616</doi>
+    </rfc-entry>
+    <rfc-entry>
+        <doc-id>RFC7230</doc-id>
+        <title>Hypertext Transfer Protocol (HTTP/1.1): Message Syntax and Routing</title>
+        <author><name>R. Fielding</name><title>Editor</title></author>
+        <date><month>June</month><year>2014</year></date>
+        <obsoletes><doc-id>RFC2616</doc-id></obsoletes>
+        <current-status>PROPOSED STANDARD</current-status>
+    </rfc-entry>
+    <rfc-entry>
+        <doc-id>RFC9110</doc-id>
+        <title>HTTP Semantics</title>
+        <author><name>R. Fielding</name></author>
+        <date><month>June</month><year>2022</year></date>
+        <current-status>INTERNET STANDARD</current-status>
+    </rfc-entry>
+</rfc-index>
+)";
+
+TEST(RfcIndexTest, ParsesTheEntriesOfTheIndex) {
+    CRfcIndex index;
+    QString error;
+    ASSERT_TRUE(index.Parse(kIndex, &error)) << error.toStdString();
+    ASSERT_EQ(index.Entries().size(), 3u);
+    const RfcIndexEntry* e = index.Find(2616);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->title, QStringLiteral("Hypertext Transfer Protocol -- HTTP/1.1"));
+    EXPECT_EQ(e->authors, (QStringList{"R. Fielding", "J. Gettys"}));
+    EXPECT_EQ(e->date, QStringLiteral("June 1999"));
+    EXPECT_EQ(e->status, QStringLiteral("DRAFT STANDARD"));
+    EXPECT_EQ(e->obsoletes, QStringList{"RFC2068"});
+    EXPECT_EQ(e->obsoletedBy, (QStringList{"RFC7230", "RFC7231"}));
+    EXPECT_EQ(e->updatedBy, (QStringList{"RFC2817", "STD0097"}));
+    EXPECT_TRUE(e->updates.isEmpty());
+    EXPECT_EQ(index.Find(7230)->authors, QStringList{"R. Fielding"}) << "an author's title is not a name";
+    EXPECT_EQ(index.Find(2119), nullptr) << "a BCP entry is not an RFC's";
+    EXPECT_EQ(index.Find(9999), nullptr);
+
+    for (const char* bad : {"", "<html></html>", "<rfc-index><rfc-entry><doc-id>RFC1</doc-id>"}) {
+        EXPECT_FALSE(index.Parse(bad, &error)) << bad;
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(index.IsEmpty());
+    }
+}
+
+class RfcOpenTest : public gui_test::AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ASSERT_TRUE(m_user.isValid() && m_extra.isValid() && m_server.Listen());
+        CRfcLibrary::SetUserFolder(m_user.filePath(QStringLiteral("rfc")));
+        CLibrarySettings library = CLibrarySettings::Load();
+        library.folders = QStringList{m_extra.path()};
+        library.rfcBaseUrl = m_server.BaseUrl() + QStringLiteral("rfc/");
+        library.draftBaseUrl = m_server.BaseUrl() + QStringLiteral("id/");
+        library.Store();
+    }
+    void TearDown() override {
+        AppTest::TearDown();
+        CRfcLibrary::SetUserFolder(QString());
+    }
+    void Put(const QString& folder, const QString& name, const QByteArray& bytes) {
+        QDir().mkpath(folder);
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    CQuilletView* ActiveView() const { return ActiveFrame() != nullptr ? ViewOf(ActiveFrame()) : nullptr; }
+    QString ActiveName() const {
+        return ActiveFrame() != nullptr ? QFileInfo(ActiveFrame()->GetDocument()->GetPathName()).fileName()
+                                        : QString();
+    }
+    long FirstVisible() const { return ActiveView()->GetRichEditCtrl().GetFirstVisibleLine(); }
+    static int LineOf(CQuilletView* view, const QString& text) {
+        for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next())
+            if (b.text().startsWith(text))
+                return b.blockNumber();
+        return -1;
+    }
+    // Waits for the download that is under way to end.
+    bool WaitDownload() {
+        CRfcFetcher* fetcher = m_app->RfcFetcher();
+        return gui_test::WaitFor([&] { return fetcher->CurrentDownload() == nullptr; }, 15000);
+    }
+
+    QTemporaryDir m_user;
+    QTemporaryDir m_extra;
+    http_test::CTestHttpServer m_server;
+};
+
+TEST_F(RfcOpenTest, OpensFromTheLibraryFoldersPlainOrCompressedAndJumpsToTheSection) {
+    ASSERT_TRUE(Start());
+    const QByteArray rfc = Rfc(1234);
+    Put(m_extra.path(), QStringLiteral("rfc1234.txt.gz"), Gzip(rfc));
+    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC1234"), QStringLiteral("2")));
+    ASSERT_EQ(ActiveName(), QStringLiteral("rfc1234.txt.gz"));
+    const QString shown = ActiveView()->toPlainText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Request for Comments: 1234\n\n1.  Introduction")));
+    EXPECT_EQ(shown.count(u'\n'), rfc.count('\n')) << "the text the file holds, every line";
+    EXPECT_EQ(FirstVisible(), LineOf(ActiveView(), QStringLiteral("2.  Second Section")));
+    EXPECT_EQ(ActiveView()->History().m_arHistory.size(), 2u);
+    EXPECT_TRUE(m_server.Requests().isEmpty()) << "nothing downloaded";
+
+    // Sections that are not there are said so; the document still opens.
+    Put(m_extra.path(), QStringLiteral("rfc1235.txt"), Rfc(1235));
+    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("rfc1235"), QStringLiteral("9.9")));
+    EXPECT_EQ(ActiveName(), QStringLiteral("rfc1235.txt"));
+    EXPECT_EQ(Main()->statusBar()->currentMessage(), QStringLiteral("Section 9.9 is not in RFC 1235."));
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+
+    // A damaged compressed file is refused with the reason, like any unreadable file.
+    QByteArray damaged = Gzip(rfc);
+    damaged.chop(damaged.size() / 2);
+    Put(m_extra.path(), QStringLiteral("rfc1236.txt.gz"), damaged);
+    m_app->OpenDocumentByName(QStringLiteral("RFC1236"), QString());
+    EXPECT_NE(ActiveName(), QStringLiteral("rfc1236.txt.gz"));
+    EXPECT_EQ(m_messages.size(), 1);
+}
+
+TEST_F(RfcOpenTest, ClickOnAnRfcReferenceOpensItFromTheLibrary) {
+    ASSERT_TRUE(Start());
+    Put(m_extra.path(), QStringLiteral("rfc3986.txt"), Rfc(3986));
+    CChildFrame* frame =
+        OpenFixture(QStringLiteral("reader.txt"), Rfc(1, "   See Section 2 of RFC 3986 here.\n"));
+    ASSERT_NE(frame, nullptr);
+    CQuilletView* view = ViewOf(frame);
+    ASSERT_TRUE(gui_test::WaitFor([&] { return !view->VisibleReferences().empty(); }));
+    const CViewReference ref = view->VisibleReferences().front();
+    EXPECT_EQ(ref.target, "RFC3986#2");
+    view->FollowReference(ref);
+    ASSERT_EQ(ActiveName(), QStringLiteral("rfc3986.txt"));
+    EXPECT_EQ(FirstVisible(), LineOf(ActiveView(), QStringLiteral("2.  Second Section")));
+}
+
+TEST_F(RfcOpenTest, CommandLineOpensAnRfcByNumber) {
+    Put(m_extra.path(), QStringLiteral("rfc42.txt"), Rfc(42));
+    ASSERT_TRUE(Start({QStringLiteral("--rfc"), QStringLiteral("42")}));
+    ASSERT_TRUE(gui_test::WaitFor([&] { return ActiveFrame() != nullptr; }));
+    EXPECT_EQ(ActiveName(), QStringLiteral("rfc42.txt"));
+    const CCommandLineInfo bad = CCommandLineInfo::Parse(QStringList{"--rfc", "../etc/passwd"});
+    EXPECT_FALSE(bad.m_strError.isEmpty());
+}
+
+TEST_F(RfcOpenTest, DownloadsWhatTheLibraryLacksOnceAndOpensIt) {
+    ASSERT_TRUE(Start());
+    const QByteArray rfc = Rfc(4321);
+    m_server.Set(QStringLiteral("/rfc/rfc4321.txt"), http_test::Response{200, rfc});
+    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC4321"), QStringLiteral("2")));
+    ASSERT_TRUE(WaitDownload());
+    ASSERT_EQ(ActiveName(), QStringLiteral("rfc4321.txt"));
+    EXPECT_EQ(QFileInfo(ActiveFrame()->GetDocument()->GetPathName()).absolutePath(),
+              QFileInfo(CRfcLibrary::UserFolder() + "/").absolutePath());
+    EXPECT_EQ(gui_test::FixtureDir::Read(CRfcLibrary::DownloadPath(QStringLiteral("RFC4321"))), rfc);
+    EXPECT_EQ(FirstVisible(), LineOf(ActiveView(), QStringLiteral("2.  Second Section")));
+    EXPECT_EQ(m_server.Requests(), QStringList{"/rfc/rfc4321.txt"});
+
+    // Offline afterwards: the library serves it without asking the server.
+    ASSERT_TRUE(CloseActiveWindow());
+    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("4321"), QString()));
+    EXPECT_EQ(ActiveName(), QStringLiteral("rfc4321.txt"));
+    EXPECT_EQ(m_server.Requests().size(), 1);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+}
+
+TEST_F(RfcOpenTest, MissingRfcIsSaidAndNothingIsLeft) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC99999"), QString()));
+    ASSERT_TRUE(WaitDownload());
+    EXPECT_EQ(m_messages, QStringList{"RFC 99999 does not exist."});
+    EXPECT_TRUE(ActiveFrame() == nullptr);
+    EXPECT_TRUE(QDir(CRfcLibrary::UserFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    for (QPushButton* button : Main()->statusBar()->findChildren<QPushButton*>())
+        EXPECT_NE(button->text(), QStringLiteral("Cancel")) << "the Cancel button goes with the download";
+}
+
+TEST_F(RfcOpenTest, CancelInTheStatusBarStopsTheDownload) {
+    ASSERT_TRUE(Start());
+    m_server.Set(QStringLiteral("/rfc/rfc777.txt"),
+                 http_test::Response{200, QByteArray(5000, 'x'), 5000, 100, true});
+    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC777"), QString()));
+    QPushButton* cancel = nullptr;
+    for (QPushButton* button : Main()->statusBar()->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Cancel"))
+            cancel = button;
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(gui_test::WaitFor([&] { return m_server.Requests().size() == 1; }));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(WaitDownload());
+    EXPECT_EQ(Main()->statusBar()->currentMessage(), QStringLiteral("Download of RFC 777 cancelled."));
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_TRUE(ActiveFrame() == nullptr);
+    EXPECT_TRUE(QDir(CRfcLibrary::UserFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(RfcOpenTest, IndexGivesTheTitleAndTheObsoletedBarWithLiveLinks) {
+    Put(CRfcLibrary::UserFolder(), QStringLiteral("rfc-index.xml"), kIndex);
+    Put(m_extra.path(), QStringLiteral("rfc2616.txt"), Rfc(2616));
+    Put(m_extra.path(), QStringLiteral("rfc7230.txt"), Rfc(7230));
+    ASSERT_TRUE(Start());
+    CRfcFetcher* fetcher = m_app->RfcFetcher();
+    ASSERT_TRUE(gui_test::WaitFor([&] { return fetcher->Index() != nullptr; }));
+    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC2616"), QString()));
+    CChildFrame* frame = ActiveFrame();
+    ASSERT_NE(frame, nullptr);
+
+    auto* bar = frame->findChild<CRfcNoticeBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisibleTo(frame));
+    QTextDocument html;
+    html.setHtml(bar->GetObsoletedLabel()->text());
+    EXPECT_EQ(html.toPlainText(), QStringLiteral("Obsoleted by RFC 7230, RFC 7231"));
+    html.setHtml(bar->GetUpdatedLabel()->text());
+    EXPECT_EQ(html.toPlainText(), QStringLiteral("Updated by RFC 2817, STD0097"));
+    EXPECT_EQ(frame->GetSubWindow()->property(RFC_TITLE_PROPERTY).toString(),
+              QStringLiteral("RFC 2616: Hypertext Transfer Protocol -- HTTP/1.1"));
+    COpenFileTabs* tabs = Main()->GetFileTabs();
+    Main()->OnIdle();
+    bool tipShown = false;
+    for (int i = 0; i < tabs->count(); ++i)
+        tipShown |= tabs->tabToolTip(i).endsWith(
+            QStringLiteral("\nRFC 2616: Hypertext Transfer Protocol -- HTTP/1.1"));
+    EXPECT_TRUE(tipShown);
+
+    // The link opens the RFC it names; that one is not obsoleted and shows no bar.
+    Q_EMIT bar->GetObsoletedLabel()->linkActivated(QStringLiteral("RFC7230"));
+    ASSERT_EQ(ActiveName(), QStringLiteral("rfc7230.txt"));
+    auto* otherBar = ActiveFrame()->findChild<CRfcNoticeBar*>();
+    EXPECT_TRUE(otherBar == nullptr || !otherBar->isVisibleTo(ActiveFrame()));
+
+    // The dialog lists the index, filtered as one types, and opens the one chosen.
+    COpenRfcDlg dialog(fetcher->Index(), Main());
+    ASSERT_NE(dialog.GetList(), nullptr);
+    EXPECT_EQ(dialog.GetList()->topLevelItemCount(), 3);
+    QTest::keyClicks(dialog.GetEdit(), QStringLiteral("http semantics"));
+    ASSERT_EQ(dialog.GetList()->topLevelItemCount(), 1);
+    EXPECT_EQ(dialog.GetList()->topLevelItem(0)->text(1), QStringLiteral("HTTP Semantics"));
+    EXPECT_EQ(dialog.GetList()->topLevelItem(0)->text(2), QStringLiteral("June 2022"));
+    EXPECT_EQ(dialog.GetList()->topLevelItem(0)->text(3), QStringLiteral("INTERNET STANDARD"));
+    EXPECT_EQ(dialog.GetChosenName(), QStringLiteral("RFC9110"));
+    dialog.GetEdit()->setText(QStringLiteral("7230"));
+    EXPECT_EQ(dialog.GetChosenName(), QStringLiteral("RFC7230"));
+    dialog.GetEdit()->setText(QStringLiteral("8888"));
+    EXPECT_EQ(dialog.GetChosenName(), QStringLiteral("RFC8888")) << "a number the index lacks still opens";
+    dialog.GetEdit()->setText(QStringLiteral("draft-ietf-quic-http-34"));
+    EXPECT_EQ(dialog.GetChosenName(), QStringLiteral("draft-ietf-quic-http-34"));
+}
+
+TEST_F(RfcOpenTest, UpdateRfcIndexDownloadsAndReadsIt) {
+    ASSERT_TRUE(Start());
+    CRfcFetcher* fetcher = m_app->RfcFetcher();
+    EXPECT_EQ(fetcher->Index(), nullptr) << "no index, nothing read";
+    m_server.Set(QStringLiteral("/rfc/rfc-index.xml"), http_test::Response{200, kIndex});
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_UPDATE_RFC_INDEX));
+    ASSERT_TRUE(WaitDownload());
+    ASSERT_TRUE(gui_test::WaitFor([&] { return fetcher->Index() != nullptr; }));
+    EXPECT_EQ(fetcher->Index()->Entries().size(), 3u);
+    EXPECT_EQ(gui_test::FixtureDir::Read(CRfcFetcher::IndexPath()), QByteArray(kIndex));
+}
+
+} // namespace
