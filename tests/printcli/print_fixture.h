@@ -1,15 +1,14 @@
-// RFC-shaped texts for the printing tests, and what the printed PDF files hold, read back with
-// pdfinfo and pdftotext: the number of pages, each page's lines, and where each line sits.
+// RFC-shaped texts for the printing tests, and what to look for in the printed PDF files that
+// pdf_reader.h reads back.
 #pragma once
+
+#include "pdf_reader.h"
 
 #include <QByteArray>
 #include <QList>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -98,93 +97,6 @@ inline PrintFixture MakePrintFixture(const PrintFixtureShape& shape) {
 // Compared as pdftotext gives them back, which does not keep runs of spaces.
 inline QString Squeezed(const QString& line) {
     return line.simplified();
-}
-
-inline bool PdfToolsPresent() {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty() &&
-           !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-}
-
-inline QByteArray RunTool(const QString& tool, const QStringList& arguments) {
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        ADD_FAILURE() << tool.toStdString() << " failed on " << arguments.join(u' ').toStdString() << ": "
-                      << process.readAllStandardError().toStdString();
-        return {};
-    }
-    return process.readAllStandardOutput();
-}
-
-inline int PdfPageCount(const QString& pdf) {
-    const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {pdf}));
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)\\s*$"), QRegularExpression::MultilineOption)
-            .match(info);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-// One printed line: its words joined by single spaces, and the top of its first word in points.
-struct PdfLine {
-    QString text;
-    double top = 0;
-};
-
-struct PdfPage {
-    double height = 0; // in points
-    QList<PdfLine> lines;
-
-    QStringList Texts() const {
-        QStringList texts;
-        for (const PdfLine& line : lines)
-            texts << line.text;
-        return texts;
-    }
-};
-
-// The pages of a PDF file, their words gathered into lines by their tops and put in order from
-// left to right (pdftotext -bbox lists them in its own reading order, by columns of text).
-inline QList<PdfPage> ReadPdf(const QString& pdf) {
-    struct Word {
-        double top;
-        double left;
-        QString text;
-    };
-    const QByteArray xml =
-        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    QList<PdfPage> pages;
-    QList<QList<Word>> words;
-    QXmlStreamReader reader(xml);
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (reader.name() == QLatin1String("page")) {
-            PdfPage page;
-            page.height = reader.attributes().value(QLatin1String("height")).toDouble();
-            pages << page;
-            words.append(QList<Word>());
-        } else if (reader.name() == QLatin1String("word") && !pages.isEmpty()) {
-            const double top = reader.attributes().value(QLatin1String("yMin")).toDouble();
-            const double left = reader.attributes().value(QLatin1String("xMin")).toDouble();
-            words.last().append(Word{top, left, reader.readElementText()});
-        }
-    }
-    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        QList<Word>& list = words[i];
-        std::stable_sort(list.begin(), list.end(), [](const Word& a, const Word& b) {
-            return std::abs(a.top - b.top) >= 0.5 ? a.top < b.top : a.left < b.left;
-        });
-        QList<PdfLine>& lines = pages[i].lines;
-        for (const Word& word : list) {
-            if (!lines.isEmpty() && std::abs(lines.last().top - word.top) < 0.5)
-                lines.last().text += u' ' + word.text;
-            else
-                lines << PdfLine{word.text, word.top};
-        }
-    }
-    return pages;
 }
 
 // The distance between the tops of two lines that follow each other on a page.

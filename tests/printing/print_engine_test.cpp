@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include "pdf_reader.h"
 #include "print_engine.h"
 
 namespace {
@@ -131,70 +132,19 @@ int BlockNumber(const QTextDocument& doc, int pos) {
 // --- Reading the PDF back -------------------------------------------------------------------------
 
 bool HavePopplerTools() {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+    return print_test::PdfToolsPresent();
 }
 
-QString RunTool(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(120000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The non-blank lines of every page, with runs of spaces made single.
+// The lines of every page.
 QList<QStringList> PdfPages(const QString& path) {
-    const QString text =
-        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    QStringList pages = text.split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    QList<QStringList> result;
-    for (const QString& page : pages) {
-        QStringList lines;
-        for (const QString& line : page.split(QLatin1Char('\n'))) {
-            if (!line.trimmed().isEmpty())
-                lines << line.simplified();
-        }
-        result << lines;
-    }
-    return result;
-}
-
-struct PdfWord {
-    QRectF box; // points, origin at the top left of the page
-    QString text;
-};
-
-struct PdfPage {
-    QSizeF size;
-    QList<PdfWord> words;
-};
-
-QList<PdfPage> PdfWords(const QString& path) {
-    const QString html =
-        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    static const QRegularExpression pageRe(
-        QString::fromLatin1(R"re(<page width="([\d.]+)" height="([\d.]+)">)re"));
-    static const QRegularExpression wordRe(QString::fromLatin1(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    QList<PdfPage> pages;
-    for (const QString& chunk : html.split(QStringLiteral("</page>"))) {
-        const auto pageMatch = pageRe.match(chunk);
-        if (!pageMatch.hasMatch())
-            continue;
-        PdfPage page;
-        page.size = QSizeF(pageMatch.captured(1).toDouble(), pageMatch.captured(2).toDouble());
-        for (auto it = wordRe.globalMatch(chunk); it.hasNext();) {
-            const auto m = it.next();
-            const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
-            const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
-            page.words << PdfWord{QRectF(topLeft, bottomRight), m.captured(5)};
-        }
-        pages << page;
-    }
+    QList<QStringList> pages;
+    for (const print_test::PdfPage& page : print_test::ReadPdf(path))
+        pages << page.Texts();
     return pages;
 }
+
+using print_test::PdfPage;
+using print_test::PdfWord;
 
 class PrintTest : public ::testing::Test {
 protected:
@@ -509,15 +459,15 @@ TEST_F(PrintTest, AnOverlongPageIsPrintedWholeWithinTheMargins) {
     EXPECT_EQ(pages[3].last(), QStringLiteral("Tester Informational [Page 2]"));
     EXPECT_EQ(pages[4].first(), QStringLiteral("BREAK p03"));
 
-    const QList<PdfPage> words = PdfWords(path);
+    const QList<PdfPage> words = print_test::ReadPdf(path);
     ASSERT_EQ(words.size(), 5);
     const PdfPage& full = words[1];
     ASSERT_FALSE(full.words.isEmpty());
     qreal bottom = 0;
     for (const PdfWord& word : full.words)
         bottom = std::max(bottom, word.box.bottom());
-    EXPECT_LE(bottom, full.size.height() - 36 + 0.5) << "the last line of a full sheet is inside the margin";
-    EXPECT_GT(bottom, full.size.height() - 36 - 14) << "a full sheet is filled to the margin";
+    EXPECT_LE(bottom, full.height - 36 + 0.5) << "the last line of a full sheet is inside the margin";
+    EXPECT_GT(bottom, full.height - 36 - 14) << "a full sheet is filled to the margin";
 }
 
 struct PaperCase {
@@ -552,14 +502,14 @@ TEST_P(PaperTest, TextSitsInsideHalfInchMarginsAtTenPoints) {
     ASSERT_GE(pages[0].size(), 2);
     EXPECT_EQ(pages[0][1], wide) << "the 72-column line is printed to its last character";
 
-    const QList<PdfPage> words = PdfWords(path);
+    const QList<PdfPage> words = print_test::ReadPdf(path);
     ASSERT_EQ(words.size(), pages.size());
     for (const PdfPage& page : words) {
         for (const PdfWord& word : page.words) {
             EXPECT_GE(word.box.left(), 36 - 0.5) << word.text.toStdString();
             EXPECT_GE(word.box.top(), 36 - 0.5) << word.text.toStdString();
-            EXPECT_LE(word.box.right(), page.size.width() - 36 + 0.5) << word.text.toStdString();
-            EXPECT_LE(word.box.bottom(), page.size.height() - 36 + 0.5) << word.text.toStdString();
+            EXPECT_LE(word.box.right(), page.width - 36 + 0.5) << word.text.toStdString();
+            EXPECT_LE(word.box.bottom(), page.height - 36 + 0.5) << word.text.toStdString();
         }
     }
     const PdfWord& first = words[0].words.first();
