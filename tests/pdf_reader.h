@@ -87,7 +87,8 @@ inline QList<PdfPage> ReadPdf(const QString& pdf) {
             page.height = number("height");
             pages << page;
         } else if (reader.name() == QLatin1String("word") && !pages.isEmpty()) {
-            const QRectF box(QPointF(number("xMin"), number("yMin")), QPointF(number("xMax"), number("yMax")));
+            const QRectF box(QPointF(number("xMin"), number("yMin")),
+                             QPointF(number("xMax"), number("yMax")));
             pages.last().words << PdfWord{box, reader.readElementText()};
         }
     }

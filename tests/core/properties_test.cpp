@@ -1,6 +1,7 @@
 // Properties of the texts and scans over seeded random RFC-ish inputs: every form feed, line end,
 // zero byte and marker byte in odd places, compared with the slow byte-by-byte versions.
 #include "rfc_document.h"
+#include "rfc_invariants.h"
 #include "rfc_reference.h"
 #include "text_helpers.h"
 
@@ -91,74 +92,16 @@ void CheckMarkedRuns(const std::string& raw, const std::string& marked) {
     }
 }
 
-void CheckHeadings(const std::string& text, const std::vector<SectionHeading>& headings) {
-    const std::size_t lineFeeds = Count(text, '\n');
-    std::vector<std::size_t> starts{0};
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n')
-            starts.push_back(i + 1);
-    for (std::size_t h = 0; h < headings.size(); ++h) {
-        const SectionHeading& s = headings[h];
-        ASSERT_LE(s.line, lineFeeds);
-        if (h > 0) {
-            ASSERT_GT(s.line, headings[h - 1].line);
-        }
-        ASSERT_GE(s.level, 1);
-        ASSERT_LE(s.text.size(), SECTION_LINE_MAX);
-        const std::size_t start = s.line == 0 ? FirstLineStart(text.data(), text.size()) : starts[s.line];
-        ASSERT_EQ(text.compare(start, s.text.size(), s.text), 0) << "heading text is not its line";
-    }
-    if (!headings.empty()) {
-        ASSERT_EQ(headings[0].text[0], '1');
-    }
-
-    const std::vector<int> parents = SectionParents(headings);
-    ASSERT_EQ(parents.size(), headings.size());
-    for (std::size_t h = 0; h < headings.size(); ++h) {
-        const int level = std::min(headings[h].level, SECTION_MAX_LEVEL);
-        ASSERT_LT(parents[h], static_cast<int>(h));
-        if (level == 1) {
-            ASSERT_EQ(parents[h], -1);
-        }
-        if (parents[h] >= 0) {
-            const int parentLevel = headings[static_cast<std::size_t>(parents[h])].level;
-            ASSERT_EQ(std::min(parentLevel, SECTION_MAX_LEVEL), level - 1);
-        }
-    }
-}
-
-void CheckSameHeadings(const std::vector<SectionHeading>& got, const std::vector<SectionHeading>& want) {
-    ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        ASSERT_EQ(got[i].line, want[i].line);
-        ASSERT_EQ(got[i].level, want[i].level);
-        ASSERT_TRUE(SameBytes(got[i].text, want[i].text));
-    }
-}
-
 void CheckInput(const std::string& input, CRfcDocument& doc) {
     const std::string raw = input.substr(0, std::min(input.size(), RFC_READ_LIMIT));
     const text_helpers::Texts texts = text_helpers::MakeTexts(raw);
 
-    // The slow versions agree byte for byte.
+    // The text code on buffers of exactly the size it may use agrees with the slow versions.
     std::string referenceMarked = raw;
     const std::string referenceNoHF = rfc_reference::NoHFText(referenceMarked);
     ASSERT_TRUE(SameBytes(texts.original, rfc_reference::CopyText(raw, false)));
     ASSERT_TRUE(SameBytes(texts.marked, referenceMarked));
     ASSERT_TRUE(SameBytes(texts.noHF, referenceNoHF));
-
-    for (const std::string* text : {&texts.original, &texts.noHF}) {
-        ASSERT_LE(text->size(), RFC_TEXT_CAP + 1);
-        ASSERT_TRUE(rfc_reference::LineEndsArePairs(*text));
-        ASSERT_EQ(text->find('\0'), std::string::npos);
-    }
-    ASSERT_EQ(texts.noHF.find(static_cast<char>(HF_MARKER)), std::string::npos);
-    if (texts.original.size() < RFC_TEXT_CAP) {
-        ASSERT_EQ(Count(texts.original, '\n'), Count(raw, '\n'));
-    }
-    if (raw.find('\f') == std::string::npos && raw.find(static_cast<char>(HF_MARKER)) == std::string::npos) {
-        ASSERT_TRUE(SameBytes(texts.noHF, texts.original));
-    }
     // Once the original reaches the cap, the text without furniture may go on further into the file.
     if (texts.original.size() < RFC_TEXT_CAP) {
         std::string originalWithoutMarkers = texts.original;
@@ -167,37 +110,13 @@ void CheckInput(const std::string& input, CRfcDocument& doc) {
     }
     ASSERT_NO_FATAL_FAILURE(CheckMarkedRuns(raw, texts.marked));
 
-    const CDWordArray breaks = ScanPageBreaks(texts.original.c_str());
-    ASSERT_EQ(breaks, rfc_reference::PageBreaks(texts.original));
-    ASSERT_EQ(breaks.size(), Count(texts.original, '\f'));
-    ASSERT_TRUE(std::is_sorted(breaks.begin(), breaks.end()));
-    if (!breaks.empty()) {
-        ASSERT_LE(breaks.back(), Count(texts.original, '\n'));
-    }
-    const auto pages = BuildPageList(breaks);
-    ASSERT_EQ(pages.size(), breaks.size() + 1);
-    for (std::size_t k = 1; k < pages.size(); ++k)
-        ASSERT_EQ(pages[k].line, breaks[k - 1] + 1);
-
-    for (const std::string* text : {&texts.original, &texts.noHF}) {
-        const auto headings = ScanSectionHeadings(text->c_str());
-        ASSERT_NO_FATAL_FAILURE(CheckSameHeadings(headings, rfc_reference::Sections(*text)));
-        ASSERT_NO_FATAL_FAILURE(CheckHeadings(*text, headings));
-    }
-
-    // The document's load gives the same texts and fills its arrays from them.
-    doc.m_arPageLines.clear();
-    doc.m_arSectionLines.clear();
-    doc.m_arSectionLinesNoHF.clear();
+    // The document's load: everything the fuzzer checks too.
     CMemFile file(std::vector<char>(input.begin(), input.end()));
     doc.LoadRfc(&file);
     ASSERT_TRUE(SameBytes(std::string_view(doc.m_szOriginal, doc.OriginalLength()), texts.original));
     ASSERT_TRUE(SameBytes(std::string_view(doc.m_szNoHF, doc.NoHFLength()), texts.noHF));
-    ASSERT_EQ(doc.m_szOriginal[doc.OriginalLength()], '\0');
-    ASSERT_EQ(doc.m_szNoHF[doc.NoHFLength()], '\0');
-    ASSERT_EQ(doc.m_arPageLines, breaks);
-    ASSERT_EQ(doc.m_arSectionLines.size(), ScanSectionHeadings(texts.original.c_str()).size());
-    ASSERT_EQ(doc.m_arSectionLinesNoHF.size(), ScanSectionHeadings(texts.noHF.c_str()).size());
+    const char* broken = rfc_invariants::BrokenRule(input, doc);
+    ASSERT_EQ(broken, nullptr) << broken;
 }
 
 TEST(Properties, SmallRandomInputs) {

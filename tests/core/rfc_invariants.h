@@ -1,0 +1,125 @@
+// What must hold after any input went through the document's load: both texts, the marking and
+// every scan, against the slow byte-by-byte versions. Written once for the fuzzer, which aborts on
+// a broken rule, and for the property tests, which report it.
+#pragma once
+
+#include "rfc_document.h"
+#include "rfc_reference.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rfc_invariants {
+
+inline std::size_t Count(std::string_view s, char c) {
+    return static_cast<std::size_t>(std::count(s.begin(), s.end(), c));
+}
+
+// Each check names the rule it tests; the first broken one ends the run of checks.
+class Rules {
+public:
+    bool Check(bool ok, const char* rule) {
+        if (!ok && m_broken == nullptr)
+            m_broken = rule;
+        return ok;
+    }
+    const char* Broken() const { return m_broken; }
+
+private:
+    const char* m_broken = nullptr;
+};
+
+inline void CheckText(Rules& r, const char* buffer, std::size_t length, const std::string& expected) {
+    r.Check(length <= RFC_TEXT_CAP + 1, "a text stays under its cap");
+    r.Check(buffer[length] == '\0', "a text ends with a zero byte");
+    const std::string_view text(buffer, length);
+    r.Check(text == expected, "a text equals its byte-by-byte version");
+    r.Check(text.find('\0') == std::string_view::npos, "a text holds no zero byte");
+    r.Check(rfc_reference::LineEndsArePairs(text), "every CR is followed by LF and every LF preceded by CR");
+}
+
+inline void CheckSections(Rules& r, std::string_view text, const CDWordArray& documentLines) {
+    const std::vector<SectionHeading> headings = ScanSectionHeadings(text.data());
+    const std::vector<SectionHeading> reference = rfc_reference::Sections(text);
+    if (!r.Check(headings.size() == reference.size(), "as many headings as the byte-by-byte scan") ||
+        !r.Check(documentLines.size() == headings.size(), "the document lists every heading"))
+        return;
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n')
+            starts.push_back(i + 1);
+    for (std::size_t h = 0; h < headings.size(); ++h) {
+        const SectionHeading& s = headings[h];
+        r.Check(s.line == reference[h].line && s.level == reference[h].level && s.text == reference[h].text,
+                "each heading equals the byte-by-byte scan's");
+        r.Check(documentLines[h] == s.line, "the document's heading lines are the scan's");
+        if (!r.Check(s.line < starts.size(), "a heading line exists"))
+            return;
+        r.Check(h == 0 || s.line > headings[h - 1].line, "headings are in text order, one per line");
+        r.Check(s.level >= 1 && s.text.size() <= SECTION_LINE_MAX, "level at least 1, text at most 200 bytes");
+        const std::size_t start = s.line == 0 ? FirstLineStart(text.data(), text.size()) : starts[s.line];
+        r.Check(text.compare(start, s.text.size(), s.text) == 0, "a heading's text is its line");
+    }
+    r.Check(headings.empty() || headings[0].text[0] == '1', "the first heading starts with 1");
+    const std::vector<int> parents = SectionParents(headings);
+    if (!r.Check(parents.size() == headings.size(), "one parent per heading"))
+        return;
+    bool seen[SECTION_MAX_LEVEL + 1] = {};
+    for (std::size_t h = 0; h < headings.size(); ++h) {
+        const int level = std::min(headings[h].level, SECTION_MAX_LEVEL);
+        if (!r.Check(parents[h] >= -1 && parents[h] < static_cast<int>(h), "a parent comes before its child"))
+            return;
+        if (parents[h] >= 0) {
+            const int parentLevel = headings[static_cast<std::size_t>(parents[h])].level;
+            r.Check(std::min(parentLevel, SECTION_MAX_LEVEL) == level - 1, "a parent is one level up");
+        } else {
+            r.Check(level == 1 || !seen[level - 1], "a heading hangs at the root only without a level above");
+        }
+        seen[level] = true;
+    }
+}
+
+// The first rule that the document, just loaded from input, breaks; null when all hold.
+inline const char* BrokenRule(std::string_view input, const CRfcDocument& doc) {
+    Rules r;
+    const std::size_t n = std::min(input.size(), RFC_READ_LIMIT);
+    r.Check(doc.RawLength() == n, "reads the whole input up to the read limit");
+    const std::string raw(input.substr(0, n));
+    std::string marked = raw;
+    const std::string noHF = rfc_reference::NoHFText(marked);
+
+    CheckText(r, doc.m_szOriginal, doc.OriginalLength(), rfc_reference::CopyText(raw, false));
+    CheckText(r, doc.m_szNoHF, doc.NoHFLength(), noHF);
+    r.Check(std::memcmp(doc.m_szRaw.data(), marked.data(), n) == 0, "marks exactly the furniture");
+    r.Check(doc.m_szRaw[n] == '\0', "a zero byte follows the raw bytes");
+
+    const std::string_view original(doc.m_szOriginal, doc.OriginalLength());
+    const std::string_view withoutFurniture(doc.m_szNoHF, doc.NoHFLength());
+    r.Check(withoutFurniture.find(static_cast<char>(HF_MARKER)) == std::string_view::npos, "no marker in nohf");
+    if (raw.find('\f') == std::string::npos && raw.find(static_cast<char>(HF_MARKER)) == std::string::npos)
+        r.Check(original == withoutFurniture, "without form feeds and markers both texts are equal");
+    if (original.size() < RFC_TEXT_CAP)
+        r.Check(Count(original, '\n') == Count(raw, '\n'), "every line feed of the file is in the original");
+
+    const CDWordArray breaks = ScanPageBreaks(doc.m_szOriginal);
+    r.Check(breaks == doc.m_arPageLines, "the document's page lines are the scan's");
+    r.Check(breaks == rfc_reference::PageBreaks(original), "page breaks equal the byte-by-byte scan's");
+    r.Check(breaks.size() == Count(original, '\f'), "one page break per form feed");
+    r.Check(std::is_sorted(breaks.begin(), breaks.end()), "page breaks in text order");
+    r.Check(breaks.empty() || breaks.back() <= Count(original, '\n'), "no page break past the last line");
+    const std::vector<PageEntry> pages = doc.Pages();
+    const std::size_t starting = breaks.size() - (doc.LastBreakEndsText() ? 1 : 0);
+    r.Check(pages.size() == starting + 1 && pages[0].line == 0 && pages[0].label == "Page 1",
+            "the page list starts with Page 1 and has a page per break that starts one");
+    for (std::size_t k = 1; k < pages.size() && k <= breaks.size(); ++k)
+        r.Check(pages[k].line == breaks[k - 1] + 1, "a page starts on the line after its form feed");
+
+    CheckSections(r, original, doc.m_arSectionLines);
+    CheckSections(r, withoutFurniture, doc.m_arSectionLinesNoHF);
+    return r.Broken();
+}
+
+} // namespace rfc_invariants
