@@ -59,7 +59,8 @@ inline void CheckSections(Rules& r, std::string_view text, const CDWordArray& do
         if (!r.Check(s.line < starts.size(), "a heading line exists"))
             return;
         r.Check(h == 0 || s.line > headings[h - 1].line, "headings are in text order, one per line");
-        r.Check(s.level >= 1 && s.text.size() <= SECTION_LINE_MAX, "level at least 1, text at most 200 bytes");
+        r.Check(s.level >= 1 && s.text.size() <= SECTION_LINE_MAX,
+                "level at least 1, text at most 200 bytes");
         const std::size_t start = s.line == 0 ? FirstLineStart(text.data(), text.size()) : starts[s.line];
         r.Check(text.compare(start, s.text.size(), s.text) == 0, "a heading's text is its line");
     }
@@ -98,7 +99,8 @@ inline const char* BrokenRule(std::string_view input, const CRfcDocument& doc) {
 
     const std::string_view original(doc.m_szOriginal, doc.OriginalLength());
     const std::string_view withoutFurniture(doc.m_szNoHF, doc.NoHFLength());
-    r.Check(withoutFurniture.find(static_cast<char>(HF_MARKER)) == std::string_view::npos, "no marker in nohf");
+    r.Check(withoutFurniture.find(static_cast<char>(HF_MARKER)) == std::string_view::npos,
+            "no marker in nohf");
     if (raw.find('\f') == std::string::npos && raw.find(static_cast<char>(HF_MARKER)) == std::string::npos)
         r.Check(original == withoutFurniture, "without form feeds and markers both texts are equal");
     if (original.size() < RFC_TEXT_CAP)
