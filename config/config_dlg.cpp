@@ -113,9 +113,8 @@ void CConfigDlg::CreateControls() {
     icon->setObjectName(QStringLiteral("configIcon"));
 
     auto* groups = new QVBoxLayout;
-    groups->addWidget(
-        CreateGroup(FontSettingId::Default, QStringLiteral("Default"),
-                    QStringLiteral("   The text of an RFC, as it reads between its headings.")));
+    groups->addWidget(CreateGroup(FontSettingId::Default, QStringLiteral("Default"),
+                                  QStringLiteral("   Body text of an RFC, between its headings.")));
     groups->addWidget(CreateGroup(FontSettingId::Section, QStringLiteral("Section:"),
                                   QStringLiteral("3.1.  Message Format")));
     groups->addWidget(CreateGroup(FontSettingId::HeaderFooter, QStringLiteral("Header and Footer:"),

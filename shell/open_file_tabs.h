@@ -6,18 +6,18 @@
 
 #include "afx_ids.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTabBar>
 
 #include <vector>
 
 class CMDIFrameWnd;
-class QMdiArea;
 
 // A document window's title as the RFC index gives it ("RFC 9110: HTTP Semantics"), a property of
 // its QMdiSubWindow; the tab's tooltip shows it under the file's path.
 inline constexpr char RFC_TITLE_PROPERTY[] = "rfcTitle";
-class QMdiSubWindow;
 
 class COpenFileTabs : public QTabBar {
 public:
