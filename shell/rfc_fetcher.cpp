@@ -136,6 +136,11 @@ bool CRfcFetcher::Open(const QString& text, const QString& anchor) {
     const QString name = CRfcLibrary::Normalise(text);
     if (name.isEmpty())
         return false;
+    // An RFC that is open already, from wherever it was opened, is shown again rather than fetched.
+    if (CDocument* open = OpenDocumentOf(name)) {
+        ShowDocument(open, name, anchor);
+        return true;
+    }
     const QString path = CRfcLibrary::Find(name);
     if (!path.isEmpty()) {
         OpenFile(path, name, anchor);
@@ -229,8 +234,26 @@ void CRfcFetcher::OnDownloadFinished(CRfcDownload::Result result, const QString&
 }
 
 void CRfcFetcher::OpenFile(const QString& path, const QString& name, const QString& anchor) {
-    CDocument* doc = m_pApp->OpenDocumentFile(path);
-    if (doc == nullptr || anchor.isEmpty())
+    ShowDocument(m_pApp->OpenDocumentFile(path), name, anchor);
+}
+
+CDocument* CRfcFetcher::OpenDocumentOf(const QString& name) const {
+    const unsigned number = CRfcLibrary::Number(name);
+    if (number == 0 || m_pApp->GetDocTemplate() == nullptr)
+        return nullptr;
+    for (const auto& doc : m_pApp->GetDocTemplate()->GetDocuments())
+        if (NumberOfDocument(doc.get()) == number)
+            return doc.get();
+    return nullptr;
+}
+
+void CRfcFetcher::ShowDocument(CDocument* doc, const QString& name, const QString& anchor) {
+    if (doc == nullptr)
+        return;
+    if (!doc->GetViews().empty())
+        if (auto* frame = dynamic_cast<CMDIChildWnd*>(doc->GetViews().front()->GetParentFrame()))
+            frame->MDIActivate();
+    if (anchor.isEmpty())
         return;
     for (CView* view : doc->GetViews()) {
         auto* quilletView = dynamic_cast<CQuilletView*>(view);

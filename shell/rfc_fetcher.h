@@ -58,6 +58,10 @@ signals:
 
 private:
     void OpenFile(const QString& path, const QString& name, const QString& anchor);
+    // The open document of the RFC, or null.
+    CDocument* OpenDocumentOf(const QString& name) const;
+    // Activates the document's window and shows the section or appendix that anchor names.
+    void ShowDocument(CDocument* doc, const QString& name, const QString& anchor);
     void OnDownloadFinished(CRfcDownload::Result result, const QString& message);
     void StartDownload(const QString& name, const QUrl& url, const QString& destination, const QString& label,
                        qint64 maxBytes);

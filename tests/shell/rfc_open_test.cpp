@@ -210,6 +210,15 @@ TEST_F(RfcOpenTest, ClickOnAnRfcReferenceOpensItFromTheLibrary) {
     view->FollowReference(ref);
     ASSERT_EQ(ActiveName(), QStringLiteral("rfc3986.txt"));
     EXPECT_EQ(FirstVisible(), LineOf(ActiveView(), QStringLiteral("2.  Second Section")));
+
+    // An RFC open from elsewhere is shown again, not looked up or downloaded.
+    CChildFrame* elsewhere = OpenFixture(QStringLiteral("saved-copy.txt"), Rfc(8446));
+    ASSERT_NE(elsewhere, nullptr);
+    frame->MDIActivate();
+    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC8446"), QStringLiteral("2")));
+    EXPECT_EQ(ActiveFrame(), elsewhere);
+    EXPECT_EQ(FirstVisible(), LineOf(ActiveView(), QStringLiteral("2.  Second Section")));
+    EXPECT_TRUE(m_server.Requests().isEmpty());
 }
 
 TEST_F(RfcOpenTest, CommandLineOpensAnRfcByNumber) {
