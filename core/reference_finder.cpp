@@ -59,6 +59,7 @@ private:
 
     std::size_t ScanUrl(std::size_t p);
     std::size_t ScanRfc(std::size_t p);
+    std::size_t ScanRfcList(std::size_t p);
     std::size_t ScanPart(std::size_t p, bool appendix);
     std::size_t ScanDraft(std::size_t p);
     std::size_t ScanBracket(std::size_t p);
@@ -259,7 +260,51 @@ std::size_t CScanner::ScanUrl(std::size_t p) {
     return end;
 }
 
+std::size_t CScanner::ScanRfcList(std::size_t p) {
+    const std::size_t first = Word(p, "RFCs");
+    if (first == npos || !LeftBoundary(p))
+        return npos;
+    auto number = [&](std::size_t at, unsigned& value) -> std::size_t {
+        const std::size_t end = ParseDigits(at, 5);
+        if (end == npos || IsAlnum(At(end)))
+            return npos;
+        value = 0;
+        for (std::size_t i = at; i < end; ++i)
+            value = value * 10 + static_cast<unsigned>(m_text[i] - '0');
+        return value > 0 ? end : npos;
+    };
+    unsigned value = 0;
+    std::size_t end = number(first, value);
+    if (end == npos)
+        return npos;
+    Add(p, end, ReferenceKind::Rfc, RfcName(value));
+    // "RFCs 5077, 5246, and 6961": every number is a reference of its own.
+    for (;;) {
+        std::size_t r = end;
+        bool separated = false;
+        if (At(r) == ',') {
+            ++r;
+            separated = true;
+        }
+        std::size_t s = SkipGap(r);
+        std::size_t w = Word(s, "and");
+        if (w == npos)
+            w = Word(s, "or");
+        if (w != npos) {
+            s = w;
+            separated = true;
+        }
+        const std::size_t next = separated ? number(s, value) : npos;
+        if (next == npos)
+            return end;
+        Add(s, next, ReferenceKind::Rfc, RfcName(value));
+        end = next;
+    }
+}
+
 std::size_t CScanner::ScanRfc(std::size_t p) {
+    if (const std::size_t list = ScanRfcList(p); list != npos)
+        return list;
     unsigned number = 0;
     const std::size_t end = ParseRfc(p, number);
     if (end == npos)

@@ -39,8 +39,10 @@ COpenRfcDlg::COpenRfcDlg(const CRfcIndex* index, QWidget* parent) : QDialog(pare
         m_pList->setUniformRowHeights(true);
         m_pList->setHeaderLabels({QStringLiteral("Number"), QStringLiteral("Title"), QStringLiteral("Date"),
                                   QStringLiteral("Status")});
-        m_pList->header()->setSectionResizeMode(1, QHeaderView::Stretch);
         m_pList->header()->setStretchLastSection(false);
+        for (int column : {0, 2, 3})
+            m_pList->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        m_pList->header()->setSectionResizeMode(1, QHeaderView::Stretch);
         layout->addWidget(m_pList, 1);
         connect(m_pList, &QTreeWidget::itemActivated, this, [this] { accept(); });
         resize(760, 460);
@@ -51,10 +53,14 @@ COpenRfcDlg::COpenRfcDlg(const CRfcIndex* index, QWidget* parent) : QDialog(pare
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(m_pEdit, &QLineEdit::textChanged, this, [this, buttons](const QString& text) {
+    QPushButton* open = buttons->button(QDialogButtonBox::Open);
+    connect(m_pEdit, &QLineEdit::textChanged, this, [this, open](const QString& text) {
         Filter(text);
-        buttons->button(QDialogButtonBox::Open)->setEnabled(!GetChosenName().isEmpty());
+        open->setEnabled(!GetChosenName().isEmpty());
     });
+    if (m_pList != nullptr)
+        connect(m_pList, &QTreeWidget::currentItemChanged, this,
+                [this, open] { open->setEnabled(!GetChosenName().isEmpty()); });
     Filter(QString());
     buttons->button(QDialogButtonBox::Open)->setEnabled(false);
 }

@@ -6,6 +6,7 @@
 #include "library_settings.h"
 #include "message_box.h"
 #include "open_file_tabs.h"
+#include "quillet_doc.h"
 #include "quillet_view.h"
 #include "rfc_document.h"
 #include "rfc_library.h"
@@ -81,21 +82,8 @@ void CRfcFetcher::UpdateIndex() {
 }
 
 unsigned CRfcFetcher::NumberOfDocument(const CDocument* doc) {
-    static const QRegularExpression byName(QStringLiteral("^rfc0*([1-9][0-9]{0,4})\\.txt(?:\\.gz)?$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    if (const QRegularExpressionMatch m = byName.match(QFileInfo(doc->GetPathName()).fileName());
-        m.hasMatch())
-        return m.captured(1).toUInt();
-    const auto* rfc = dynamic_cast<const CRfcDocument*>(doc);
-    if (rfc == nullptr)
-        return 0;
-    // The first page names the number in its heading block.
-    const QString head = QString::fromLatin1(
-        rfc->m_szOriginal.data(), static_cast<qsizetype>(std::min<std::size_t>(rfc->OriginalLength(), 4000)));
-    static const QRegularExpression byText(QStringLiteral("Request for Comments:\\s*0*([1-9][0-9]{0,4})\\b"));
-    if (const QRegularExpressionMatch m = byText.match(head); m.hasMatch())
-        return m.captured(1).toUInt();
-    return 0;
+    const auto* quillet = dynamic_cast<const CQuilletDoc*>(doc);
+    return quillet != nullptr ? quillet->GetRfcNumber() : 0;
 }
 
 void CRfcFetcher::ApplyIndex(CDocument* doc) {

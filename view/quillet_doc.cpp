@@ -4,7 +4,11 @@
 #include "quillet_view.h"
 #include "wait_cursor.h"
 
+#include <QFileInfo>
 #include <QIODevice>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,6 +55,25 @@ void CQuilletDoc::LoadRfc(CFile* pFile) {
     CRfcDocument::LoadRfc(pFile);
     // Nothing reads the work buffer once both texts exist; an open document keeps only its texts.
     m_szRaw.Release();
+}
+
+unsigned CQuilletDoc::GetRfcNumber() const {
+    if (m_nRfcNumber < 0 && IsLoaded())
+        m_nRfcNumber = static_cast<int>(FindRfcNumber());
+    return m_nRfcNumber > 0 ? static_cast<unsigned>(m_nRfcNumber) : 0;
+}
+
+unsigned CQuilletDoc::FindRfcNumber() const {
+    static const QRegularExpression byName(QStringLiteral("^rfc0*([1-9][0-9]{0,4})\\.txt(?:\\.gz)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = byName.match(QFileInfo(GetPathName()).fileName()); m.hasMatch())
+        return m.captured(1).toUInt();
+    const QString head = QString::fromLatin1(
+        m_szOriginal.data(), static_cast<qsizetype>(std::min<std::size_t>(OriginalLength(), 4000)));
+    static const QRegularExpression byText(QStringLiteral("Request for Comments:\\s*0*([1-9][0-9]{0,4})\\b"));
+    if (const QRegularExpressionMatch m = byText.match(head); m.hasMatch())
+        return m.captured(1).toUInt();
+    return 0;
 }
 
 void CQuilletDoc::SetDisplayMode(DisplayMode mode) {

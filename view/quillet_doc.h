@@ -17,4 +17,11 @@ public:
     // bars follow it.
     void SetDisplayMode(DisplayMode mode);
     BOOL SaveModified() override { return TRUE; }
+    // The RFC's number by the file's name ("rfc9110.txt", "rfc9110.txt.gz") or, failing that, by
+    // its first page ("Request for Comments: 9110"); 0 when neither tells.
+    unsigned GetRfcNumber() const;
+
+private:
+    unsigned FindRfcNumber() const;
+    mutable int m_nRfcNumber = -1; // not looked for yet
 };

@@ -320,9 +320,14 @@ std::vector<CViewReference> CQuilletView::ReferencesOfBlocks(int nFirstBlock, in
         }
         bytes.back() = '\n';
     }
+    // The RFC's own number, as its page headers and first page give it, points nowhere new.
+    const CQuilletDoc* rfc = GetDocument();
+    const std::string self =
+        rfc != nullptr && rfc->GetRfcNumber() > 0 ? "RFC" + std::to_string(rfc->GetRfcNumber()) : "";
     for (TextReference& r : FindReferences(bytes))
-        refs.push_back(
-            {base + static_cast<int>(r.offset), static_cast<int>(r.length), r.kind, std::move(r.target)});
+        if (r.kind != ReferenceKind::Rfc || r.target != self)
+            refs.push_back(
+                {base + static_cast<int>(r.offset), static_cast<int>(r.length), r.kind, std::move(r.target)});
     return refs;
 }
 

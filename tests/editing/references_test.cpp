@@ -12,7 +12,8 @@
 namespace {
 
 QByteArray ReferenceFixture() {
-    QByteArray text = "Test Document                                          October 2026\n"
+    // The header names the document itself (the file is rfc9999.txt): no reference.
+    QByteArray text = "RFC 9999               Test Document                   October 2026\n"
                       "\n"
                       "1.  Introduction\n"
                       "\n"
