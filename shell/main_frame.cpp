@@ -15,12 +15,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 
 namespace {
 const QString kReady = QStringLiteral("Ready");
@@ -65,6 +69,7 @@ CMainFrame::~CMainFrame() {
 int CMainFrame::OnCreate() {
     setWindowIcon(LoadResourceIcon("app"));
     setWindowTitle(kTitle);
+    setAcceptDrops(true);
     CreateCommands();
 
     m_wndToolBar = new QToolBar(QStringLiteral("Standard"), this);
@@ -389,6 +394,44 @@ void CMainFrame::OnWindowArrange() {
         sub->move(x, area->viewport()->height() - sub->height());
         x += sub->width();
     }
+}
+
+namespace {
+
+QStringList DroppedFiles(const QMimeData* mime) {
+    QStringList files;
+    if (mime == nullptr || !mime->hasUrls())
+        return files;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    return files;
+}
+
+} // namespace
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList files =
+            widget != nullptr && widget->window() == this ? DroppedFiles(drop->mimeData()) : QStringList();
+        if (!files.isEmpty()) {
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            // The files open once the drop is over, so that a message about one of them does not
+            // hold up the program that the files came from.
+            if (type == QEvent::Drop)
+                QTimer::singleShot(0, this, [files] {
+                    for (const QString& file : files)
+                        if (CWinApp* app = AfxGetApp())
+                            app->OpenDocumentFile(file);
+                });
+            return true;
+        }
+    }
+    return CMDIFrameWnd::eventFilter(watched, event);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -41,6 +41,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Files dropped anywhere on the window open, the view's text included; other drops go on as
+    // they would.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateCommands();
