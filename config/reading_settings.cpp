@@ -87,6 +87,9 @@ COLORREF FromHsl(const Hsl& hsl) {
 void LoadReadingSettings(bool bDesktopIsDark) {
     const int zoom = static_cast<int>(CProfile::GetProfileInt(View(), ENTRY_ZOOM, ZOOM_NORMAL));
     g_nZoom = std::clamp(zoom, ZOOM_MIN, ZOOM_MAX);
+    const int width = static_cast<int>(
+        CProfile::GetProfileInt(QString::fromLatin1(PROFILE_SESSION), ENTRY_PANE_WIDTH, PANE_WIDTH_DEFAULT));
+    g_nPaneWidth = width >= 40 && width <= 2000 ? width : PANE_WIDTH_DEFAULT;
     if (CProfile::HasEntry(View(), ENTRY_DARK_BACKGROUND))
         g_bDarkBackground = CProfile::GetProfileInt(View(), ENTRY_DARK_BACKGROUND, 0) != 0 ? 1 : 0;
     else
@@ -122,6 +125,16 @@ void StoreDarkBackground(int bDark) {
     if (!CProfile::HasEntry(View(), ENTRY_DARK_BACKGROUND) ||
         CProfile::GetProfileInt(View(), ENTRY_DARK_BACKGROUND, 0) != value)
         CProfile::WriteProfileInt(View(), ENTRY_DARK_BACKGROUND, value);
+}
+
+void StorePaneWidth(int width) {
+    if (width < 40 || width > 2000)
+        return;
+    g_nPaneWidth = width;
+    const QString section = QString::fromLatin1(PROFILE_SESSION);
+    if (CProfile::GetProfileInt(section, ENTRY_PANE_WIDTH, PANE_WIDTH_DEFAULT) !=
+        static_cast<std::uint32_t>(width))
+        CProfile::WriteProfileInt(section, ENTRY_PANE_WIDTH, static_cast<std::uint32_t>(width));
 }
 
 double ContrastRatio(COLORREF a, COLORREF b) {

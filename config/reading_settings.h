@@ -9,6 +9,10 @@
 inline constexpr char PROFILE_VIEW[] = "View";
 inline constexpr char ENTRY_ZOOM[] = "Zoom";
 inline constexpr char ENTRY_DARK_BACKGROUND[] = "DarkBackground";
+// What a session leaves for the next: the main window, the documents' places, the pane width.
+inline constexpr char PROFILE_SESSION[] = "Session";
+inline constexpr char ENTRY_PANE_WIDTH[] = "PaneWidth";
+inline constexpr int PANE_WIDTH_DEFAULT = 200;
 
 // The zoom is a percentage of the configured size.
 inline constexpr int ZOOM_NORMAL = 100;
@@ -17,6 +21,8 @@ inline constexpr int ZOOM_MAX = 300;
 
 inline int& g_nZoom = g_settings.m_nZoom;
 inline int& g_bDarkBackground = g_settings.m_bDarkBackground;
+// The width that index panes start at: 200 pixels until the reader has made them wider or narrower.
+inline int& g_nPaneWidth = g_settings.m_nPaneWidth;
 
 // Reads the zoom and the dark background. A profile that holds no choice of background follows the
 // desktop: dark when its palette is.
@@ -31,6 +37,7 @@ double ZoomedPointSize(int yHeight, int percent);
 // Set in memory and written when different from what the profile holds.
 void StoreZoom(int percent);
 void StoreDarkBackground(int bDark);
+void StorePaneWidth(int width);
 
 // The dark background of the text, and the colour that a configured text colour shows in on it: its
 // lightness inverted, hue and saturation kept, and then made lighter where needed so that it stands

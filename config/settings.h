@@ -75,6 +75,7 @@ public:
     // The reader's zoom and background, kept apart from "Config" (reading_settings.h).
     int m_nZoom = 100;
     int m_bDarkBackground = 0;
+    int m_nPaneWidth = 200;
 };
 
 // The one settings object of the program; the names below are what the rest of the code uses.

@@ -2,6 +2,7 @@
 
 #include "quillet_doc.h"
 #include "quillet_view.h"
+#include "reading_settings.h"
 #include "resource.h"
 #include "settings.h"
 
@@ -187,9 +188,16 @@ void CChildFrame::showEvent(QShowEvent* event) {
     }
 }
 
+int CChildFrame::GetShownBarWidth() const {
+    for (const CIndexBar* bar : {static_cast<const CIndexBar*>(&m_wndPageIndexBar),
+                                 static_cast<const CIndexBar*>(&m_wndSectionIndexBarNoHF),
+                                 static_cast<const CIndexBar*>(&m_wndSectionIndexBar)})
+        if (bar->isVisible() && !bar->isFloating())
+            return bar->width();
+    return -1;
+}
+
 void CChildFrame::SizeBars() {
     resizeDocks({&m_wndPageIndexBar, &m_wndSectionIndexBarNoHF, &m_wndSectionIndexBar},
-                {CSizingControlBar::kDefaultWidth, CSizingControlBar::kDefaultWidth,
-                 CSizingControlBar::kDefaultWidth},
-                Qt::Horizontal);
+                {g_nPaneWidth, g_nPaneWidth, g_nPaneWidth}, Qt::Horizontal);
 }

@@ -25,6 +25,8 @@ public:
     void OnViewHistoryStep(CView* pView, uint32_t nLine) override;
 
     CQuilletView* GetQuilletView() const;
+    // The width of the docked index pane in sight; -1 when none is.
+    int GetShownBarWidth() const;
     // The line above the text that tells when the text shown leaves out the end of the file.
     QLabel* GetCutNotice() const { return m_pCutNotice; }
 

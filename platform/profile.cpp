@@ -155,6 +155,20 @@ bool CProfile::WriteProfileInt(const QString& section, const QString& entry, std
     return profile.Flush();
 }
 
+QByteArray CProfile::GetProfileBinary(const QString& section, const QString& entry) {
+    CProfileAccess profile(section);
+    const QVariant value = profile->value(entry);
+    return value.typeId() == QMetaType::QByteArray ? value.toByteArray() : QByteArray();
+}
+
+bool CProfile::WriteProfileBinary(const QString& section, const QString& entry, const QByteArray& value) {
+    CProfileAccess profile(section);
+    if (!profile.CanWrite())
+        return false;
+    profile->setValue(entry, value);
+    return profile.Flush();
+}
+
 bool CProfile::HasEntry(const QString& section, const QString& entry) {
     CProfileAccess profile(section);
     return profile->contains(entry);

@@ -8,6 +8,7 @@
 // are free to ignore.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -24,6 +25,10 @@ public:
     static std::uint32_t GetProfileInt(const QString& section, const QString& entry,
                                        std::uint32_t defaultValue);
     static bool WriteProfileInt(const QString& section, const QString& entry, std::uint32_t value);
+
+    // Binary values, such as a window's geometry; empty when missing or not binary.
+    static QByteArray GetProfileBinary(const QString& section, const QString& entry);
+    static bool WriteProfileBinary(const QString& section, const QString& entry, const QByteArray& value);
 
     static bool HasEntry(const QString& section, const QString& entry);
     // Removes the section with all its values.

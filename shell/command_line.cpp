@@ -35,6 +35,12 @@ const std::vector<COptionSpec> kOptions = {
          info.m_bVersion = true;
          return QString();
      }},
+    {Style::Long, "new-instance", "", 0, false,
+     "open the FILEs in a program of their own, not in the one already running",
+     [](CCommandLineInfo& info, const Values&) {
+         info.m_bNewInstance = true;
+         return QString();
+     }},
     {Style::Long, "print-to-pdf", "OUT.pdf", 1, true,
      "print FILE into OUT.pdf as Print would, without a window",
      [](CCommandLineInfo& info, const Values& v) {

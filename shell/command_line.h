@@ -52,6 +52,7 @@ struct CCommandLineInfo {
     QStringList m_rfcNames; // --rfc N: RFCs or drafts to open from the library, as "RFC9110"
     bool m_bHelp = false;
     bool m_bVersion = false;
+    bool m_bNewInstance = false; // --new-instance: no hand-over to a program already running
     bool m_bNeedsDisplay = true; // false when an option makes the run windowless
     QString m_strPlatform;       // -platform NAME, for the display check
     // The switches for the application object, each with its values, in the order given.

@@ -1,5 +1,7 @@
 // Scrivolo: a reader for plain-text RFC documents.
 #include "command_line.h"
+#include "instance_channel.h"
+#include "native_path.h"
 #include "quillet_app.h"
 
 #include <QApplication>
@@ -128,8 +130,20 @@ int main(int argc, char** argv) {
         break;
     }
 
+    // A later start hands its files to the program already running for this user, which opens them.
+    const QString instanceName = CInstanceChannel::DefaultName();
+    // RFCs asked for by number are fetched by the program that was asked.
+    if (!info.m_bNewInstance && info.m_rfcNames.isEmpty()) {
+        QList<QByteArray> files;
+        for (const QByteArray& file : info.m_files)
+            files << CNativePath(file).Absolute().Bytes();
+        if (CInstanceChannel::HandOver(instanceName, files))
+            return 0;
+    }
     if (!theApp.InitInstance(info))
         return 1;
+    if (!info.m_bNewInstance)
+        theApp.ListenForLaterStarts(instanceName);
     const int result = QApplication::exec();
     theApp.ExitInstance();
     return result;

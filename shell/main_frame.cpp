@@ -1,5 +1,6 @@
 #include "main_frame.h"
 
+#include "child_frame.h"
 #include "config_dlg.h"
 #include "doc_template.h"
 #include "document.h"
@@ -9,6 +10,7 @@
 #include "reading_settings.h"
 #include "recent_file_list.h"
 #include "resource_tables.h"
+#include "session.h"
 #include "settings.h"
 #include "win_app.h"
 
@@ -412,6 +414,17 @@ QStringList DroppedFiles(const QMimeData* mime) {
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Close && m_pSession != nullptr) {
+        // A document window that closes leaves its place, whatever closes it.
+        auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+        if (sub != nullptr && sub->mdiArea() == GetMDIClient())
+            if (auto* frame = dynamic_cast<CChildFrame*>(sub->widget())) {
+                m_pSession->RememberView(frame->GetQuilletView());
+                m_pSession->SavePositions();
+                if (const int width = frame->GetShownBarWidth(); width > 0)
+                    StorePaneWidth(width);
+            }
+    }
     if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* drop = static_cast<QDropEvent*>(event);
@@ -435,6 +448,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (m_pSession != nullptr)
+        m_pSession->SaveAtExit(this);
     // Documents close without asking; their windows go with the main window.
     if (CWinApp* app = AfxGetApp())
         if (app->GetDocTemplate() != nullptr)

@@ -11,6 +11,7 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class CRecentFileList;
+class CSession;
 
 class CMainFrame : public CMDIFrameWnd {
 public:
@@ -38,6 +39,8 @@ public:
     UINT GetMenuId() const { return m_nMenuId; }
 
     void SetRecentFileList(CRecentFileList* pList) { m_pRecentFileList = pList; }
+    // The session that the window, the documents' places and the pane width are left in.
+    void SetSession(CSession* pSession) { m_pSession = pSession; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -73,6 +76,7 @@ private:
     QLabel* m_pModePane = nullptr;
     UINT m_nMenuId = 0;
     CRecentFileList* m_pRecentFileList = nullptr;
+    CSession* m_pSession = nullptr;
     QList<QAction*> m_recentActions;
     QList<QAction*> m_windowActions;
 };

@@ -10,6 +10,7 @@
 
 #include "child_frame.h"
 #include "doc_template.h"
+#include "instance_channel.h"
 #include "main_frame.h"
 #include "pdf_output.h"
 #include "quillet_doc.h"
@@ -28,6 +29,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -35,6 +37,11 @@ CQuilletApp::CQuilletApp() : CWinApp(QStringLiteral("Scrivolo")) {
     OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
     OnCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+    OnCommand(ID_REOPEN_DOCUMENTS, [this] { m_session.SetReopenDocuments(!m_session.GetReopenDocuments()); });
+    OnUpdateCommand(ID_REOPEN_DOCUMENTS, [this](CCmdUI* ui) {
+        ui->Enable(TRUE);
+        ui->SetCheck(m_session.GetReopenDocuments() ? 1 : 0);
+    });
     OnCommand<CQuilletApp>(ID_APP_ABOUT, &CQuilletApp::OnAppAbout);
     OnCommand<CQuilletApp>(ID_TIP_OF_THE_DAY, &CQuilletApp::OnTipOfTheDay);
     OnCommand<CQuilletApp>(ID_HOME_PAGE, &CQuilletApp::OnHomePage);
@@ -104,6 +111,8 @@ BOOL CQuilletApp::CreateMainFrame() {
     if (m_pMainFrame->OnCreate() == -1)
         return FALSE;
     m_pMainFrame->SetRecentFileList(m_pRecentFileList.get());
+    m_session.Load();
+    m_pMainFrame->SetSession(&m_session);
     m_pMainWnd = m_pMainFrame.get();
     return TRUE;
 }
@@ -118,7 +127,21 @@ BOOL CQuilletApp::InitInstance(const QStringList& arguments) {
 BOOL CQuilletApp::InitInstance(const CCommandLineInfo& cmdInfo) {
     if (!CreateMainFrame())
         return FALSE;
-    if (cmdInfo.m_files.isEmpty()) {
+    // The window takes its place of the last session before documents open in it.
+    if (!m_session.RestoreWindow(m_pMainFrame.get())) {
+        // A comfortable first size, never larger than the screen.
+        QSize size(1200, 850);
+        if (const QScreen* screen = m_pMainFrame->screen())
+            size = size.boundedTo(screen->availableGeometry().size() * 0.92);
+        m_pMainFrame->resize(size);
+    }
+    const QStringList reopen = cmdInfo.m_files.isEmpty() && cmdInfo.m_rfcNames.isEmpty()
+                                   ? m_session.DocumentsToReopen()
+                                   : QStringList();
+    if (!reopen.isEmpty()) {
+        for (const QString& file : reopen)
+            OpenDocumentFile(CNativePath::FromText(file));
+    } else if (cmdInfo.m_files.isEmpty()) {
         if (cmdInfo.m_rfcNames.isEmpty())
             OnFileNew();
     } else {
@@ -136,12 +159,8 @@ BOOL CQuilletApp::InitInstance(const CCommandLineInfo& cmdInfo) {
     for (const QString& name : cmdInfo.m_rfcNames)
         RfcFetcher()->Open(name, QString());
 
-    // A comfortable first size, never larger than the screen.
-    QSize size(1200, 850);
-    if (const QScreen* screen = m_pMainFrame->screen())
-        size = size.boundedTo(screen->availableGeometry().size() * 0.92);
-    m_pMainFrame->resize(size);
     m_pMainFrame->show();
+    m_session.NoteWindowShown(m_pMainFrame.get());
     m_pMainFrame->RequestIdleUpdate();
     ShowStartupTip(cmdInfo);
     return TRUE;
@@ -194,7 +213,14 @@ void CQuilletApp::OnHelpContents() {
 }
 
 CDocument* CQuilletApp::OpenDocumentFile(const CNativePath& path) {
+    std::vector<const CDocument*> before;
+    if (GetDocTemplate() != nullptr)
+        for (const auto& open : GetDocTemplate()->GetDocuments())
+            before.push_back(open.get());
     CDocument* doc = CWinApp::OpenDocumentFile(path);
+    // A document opened now, not one whose window was only brought forward, goes back to its place.
+    if (doc != nullptr && std::find(before.begin(), before.end(), doc) == before.end())
+        m_session.RestoreView(dynamic_cast<CQuilletView*>(doc->GetFirstView()));
     if (doc != nullptr && m_pRfcFetcher)
         m_pRfcFetcher->ApplyIndex(doc);
     if (doc != nullptr && m_pRecentFileList) {
@@ -202,6 +228,26 @@ CDocument* CQuilletApp::OpenDocumentFile(const CNativePath& path) {
         m_pRecentFileList->WriteList();
     }
     return doc;
+}
+
+bool CQuilletApp::ListenForLaterStarts(const QString& name) {
+    m_pInstanceChannel = std::make_unique<CInstanceChannel>([this](const QList<QByteArray>& files) {
+        // Once the later start has its answer: the open path may show a message.
+        if (m_pMainFrame)
+            QTimer::singleShot(0, m_pMainFrame.get(), [this, files] { OpenHandedOverFiles(files); });
+    });
+    return m_pInstanceChannel->Listen(name);
+}
+
+void CQuilletApp::OpenHandedOverFiles(const QList<QByteArray>& files) {
+    for (const QByteArray& file : files)
+        OpenDocumentFile(CNativePath(file));
+    if (!m_pMainFrame)
+        return;
+    if (m_pMainFrame->isMinimized())
+        m_pMainFrame->showNormal();
+    m_pMainFrame->raise();
+    m_pMainFrame->activateWindow();
 }
 
 void CQuilletApp::ExitInstance() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "command_line.h"
+#include "session.h"
 #include "win_app.h"
 
 #include <QStringList>
@@ -55,6 +56,11 @@ public:
 
     CMainFrame* MainFrame() const;
     CRecentFileList* RecentFileList() const { return m_pRecentFileList.get(); }
+    CSession& Session() { return m_session; }
+    // Takes the files of later starts of the program, on the channel of that name; false when the
+    // name cannot be had. The files open as if named here, and the window comes to the front.
+    bool ListenForLaterStarts(const QString& name);
+    void OpenHandedOverFiles(const QList<QByteArray>& files);
 
 private:
     // Everything that start-up makes before it carries out the command line.
@@ -65,4 +71,6 @@ private:
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CRfcFetcher> m_pRfcFetcher;
+    CSession m_session;
+    std::unique_ptr<class CInstanceChannel> m_pInstanceChannel;
 };

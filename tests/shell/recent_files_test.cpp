@@ -193,6 +193,9 @@ TEST_F(RecentFilesTest, EntryWhoseFileWentWhileItsWindowIsOpenBringsTheWindowFor
 TEST_F(RecentFilesTest, TheSettingsAreWrittenOnceWhenTheListChangesAndNotWhenItDoesNot) {
     const QString a = m_files.Write(QStringLiteral("a.txt"), kText);
     const QString b = m_files.Write(QStringLiteral("b.txt"), kText);
+    // A first run leaves the window's place for the next; the run counted changes nothing of it.
+    ASSERT_TRUE(Start());
+    Quit();
     ASSERT_TRUE(Start());
     const QString store = m_settings.Path() + QStringLiteral("/Morvenic/Scrivolo.ini");
     ASSERT_TRUE(QFileInfo::exists(store));

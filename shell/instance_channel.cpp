@@ -1,0 +1,157 @@
+#include "instance_channel.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#if defined(Q_OS_LINUX)
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The message: the magic text, then the list of names. The answer: one byte, once the files are taken.
+const QByteArray kMagic = QByteArrayLiteral("scrivolo-open-1");
+constexpr char kTaken = 'k';
+// A message larger than this, or with more names, is no message of ours.
+constexpr qint64 kMaxMessage = 4 * 1024 * 1024;
+constexpr qsizetype kMaxFiles = 4096;
+
+// Only a program of the same user may give files or take them: the socket's folder or its
+// permissions see to that, and on Linux the peer's id is checked as well.
+bool PeerIsThisUser(const QLocalSocket& socket) {
+#if defined(Q_OS_LINUX)
+    struct ucred cred {};
+    socklen_t length = sizeof cred;
+    if (getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
+        return false;
+    return cred.uid == getuid();
+#else
+    Q_UNUSED(socket);
+    return true;
+#endif
+}
+
+QByteArray Frame(const QList<QByteArray>& files) {
+    QByteArray body;
+    QDataStream out(&body, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kMagic << static_cast<quint32>(files.size());
+    for (const QByteArray& file : files)
+        out << file;
+    QByteArray message;
+    QDataStream head(&message, QIODevice::WriteOnly);
+    head.setVersion(QDataStream::Qt_6_0);
+    head << static_cast<quint32>(body.size());
+    return message + body;
+}
+
+} // namespace
+
+CInstanceChannel::CInstanceChannel(FilesHandler onFiles, QObject* parent)
+    : QObject(parent), m_onFiles(std::move(onFiles)) {}
+
+CInstanceChannel::~CInstanceChannel() = default;
+
+QString CInstanceChannel::DefaultName() {
+#if defined(Q_OS_UNIX)
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QFileInfo folder(runtime);
+    if (!runtime.isEmpty() && folder.isAbsolute() && folder.isDir() && folder.ownerId() == getuid())
+        return QDir(runtime).filePath(QStringLiteral("scrivolo-instance"));
+    return QStringLiteral("scrivolo-instance-%1").arg(getuid());
+#else
+    return QStringLiteral("scrivolo-instance-%1").arg(qEnvironmentVariable("USERNAME"));
+#endif
+}
+
+bool CInstanceChannel::HandOver(const QString& name, const QList<QByteArray>& files, int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(timeoutMs) || !PeerIsThisUser(socket))
+        return false;
+    socket.write(Frame(files));
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return false;
+    while (socket.bytesAvailable() < 1)
+        if (!socket.waitForReadyRead(timeoutMs))
+            return false;
+    char answer = 0;
+    return socket.getChar(&answer) && answer == kTaken;
+}
+
+bool CInstanceChannel::Listen(const QString& name) {
+    // Someone answering on the name is the program of this user, which this one does not displace;
+    // a socket that nobody answers on is what an ended program left behind.
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    if (probe.waitForConnected(500))
+        return false;
+    QLocalServer::removeServer(name);
+    delete m_pServer;
+    m_pServer = new QLocalServer(this);
+    m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_pServer, &QLocalServer::newConnection, this, [this] { OnConnection(); });
+    return m_pServer->listen(name);
+}
+
+QString CInstanceChannel::ServerName() const {
+    return m_pServer != nullptr ? m_pServer->fullServerName() : QString();
+}
+
+void CInstanceChannel::OnConnection() {
+    while (QLocalSocket* socket = m_pServer->nextPendingConnection()) {
+        if (!PeerIsThisUser(*socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadable(socket); });
+        OnReadable(socket);
+    }
+}
+
+void CInstanceChannel::OnReadable(QLocalSocket* socket) {
+    if (socket->bytesAvailable() < 4)
+        return;
+    quint32 size = 0;
+    {
+        const QByteArray head = socket->peek(4);
+        QDataStream in(head);
+        in.setVersion(QDataStream::Qt_6_0);
+        in >> size;
+    }
+    if (size > kMaxMessage) {
+        socket->abort();
+        return;
+    }
+    if (socket->bytesAvailable() < 4 + static_cast<qint64>(size))
+        return;
+    socket->read(4);
+    const QByteArray body = socket->read(size);
+    QDataStream in(body);
+    in.setVersion(QDataStream::Qt_6_0);
+    QByteArray magic;
+    quint32 count = 0;
+    in >> magic >> count;
+    QList<QByteArray> files;
+    // The count is checked before anything is kept for it.
+    for (quint32 i = 0; in.status() == QDataStream::Ok && magic == kMagic && count <= kMaxFiles && i < count;
+         ++i) {
+        QByteArray file;
+        in >> file;
+        files << file;
+    }
+    if (in.status() != QDataStream::Ok || magic != kMagic || count > kMaxFiles) {
+        socket->abort();
+        return;
+    }
+    socket->putChar(kTaken);
+    socket->flush();
+    if (m_onFiles)
+        m_onFiles(files);
+}
