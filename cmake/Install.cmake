@@ -41,7 +41,9 @@ if(SCRIVOLO_GUI)
         RENAME scrivolo.svg)
 endif()
 
-# The manual pages, made from each program's --help at build time (cmake/ManPage.cmake).
+# The manual pages, made from each program's --help at build time (cmake/ManPage.cmake), and
+# installed compressed as Debian wants them where gzip is there.
+find_program(SCRIVOLO_GZIP gzip)
 set(man_outputs "")
 foreach(program ${man_pages})
     set(page ${PROJECT_BINARY_DIR}/man/${program}.1)
@@ -54,7 +56,15 @@ foreach(program ${man_pages})
         DEPENDS ${program} ${PROJECT_SOURCE_DIR}/resources/man/${program}.1.in
             ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
         VERBATIM)
-    list(APPEND man_outputs ${page})
+    if(SCRIVOLO_GZIP)
+        add_custom_command(OUTPUT ${page}.gz
+            COMMAND ${SCRIVOLO_GZIP} -9 -n -k -f ${page}
+            DEPENDS ${page}
+            VERBATIM)
+        list(APPEND man_outputs ${page}.gz)
+    else()
+        list(APPEND man_outputs ${page})
+    endif()
 endforeach()
 add_custom_target(scrivolo_man ALL DEPENDS ${man_outputs})
 install(FILES ${man_outputs} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -18,9 +18,16 @@ DESTDIR="$stage/root" cmake --install "$build" --prefix /usr >"$stage/install.lo
     fail "cmake --install failed: $(cat "$stage/install.log")"
 root="$stage/root/usr"
 
-expected=(bin/scrivolo-text share/man/man1/scrivolo-text.1)
+# A manual page is installed compressed where the build had gzip.
+man_page() {
+    local page="$root/share/man/man1/$1.1"
+    if [ -e "$page.gz" ]; then echo "$page.gz"; else echo "$page"; fi
+}
+pages=(scrivolo-text)
+expected=(bin/scrivolo-text)
 if [ -n "$gui" ]; then
-    expected+=(bin/scrivolo share/man/man1/scrivolo.1
+    pages+=(scrivolo)
+    expected+=(bin/scrivolo
         share/scrivolo/tips.txt share/scrivolo/rfc_help.html share/scrivolo/tutorial.htm
         share/scrivolo/scrivolo-guide.txt
         "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml"
@@ -31,6 +38,9 @@ if [ -n "$gui" ]; then
 fi
 for file in "${expected[@]}"; do
     [ -s "$root/$file" ] || fail "missing or empty: $file"
+done
+for page in "${pages[@]}"; do
+    [ -s "$(man_page "$page")" ] || fail "missing or empty: manual page $page"
 done
 # Every picture that the tutorial shows is installed beside it.
 if [ -n "$gui" ]; then
@@ -58,18 +68,20 @@ case "$outline" in
 *"1.  Introduction"*"  1.1.  Terms"*"2.  Protocol"*) ;;
 *) fail "unexpected outline: $outline" ;;
 esac
-"$root/bin/scrivolo-text" --version | grep -q '^scrivolo-text [0-9]' || fail "scrivolo-text --version"
-grep -q '\\-\\-version' "$root/share/man/man1/scrivolo-text.1" || fail "scrivolo-text.1 lacks --version"
+grep -q '^scrivolo-text [0-9]' <<<"$("$root/bin/scrivolo-text" --version)" || fail "scrivolo-text --version"
+grep -q '\\-\\-version' <<<"$(zcat -f "$(man_page scrivolo-text)")" || fail "scrivolo-text.1 lacks --version"
 
 if [ -n "$gui" ]; then
     env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$root/bin/scrivolo" --print-to-pdf out.pdf rfc.txt ||
         fail "scrivolo --print-to-pdf failed"
     [ "$(head -c 5 out.pdf)" = "%PDF-" ] || fail "no PDF written"
-    env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/scrivolo" --version | grep -q '^scrivolo [0-9].* (build ' ||
+    grep -q '^scrivolo [0-9].* (build ' <<<"$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/scrivolo" --version)" ||
         fail "scrivolo --version"
-    env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/scrivolo" --help | grep -q -- '--print-to-pdf' || fail "scrivolo --help"
+    grep -q -- '--print-to-pdf' <<<"$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/scrivolo" --help)" ||
+        fail "scrivolo --help"
+    page_text="$(zcat -f "$(man_page scrivolo)")"
     for option in --help --version --print-to-pdf --mode; do
-        grep -q -- "$(printf '%s' "$option" | sed 's/-/\\\\-/g')" "$root/share/man/man1/scrivolo.1" ||
+        grep -q -- "$(printf '%s' "$option" | sed 's/-/\\\\-/g')" <<<"$page_text" ||
             fail "scrivolo.1 lacks $option"
     done
 
@@ -86,7 +98,7 @@ if [ -n "$gui" ]; then
     fi
 fi
 if command -v man >/dev/null; then
-    for page in "$root"/share/man/man1/*.1; do
+    for page in "$root"/share/man/man1/*; do
         warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null || true)"
         [ -z "$warnings" ] || fail "$page: $warnings"
     done
