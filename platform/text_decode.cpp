@@ -19,15 +19,29 @@ QString DecodeCp1252(const char* bytes, std::size_t length) {
     return text;
 }
 
-// Bytes at the end that begin a UTF-8 sequence without finishing it, as where a long text was cut
-// at the read limit or a heading at its 200 bytes; 0 when the end is whole.
+// Bytes at the end that begin a well-formed UTF-8 sequence without finishing it, as where a long
+// text was cut at the read limit or a heading at its 200 bytes; 0 when the end is whole, or is no
+// beginning of a character at all (0xFF, an overlong or surrogate start).
 std::size_t CutSequenceAtEnd(const char* bytes, std::size_t length) {
     for (std::size_t back = 1; back <= 3 && back <= length; ++back) {
         const auto c = static_cast<unsigned char>(bytes[length - back]);
         if ((c & 0xC0) == 0x80)
             continue; // a continuation byte: look further back for its lead
-        const std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        return need > back ? back : 0;
+        const std::size_t need = c >= 0xC2 && c <= 0xDF   ? 2
+                                 : c >= 0xE0 && c <= 0xEF ? 3
+                                 : c >= 0xF0 && c <= 0xF4 ? 4
+                                                          : 0;
+        if (need <= back)
+            return 0;
+        if (back >= 2) {
+            // The second byte of these leads has a narrower range.
+            const auto second = static_cast<unsigned char>(bytes[length - back + 1]);
+            const unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+            const unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+            if (second < low || second > high)
+                return 0;
+        }
+        return back;
     }
     return 0;
 }
@@ -69,9 +83,15 @@ inline char16_t Mapped(char16_t c) {
 QString Decode(const char* bytes, std::size_t length, TextCodec codec) {
     QString decoded;
     switch (codec) {
-    case TextCodec::Utf8:
-        return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless)
-            .decode(QByteArrayView(bytes, static_cast<qsizetype>(length)));
+    case TextCodec::Utf8: {
+        // A character cut at the end shows as one U+FFFD, as when the decision is made here.
+        const std::size_t cut = CutSequenceAtEnd(bytes, length);
+        decoded = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless)
+                      .decode(QByteArrayView(bytes, static_cast<qsizetype>(length - cut)));
+        if (cut > 0)
+            decoded += QChar::ReplacementCharacter;
+        return decoded;
+    }
     case TextCodec::Windows1252:
         return DecodeCp1252(bytes, length);
     case TextCodec::Detect:

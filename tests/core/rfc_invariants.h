@@ -89,13 +89,39 @@ inline const char* BrokenRule(std::string_view input, const CRfcDocument& doc) {
     const std::size_t n = std::min(input.size(), RFC_READ_LIMIT);
     r.Check(doc.RawLength() == n, "reads the whole input up to the read limit");
     const std::string raw(input.substr(0, n));
-    std::string marked = raw;
-    const std::string noHF = rfc_reference::NoHFText(marked);
-
     CheckText(r, doc.m_szOriginal, doc.OriginalLength(), rfc_reference::CopyText(raw, false));
-    CheckText(r, doc.m_szNoHF, doc.NoHFLength(), noHF);
-    r.Check(std::memcmp(doc.m_szRaw.data(), marked.data(), n) == 0, "marks exactly the furniture");
+    // The byte-by-byte marking is quadratic where form feeds crowd, and a megabyte of them would
+    // take minutes; past its budget the copy is checked on the document's own marking, and the
+    // marking by the rules below.
+    std::string marked = raw;
+    std::string noHF;
+    if (rfc_reference::NoHFTextWithin(marked, 64 * n + (1u << 20), noHF)) {
+        CheckText(r, doc.m_szNoHF, doc.NoHFLength(), noHF);
+        r.Check(std::memcmp(doc.m_szRaw.data(), marked.data(), n) == 0, "marks exactly the furniture");
+    } else {
+        const std::string documentMarked(doc.m_szRaw.data(), n);
+        CheckText(r, doc.m_szNoHF, doc.NoHFLength(), rfc_reference::CopyText(documentMarked, true));
+        bool onlyMarkers = true;
+        for (std::size_t i = 0; i < n; ++i)
+            onlyMarkers = onlyMarkers &&
+                          (documentMarked[i] == raw[i] || documentMarked[i] == static_cast<char>(HF_MARKER));
+        r.Check(onlyMarkers, "the marking changes bytes into markers only");
+    }
     r.Check(doc.m_szRaw[n] == '\0', "a zero byte follows the raw bytes");
+
+    // A text is cut only by the read limit or its cap, and says so.
+    const bool longer = input.size() > RFC_READ_LIMIT;
+    r.Check(doc.IsCut(DisplayMode::Original) == (longer || doc.ShownBytes(DisplayMode::Original) < n),
+            "the original is cut when it leaves bytes out");
+    r.Check(doc.IsCut(DisplayMode::NoHeaderFooter) ==
+                (longer || doc.ShownBytes(DisplayMode::NoHeaderFooter) < n),
+            "the text without furniture is cut when it leaves bytes out");
+    r.Check(doc.ShownBytes(DisplayMode::Original) == n || doc.OriginalLength() >= RFC_TEXT_CAP,
+            "the original leaves bytes out only at its cap");
+    r.Check(doc.ShownBytes(DisplayMode::NoHeaderFooter) == n || doc.NoHFLength() >= RFC_TEXT_CAP,
+            "the text without furniture leaves bytes out only at its cap");
+    r.Check(doc.ShownBytes(DisplayMode::Original) <= doc.ShownBytes(DisplayMode::NoHeaderFooter),
+            "the text without furniture holds at least the bytes of the original");
 
     const std::string_view original(doc.m_szOriginal, doc.OriginalLength());
     const std::string_view withoutFurniture(doc.m_szNoHF, doc.NoHFLength());

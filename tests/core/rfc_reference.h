@@ -30,13 +30,17 @@ inline std::string CopyText(std::string_view raw, bool dropMarker) {
     return out;
 }
 
-inline void Mark(std::string& raw, std::size_t p) {
+// budget counts the bytes that the scans may still look at; the mark stops, and returns false,
+// when it runs out.
+inline bool Mark(std::string& raw, std::size_t p, std::size_t& budget) {
     const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(raw.size());
     auto at = [&](std::ptrdiff_t k) { return k >= 0 && k < n ? raw[static_cast<std::size_t>(k)] : '\0'; };
     int c = 0;
     std::ptrdiff_t i = static_cast<std::ptrdiff_t>(p) - 1;
     bool lineEnd = false;
     while (i >= 0 && c < HF_SCAN_LINES_BACK) {
+        if (budget-- == 0)
+            return false;
         if (at(i) == '\n') {
             ++c;
             if (c >= 2 && at(i - 1) != '\n') {
@@ -50,6 +54,8 @@ inline void Mark(std::string& raw, std::size_t p) {
     c = 0;
     std::ptrdiff_t j = static_cast<std::ptrdiff_t>(p) + 1;
     while (j < n && c < HF_SCAN_LINES_FORWARD) {
+        if (budget-- == 0)
+            return false;
         if (at(j) == '\n') {
             ++c;
             if (c >= 2 && at(j + 1) != '\n')
@@ -62,14 +68,24 @@ inline void Mark(std::string& raw, std::size_t p) {
         e = n - 1;
     for (std::ptrdiff_t k = s; k <= e; ++k)
         raw[static_cast<std::size_t>(k)] = static_cast<char>(HF_MARKER);
+    return true;
 }
 
-// Marks raw in place and returns the text without headers and footers.
-inline std::string NoHFText(std::string& raw) {
+// Marks raw in place and returns the text without headers and footers. This scan is quadratic
+// where form feeds crowd: with a budget (bytes looked at), it gives up and returns false when the
+// budget runs out, leaving raw partly marked.
+inline bool NoHFTextWithin(std::string& raw, std::size_t budget, std::string& text) {
     for (std::size_t p = 0; p < raw.size(); ++p)
-        if (raw[p] == '\f')
-            Mark(raw, p);
-    return CopyText(raw, true);
+        if (raw[p] == '\f' && !Mark(raw, p, budget))
+            return false;
+    text = CopyText(raw, true);
+    return true;
+}
+
+inline std::string NoHFText(std::string& raw) {
+    std::string text;
+    NoHFTextWithin(raw, SIZE_MAX, text);
+    return text;
 }
 
 inline std::string_view Examined(std::string_view text) {

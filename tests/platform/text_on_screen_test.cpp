@@ -4,6 +4,7 @@
 #include "gui_test_support.h"
 
 #include "rich_edit.h"
+#include "text_decode.h"
 
 #include <QTextBlock>
 
@@ -45,12 +46,20 @@ TEST_F(TextOnScreenTest, BytesDecodeAsUtf8OrElseWindows1252) {
          QStringLiteral("caf\u00E9 \uFFFD")},
         {"a cut in the middle is no cut at the end", "caf\xC3\xA9 \xE2\x80z",
          QStringLiteral("caf\u00C3\u00A9 \u00E2\u20ACz")},
+        // Bytes that can begin no character are no cut character.
+        {"0xFF at the end of UTF-8", "caf\xC3\xA9 \xFF", QStringLiteral("caf\u00C3\u00A9 \u00FF")},
+        {"a surrogate's start at the end of UTF-8", "caf\xC3\xA9 \xED\xA5",
+         QStringLiteral("caf\u00C3\u00A9 \u00ED\u00A5")},
     };
     for (const BytesCase& c : cases) {
         SCOPED_TRACE(c.name);
         Show(c.bytes);
         EXPECT_EQ(Shown(), c.shown);
     }
+    // With the decision made for the whole file, a cut character shows as one U+FFFD all the same.
+    EXPECT_EQ(DecodeDocumentText("caf\xC3\xA9 \xE2\x80", 8, TextCodec::Utf8),
+              QStringLiteral("caf\u00E9 \uFFFD"));
+    EXPECT_EQ(DecodeLabel("1. \xC3\xA9\xF0\x9F\x98", 8, TextCodec::Utf8), QStringLiteral("1. \u00E9\uFFFD"));
 }
 
 // Characters that Qt would take as a line or paragraph break must not add control lines.
