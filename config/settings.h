@@ -1,6 +1,7 @@
 // The settings that decide how documents are shown: a character format for each class of text line
 // and two display flags, with their storage in the profile section "Config". They are read once at
-// start-up and changed only by the configuration dialog, which stores each change at once.
+// start-up; the configuration dialog changes and stores them, and a print job from the command line
+// may take another starting mode for its run, in memory only.
 #pragma once
 
 #include "charformat.h"

@@ -274,7 +274,7 @@ QVector<SheetRange> PlanSheets(const QTextDocument& doc, const QPagedPaintDevice
         } while (pos < pageStop && pos < inkEnd);
     }
     // Every page break starts a sheet, the last one included: k breaks give at least k + 1 sheets,
-    // so sheet numbers match the page index even where a text ends in a form feed.
+    // so sheet numbers match the page index, which leaves out the same breaks as the caller.
     return sheets;
 }
 

@@ -47,8 +47,9 @@ int MeasureRange(const QPaintDevice& device, const QTextDocument& doc, const QRe
 // Divides doc into sheets. With no page breaks the text flows from sheet to sheet. Otherwise each page
 // break position (the start of a page break's line, in text order) starts a new sheet: the sheets cover
 // [0, P1), [P1, P2), ..., [Pk, end), and a page too long for its sheet goes on over further sheets. A
-// continuation that would hold nothing but blank lines is not started, nor a blank last sheet (the line
-// end after a final page break); a blank page between two breaks keeps its sheet.
+// continuation that would hold nothing but blank lines is not started; every break starts a sheet, a
+// blank page between two breaks and the last break included, so a caller leaves out a break that should
+// start none (the view does so for a form feed that only closes the text).
 QVector<SheetRange> PlanSheets(const QTextDocument& doc, const QPagedPaintDevice& device,
                                const QVector<int>& pageBreakStarts);
 

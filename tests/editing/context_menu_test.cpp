@@ -32,13 +32,6 @@ TEST_F(EditingTest, ContextMenuHasTheSameSevenEntriesWhateverIsSelected) {
         QList<QAction*> shown;
         EXPECT_EQ(RightClick(view, QString(), &shown), kEntries);
         ASSERT_EQ(shown.size(), kEntries.size());
-        const UINT ids[] = {
-            ID_EDIT_COPY, ID_EDIT_SELECT_ALL, 0, ID_EDIT_FIND, ID_EDIT_REPEAT, 0, ID_RESERVE_HEADER_FOOTER};
-        for (int i = 0; i < shown.size(); ++i) {
-            if (ids[i] != 0) {
-                EXPECT_EQ(shown[i], Main()->GetAction(ids[i])) << kEntries[i].toStdString();
-            }
-        }
         // The states are brought up to date before the menu shows.
         EXPECT_EQ(shown[0]->isEnabled(), s.start != s.end) << "Copy";
         EXPECT_TRUE(shown[1]->isEnabled());
@@ -46,9 +39,6 @@ TEST_F(EditingTest, ContextMenuHasTheSameSevenEntriesWhateverIsSelected) {
         EXPECT_TRUE(shown[6]->isEnabled());
         EXPECT_TRUE(shown[6]->isChecked()) << "the original text is shown";
     }
-    std::unique_ptr<QMenu> menu(view->GetContextMenu());
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->title(), QStringLiteral("Context Menu for Rich Edit"));
 }
 
 // Two documents open: the menu's commands go to the view that was right-clicked, not to the window

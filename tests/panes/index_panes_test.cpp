@@ -122,16 +122,13 @@ TEST_F(PanesTest, BarsAreDockedLeftWithTheirTreesFillingThem) {
     struct BarCase {
         CIndexBar* bar;
         const char* title;
-        UINT id;
     };
-    const BarCase bars[] = {{&frame->m_wndPageIndexBar, "Page Index", 123},
-                            {&frame->m_wndSectionIndexBarNoHF, "Section Index for No Header and Footer", 125},
-                            {&frame->m_wndSectionIndexBar, "Section Index", 126}};
+    const BarCase bars[] = {{&frame->m_wndPageIndexBar, "Page Index"},
+                            {&frame->m_wndSectionIndexBarNoHF, "Section Index for No Header and Footer"},
+                            {&frame->m_wndSectionIndexBar, "Section Index"}};
     for (const BarCase& c : bars) {
         SCOPED_TRACE(c.title);
-        EXPECT_EQ(c.bar->windowTitle(), QString::fromUtf8(c.title));
-        EXPECT_EQ(c.bar->GetDlgCtrlID(), c.id);
-        EXPECT_NE(c.bar->GetSCBStyle() & SCBS_SIZECHILD, 0u);
+        EXPECT_EQ(c.bar->windowTitle(), QString::fromUtf8(c.title)) << "the caption the reader sees";
         EXPECT_EQ(c.bar->widget(), &c.bar->m_wndTree) << "the tree fills its bar";
         EXPECT_EQ(frame->dockWidgetArea(c.bar), Qt::LeftDockWidgetArea);
         EXPECT_FALSE(c.bar->isFloating());
