@@ -230,6 +230,40 @@ void BM_ScrollAndMarkReferences(benchmark::State& state, std::string path) {
     CloseAll();
 }
 
+// One scroll step of the reader, three lines down, with the index following it: the section and
+// page trees mark their row and the status bar's section is looked up, as after a turn of the wheel.
+void BM_ScrollFollow(benchmark::State& state, std::string path) {
+    CQuilletView* view = Open(path);
+    auto* frame = view != nullptr ? dynamic_cast<CChildFrame*>(view->GetParentFrame()) : nullptr;
+    if (frame == nullptr) {
+        state.SkipWithError("cannot open the file");
+        return;
+    }
+    frame->m_wndPageIndexBar.ShowWindow(true);
+    QScrollBar* bar = view->verticalScrollBar();
+    for (auto _ : state) {
+        bar->setValue(bar->value() + 3 > bar->maximum() ? 0 : bar->value() + 3);
+        benchmark::DoNotOptimize(view->GetSectionAtTopText().size());
+    }
+    CloseAll();
+}
+
+// The floor: the same steps in a bare plain text edit holding the same bytes.
+void BM_QtFloorScroll(benchmark::State& state, std::string path) {
+    QPlainTextEdit edit;
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.resize(900, 700);
+    edit.show();
+    QFile file(QString::fromStdString(path));
+    file.open(QIODevice::ReadOnly);
+    edit.setPlainText(QString::fromUtf8(file.read(1'999'999)));
+    QScrollBar* bar = edit.verticalScrollBar();
+    for (auto _ : state) {
+        bar->setValue(bar->value() + 3 > bar->maximum() ? 0 : bar->value() + 3);
+        benchmark::DoNotOptimize(bar->value());
+    }
+}
+
 long ResidentKiB() {
     std::ifstream statm("/proc/self/statm");
     long size = 0;
@@ -366,7 +400,9 @@ void RegisterGuiBenchmarks() {
                              {"BM_ModeSwitch", BM_ModeSwitch},
                              {"BM_GoToLine", BM_GoToLine},
                              {"BM_GoToLineAndPaint", BM_GoToLineAndPaint},
-                             {"BM_ScrollAndMarkReferences", BM_ScrollAndMarkReferences}};
+                             {"BM_ScrollAndMarkReferences", BM_ScrollAndMarkReferences},
+                             {"BM_ScrollFollow", BM_ScrollFollow},
+                             {"BM_QtFloorScroll", BM_QtFloorScroll}};
     for (const BenchInput& input : BenchInputs()) {
         const std::string path = dir.filePath(QString::fromStdString(input.name + ".txt")).toStdString();
         std::ofstream(path, std::ios::binary)
@@ -378,7 +414,7 @@ void RegisterGuiBenchmarks() {
             if (std::string(e.name).find("Memory") != std::string::npos)
                 bench->Iterations(1);
             if (std::string(e.name).rfind("BM_GoToLine", 0) == 0 ||
-                std::string(e.name) == "BM_ScrollAndMarkReferences")
+                std::string(e.name).find("Scroll") != std::string::npos)
                 bench->Unit(benchmark::kMicrosecond);
         }
     }

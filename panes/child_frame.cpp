@@ -1,5 +1,6 @@
 #include "child_frame.h"
 
+#include "index_model.h"
 #include "quillet_doc.h"
 #include "quillet_view.h"
 #include "reading_settings.h"
@@ -8,7 +9,9 @@
 
 #include <QLabel>
 #include <QShowEvent>
+
 #include <QVBoxLayout>
+#include <optional>
 
 CChildFrame::CChildFrame() {
     OnCommand<CChildFrame>(ID_RESERVE_HEADER_FOOTER, &CChildFrame::OnReserveHeaderFooter);
@@ -99,6 +102,44 @@ void CChildFrame::OnViewShowsText(CView* pView, bool bInitial) {
         m_pCutNotice->setText(QString::fromStdString(CutNotice(doc->ShownBytes(view->GetMode()))));
     m_pCutNotice->setVisible(bCut);
     RecalcLayout(TRUE);
+}
+
+namespace {
+
+// Marks the row that starts at the line (none: no row) and brings it into sight, when it is not the
+// marked one already; looking the row up only on a change keeps a scroll step to the binary searches.
+void MarkRow(CIndexTree& tree, std::optional<uint32_t> line) {
+    CIndexModel& model = tree.Model();
+    const QModelIndex marked = model.Mark();
+    if (line && marked.isValid() && model.LineOf(marked) == *line)
+        return;
+    if (!line && !marked.isValid())
+        return;
+    const QModelIndex row = line ? model.IndexOfLine(*line) : QModelIndex();
+    model.SetMark(row);
+    if (row.isValid())
+        tree.scrollTo(row);
+}
+
+} // namespace
+
+void CChildFrame::OnViewScrolled(CView* pView, uint32_t) {
+    auto* view = dynamic_cast<CQuilletView*>(pView);
+    const CQuilletDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
+    if (doc == nullptr || !doc->IsLoaded())
+        return;
+    const RfcText text = doc->Text(view->GetMode());
+    const int section = view->GetSectionAtTop();
+    MarkRow(SectionBarOfMode(view).m_wndTree,
+            section >= 0 ? std::optional<uint32_t>(text.sectionLines[static_cast<std::size_t>(section)])
+                         : std::nullopt);
+    if (view->GetMode() == DisplayMode::Original) {
+        // A break that ends the text starts no page of its own.
+        const int pages = m_wndPageIndexBar.m_wndTree.Model().rowCount();
+        const int page = std::min(view->GetPageAtTop(), std::max(0, pages - 1));
+        MarkRow(m_wndPageIndexBar.m_wndTree,
+                page == 0 ? 0u : doc->m_arPageLines[static_cast<std::size_t>(page - 1)] + 1);
+    }
 }
 
 void CChildFrame::OnViewHistoryStep(CView*, uint32_t nLine) {

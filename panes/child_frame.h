@@ -21,6 +21,10 @@ public:
     // mode is the one tree in sight. Later, a mode switch: the section index follows the mode when
     // it is in sight, and the page index goes with the page furniture.
     void OnViewShowsText(CView* pView, bool bInitial) override;
+    // The section tree of the view's mode marks the heading whose section holds the top line, and in
+    // the original mode the page tree the page; each is scrolled to its mark. No selection changes,
+    // so nothing jumps and the history stays as it is.
+    void OnViewScrolled(CView* pView, uint32_t nTopLine) override;
     // The tree in sight selects the entry of the line that Back or Forward went to.
     void OnViewHistoryStep(CView* pView, uint32_t nLine) override;
 

@@ -21,6 +21,8 @@ void CFrameWnd::OnViewShowsText(CView*, bool) {}
 
 void CFrameWnd::OnViewHistoryStep(CView*, uint32_t) {}
 
+void CFrameWnd::OnViewScrolled(CView*, uint32_t) {}
+
 // ---------------------------------------------------------------------------------------------
 
 CMDIChildWnd::CMDIChildWnd() {

@@ -35,6 +35,9 @@ public:
     // The view went back or forward in its history to the line: what the frame shows beside the
     // view may mark where the reader is now.
     virtual void OnViewHistoryStep(CView* pView, uint32_t nLine);
+    // The view's first visible line has changed, by any means: what the frame shows beside the view
+    // may follow the reader, without moving the view or recording anything.
+    virtual void OnViewScrolled(CView* pView, uint32_t nTopLine);
     // Shows the document's name, numbered when the document has several windows.
     virtual void UpdateFrameTitle() {}
 };

@@ -87,6 +87,12 @@ int CMainFrame::OnCreate() {
     addToolBar(Qt::TopToolBarArea, m_wndToolBar);
 
     QStatusBar* bar = statusBar();
+    // The section pane comes first and has a width of its own: headings differ in length.
+    m_pSectionPane = new QLabel(bar);
+    m_pSectionPane->setObjectName(QStringLiteral("sectionPane"));
+    m_pSectionPane->setFixedWidth(m_pSectionPane->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 40);
+    m_pSectionPane->setContentsMargins(4, 0, 4, 0);
+    bar->addPermanentWidget(m_pSectionPane);
     m_pLinePane = new QLabel(LoadResourceString(ID_INDICATOR_LINE), bar);
     m_pModePane = new QLabel(LoadResourceString(ID_INDICATOR_MODE), bar);
     for (QLabel* pane : {m_pLinePane, m_pModePane}) {
@@ -313,8 +319,18 @@ void CMainFrame::OnUpdateModePane() {
     m_pModePane->setText(ModePaneText());
 }
 
+QString CMainFrame::SectionPaneText() const {
+    CMDIChildWnd* child = MDIGetActive();
+    auto* view = child != nullptr ? dynamic_cast<CQuilletView*>(child->GetActiveView()) : nullptr;
+    return view != nullptr ? view->GetSectionAtTopText() : QString();
+}
+
 void CMainFrame::OnIdle() {
     CMDIFrameWnd::OnIdle();
+    const QString section = SectionPaneText();
+    m_pSectionPane->setToolTip(section);
+    m_pSectionPane->setText(m_pSectionPane->fontMetrics().elidedText(section, Qt::ElideRight,
+                                                                     m_pSectionPane->contentsRect().width()));
     OnUpdateLinePane();
     OnUpdateModePane();
     OnUpdateFrameTitle(TRUE);

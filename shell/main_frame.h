@@ -35,6 +35,9 @@ public:
     COpenFileTabs* GetFileTabs() const { return m_wndFileTabs; }
     QLabel* GetLinePane() const { return m_pLinePane; }
     QLabel* GetModePane() const { return m_pModePane; }
+    // The section that holds the active view's top line, its number and title; empty without one.
+    QLabel* GetSectionPane() const { return m_pSectionPane; }
+    QString SectionPaneText() const;
     // The menu bar in use: IDR_MAINFRAME without document windows, IDR_QUILLTYPE with.
     UINT GetMenuId() const { return m_nMenuId; }
 
@@ -74,6 +77,7 @@ private:
     COpenFileTabs* m_wndFileTabs = nullptr;
     QLabel* m_pLinePane = nullptr;
     QLabel* m_pModePane = nullptr;
+    QLabel* m_pSectionPane = nullptr;
     UINT m_nMenuId = 0;
     CRecentFileList* m_pRecentFileList = nullptr;
     CSession* m_pSession = nullptr;

@@ -7,6 +7,7 @@
 #include "reading_settings.h"
 #include "resource_tables.h"
 #include "settings.h"
+#include "text_decode.h"
 #include "wait_cursor.h"
 #include "win_app.h"
 
@@ -49,6 +50,7 @@ CQuilletView::CQuilletView(QWidget* parent) : CRichEditView(parent) {
     OnCommand<CQuilletView>(ID_VIEW_ZOOM_OUT, &CQuilletView::OnViewZoomOut);
     OnUpdateCommand<CQuilletView>(ID_VIEW_ZOOM_OUT, &CQuilletView::OnUpdateViewZoomOut);
     OnCommand<CQuilletView>(ID_VIEW_ZOOM_NORMAL, &CQuilletView::OnViewZoomNormal);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { OnTopLineChanged(); });
     OnCommand<CQuilletView>(ID_FOLLOW_REFERENCE, &CQuilletView::OnFollowReference);
     OnUpdateCommand<CQuilletView>(ID_FOLLOW_REFERENCE, &CQuilletView::OnUpdateFollowReference);
 
@@ -104,6 +106,7 @@ void CQuilletView::ShowText(DisplayMode mode) {
     }
     if (CFrameWnd* frame = GetParentFrame())
         frame->OnViewShowsText(this, first);
+    OnTopLineChanged();
     wait.Restore();
 }
 
@@ -170,6 +173,57 @@ void CQuilletView::SetDarkBackgroundOfAllViews(bool bDark) {
     for (QWidget* widget : QApplication::allWidgets())
         if (auto* view = dynamic_cast<CQuilletView*>(widget))
             view->ApplyBackground();
+}
+
+void CQuilletView::OnTopLineChanged() {
+    if (GetDocument() == nullptr)
+        return;
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->OnViewScrolled(this, static_cast<uint32_t>(std::max(0, verticalScrollBar()->value())));
+    // The status bar's section follows at the next idle moment.
+    if (auto* child = dynamic_cast<CMDIChildWnd*>(GetParentFrame()))
+        if (CMDIFrameWnd* main = child->GetMDIFrame())
+            main->RequestIdleUpdate();
+}
+
+int CQuilletView::IndexAtOrBefore(const CDWordArray& lines, uint32_t nLine) {
+    const auto it = std::upper_bound(lines.begin(), lines.end(), nLine);
+    return static_cast<int>(it - lines.begin()) - 1;
+}
+
+int CQuilletView::GetSectionAtTop() const {
+    const CQuilletDoc* doc = GetDocument();
+    if (doc == nullptr)
+        return -1;
+    const auto top = static_cast<uint32_t>(std::max(0, verticalScrollBar()->value()));
+    return IndexAtOrBefore(doc->Text(m_mode).sectionLines, top);
+}
+
+int CQuilletView::GetPageAtTop() const {
+    const CQuilletDoc* doc = GetDocument();
+    if (doc == nullptr || m_mode != DisplayMode::Original)
+        return 0;
+    // Page k + 1 begins on the line after the k-th page break.
+    const auto top = static_cast<uint32_t>(std::max(0, verticalScrollBar()->value()));
+    return top == 0 ? 0 : IndexAtOrBefore(doc->m_arPageLines, top - 1) + 1;
+}
+
+QString CQuilletView::GetSectionAtTopText() const {
+    const int section = GetSectionAtTop();
+    if (section != m_nLabelSection || m_mode != m_labelMode) {
+        m_nLabelSection = section;
+        m_labelMode = m_mode;
+        m_strLabel.clear();
+        const CQuilletDoc* doc = GetDocument();
+        if (doc != nullptr && section >= 0) {
+            const RfcText text = doc->Text(m_mode);
+            const SectionHeading& heading = text.headings[static_cast<std::size_t>(section)];
+            m_strLabel = DecodeLabel(heading.text.data(), heading.text.size(),
+                                     doc->IsUtf8() ? TextCodec::Utf8 : TextCodec::Windows1252)
+                             .simplified();
+        }
+    }
+    return m_strLabel;
 }
 
 void CQuilletView::UpdateViewFont(const CHARFORMAT& cfDefault) {

@@ -83,6 +83,17 @@ public:
     void OnUpdateViewZoomIn(CCmdUI* pCmdUI);
     void OnUpdateViewZoomOut(CCmdUI* pCmdUI);
     static void SetZoomOfAllViews(int percent);
+
+    // The section that holds the first visible line: its index in the shown text's headings, -1
+    // before the first heading. One binary search.
+    int GetSectionAtTop() const;
+    // The page of the original text that holds the first visible line, counted from 0; 0 in the
+    // other mode. One binary search.
+    int GetPageAtTop() const;
+    // The heading of that section as one line ("3.2. Topic"), empty before the first heading.
+    QString GetSectionAtTopText() const;
+    // The last of lines that is at most nLine: its index, -1 when every line is after it.
+    static int IndexAtOrBefore(const CDWordArray& lines, uint32_t nLine);
     // Shows the text at the zoom of the settings, keeping the top line in place.
     void ApplyZoom();
     // The dark background is one for all views as well; the choice is stored even when it is what
@@ -113,6 +124,11 @@ private:
     void LoadText(const CQuilletDoc& doc, DisplayMode mode);
     CNavigationHistory m_history;
     int m_nWheelDelta = 0;
+    // The label of the section last asked for, which the status bar asks for at every idle moment.
+    mutable int m_nLabelSection = -1;
+    mutable DisplayMode m_labelMode = DisplayMode::Original;
+    mutable QString m_strLabel;
+    void OnTopLineChanged();
     double m_dPrintPointSize = 10;
 
     // Finds the references of the lines from one block to another (both included).
