@@ -57,6 +57,16 @@ private:
     // After a citation or RFC: ", Section 4.2" gives its end and the number, or npos.
     std::size_t ParseSectionSuffix(std::size_t p, std::string& section) const;
 
+    // "[TAG]" starting a line after a few spaces, followed by two spaces or the line end.
+    bool IsEntryTag(std::size_t begin, std::size_t end) const {
+        std::size_t indent = 0;
+        while (indent <= 8 && begin > indent && IsSpace(m_text[begin - indent - 1]))
+            ++indent;
+        if (indent > 8 || (begin > indent && m_text[begin - indent - 1] != '\n'))
+            return false;
+        const char a = At(end);
+        return a == '\r' || a == '\n' || a == '\0' || (IsSpace(a) && IsSpace(At(end + 1)));
+    }
     std::size_t ScanUrl(std::size_t p);
     std::size_t ScanRfc(std::size_t p);
     std::size_t ScanRfcList(std::size_t p);
@@ -326,6 +336,9 @@ std::size_t CScanner::ScanBracket(std::size_t p) {
         return npos;
     unsigned number = 0;
     const bool rfc = TagIsRfc(tag, number);
+    // A citation's own entry in the list of references points at itself.
+    if (!rfc && IsEntryTag(p, end))
+        return end;
     const ReferenceKind kind = rfc ? ReferenceKind::Rfc : ReferenceKind::Citation;
     std::string target = rfc ? RfcName(number) : tag;
     std::string section;

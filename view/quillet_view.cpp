@@ -59,6 +59,12 @@ CQuilletView::CQuilletView(QWidget* parent) : CRichEditView(parent) {
     m_refTimer.setInterval(0);
     QObject::connect(&m_refTimer, &QTimer::timeout, this, [this] { UpdateReferenceMarks(); });
     QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_refTimer.start(); });
+    // Bringing the caret into sight scrolls without the scroll bar's signal; every scroll asks for an
+    // update of the viewport, which tells.
+    QObject::connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
+        if (dy != 0 || firstVisibleBlock().blockNumber() != m_nMarkedTopBlock)
+            m_refTimer.start();
+    });
 }
 
 CQuilletView::~CQuilletView() = default;
@@ -396,6 +402,7 @@ void CQuilletView::UpdateReferenceMarks() {
     const QFontMetricsF metrics(font());
     const int lines = static_cast<int>(viewport()->height() / std::max(1.0, metrics.lineSpacing())) + 2;
     // A line before and after the visible ones, for references that wrap into sight.
+    m_nMarkedTopBlock = first.blockNumber();
     const int firstBlock = std::max(0, first.blockNumber() - 1);
     const int lastBlock = first.blockNumber() + lines;
     if (firstBlock == m_nVisibleFirstBlock && lastBlock == m_nVisibleLastBlock)

@@ -140,6 +140,7 @@ private:
     std::vector<CViewReference> m_visibleRefs;
     int m_nVisibleFirstBlock = -1;
     int m_nVisibleLastBlock = -1;
+    int m_nMarkedTopBlock = -1;
     QTimer m_refTimer;
     // A press on a reference follows it at the release unless the mouse moved in between (a drag
     // selects).

@@ -39,6 +39,8 @@ QByteArray ReferenceFixture() {
             "\n"
             "   The grammar.\n"
             "\n"
+            "   See [HTTP] again.\n"
+            "\n"
             "4.  References\n"
             "\n"
             "   [HTTP]     Fielding, R., \"HTTP Semantics\", June 2022.\n";
@@ -226,6 +228,21 @@ TEST_F(ReferencesTest, UnderlinesTheReferencesOfTheVisibleLines) {
     m_view->GetRichEditCtrl().LineScroll(entry - 5 - FirstVisible());
     EXPECT_TRUE(gui_test::WaitFor([&] { return marked() == QStringList{"[HTTP]"}; }))
         << marked().join(", ").toStdString();
+}
+
+// Lines brought into sight by an index tree's jump are marked as any others.
+TEST_F(ReferencesTest, MarksFollowATreeJump) {
+    // The caret goes first: bringing it into sight scrolls the view without the scroll bar's signal.
+    const int line = LineOf(QStringLiteral("   See [HTTP] again."));
+    CRichEditCtrl& ctrl = m_view->GetRichEditCtrl();
+    ctrl.SetSel(ctrl.LineIndex(line), ctrl.LineIndex(line));
+    m_view->ensureCursorVisible();
+    ActiveFrame()->m_wndSectionIndexBar.m_wndTree.GoToLine(static_cast<uint32_t>(line));
+    ASSERT_EQ(FirstVisible(), line);
+    EXPECT_TRUE(gui_test::WaitFor([&] {
+        const auto& marks = m_view->Highlights(HighlightLayer::References);
+        return marks.size() == 1 && marks.front().cursor.selectedText() == QStringLiteral("[HTTP]");
+    }));
 }
 
 TEST_F(ReferencesTest, ContextMenuOffersFollowReferenceOnAReference) {
