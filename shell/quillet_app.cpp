@@ -186,12 +186,10 @@ void CQuilletApp::OnTipOfTheDay() {
 
 namespace {
 
-// The Help commands open pages in other programs. When nothing can open one, saying so beats a
-// menu item that silently does nothing.
+// The Help commands hand their page to the opener and leave it there: what OpenLink tries when the
+// desktop cannot open it is all there is, and the commands add no report of their own.
 void OpenHelpTarget(const QString& target) {
-    const int result = OpenLink(target, SW_SHOWNORMAL);
-    if (result <= 32)
-        ShowOpenError(result);
+    OpenLink(target, SW_SHOWNORMAL);
 }
 
 } // namespace

@@ -219,14 +219,13 @@ TEST_F(HelpCommandsTest, EachCommandOpensItsTargetInTheBuildTreeAndInAnInstalled
     }
 }
 
-TEST_F(HelpCommandsTest, AMissingHelpFileIsReportedAndTheProgramDirectoryIsPreferred) {
+TEST_F(HelpCommandsTest, AMissingHelpFileOpensNothingAndSaysNothingAndTheProgramDirectoryIsPreferred) {
     ASSERT_TRUE(Start());
     UseProgramDir(false, {});
     m_openedLinks.clear();
     ASSERT_TRUE(Main()->ExecuteCommand(ID_HELP_CONTENTS));
     EXPECT_TRUE(m_openedLinks.isEmpty());
-    EXPECT_EQ(m_messages,
-              QStringList{QStringLiteral("Unable to open hyperlink:\n\nThe specified file was not found.")});
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'|').toStdString();
 
     // A file beside the program wins over the installed one.
     const QString installed = UseProgramDir(true, {QStringLiteral("tutorial.htm")});
