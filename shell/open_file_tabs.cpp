@@ -2,6 +2,7 @@
 
 #include "document.h"
 #include "frame.h"
+#include "plain_text.h"
 
 #include <QContextMenuEvent>
 #include <QMdiArea>
@@ -19,13 +20,14 @@ QString TabTitle(const QMdiSubWindow* sub) {
     return sub->windowTitle().left(COpenFileTabs::MAX_TITLE);
 }
 
+// A file's path and its title are outside text: markup in them shows as the characters it is.
 QString TabToolTip(const QMdiSubWindow* sub) {
     QString tip = sub->windowTitle();
     if (auto* frame = dynamic_cast<CMDIChildWnd*>(sub->widget()))
         if (CDocument* doc = frame->GetDocument(); doc != nullptr && !doc->GetPathName().isEmpty())
             tip = doc->GetPathName();
     const QString title = sub->property(RFC_TITLE_PROPERTY).toString();
-    return title.isEmpty() ? tip : tip + QLatin1Char('\n') + title;
+    return PlainToolTip(title.isEmpty() ? tip : tip + QLatin1Char('\n') + title);
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 // and where they stand, "Toggle Open File Tabs" and print preview, and what clicks on a tab do.
 #include "gui_test_support.h"
 #include "open_file_tabs.h"
+#include "plain_text.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrintPreviewDialog>
+#include <QTextDocument>
 #include <QToolBar>
 
 namespace {
@@ -66,7 +68,7 @@ TEST_F(OpenFileTabsTest, HiddenUntilTheFirstWindowAndAgainAfterTheLast) {
     EXPECT_EQ(Tabs()->currentIndex(), 0);
     EXPECT_FALSE(Tabs()->tabIcon(0).isNull()) << "each tab shows the document icon";
     EXPECT_EQ(Tabs()->tabIcon(0).cacheKey(), frame->GetSubWindow()->windowIcon().cacheKey());
-    EXPECT_EQ(Tabs()->tabToolTip(0), frame->GetDocument()->GetPathName());
+    EXPECT_EQ(Tabs()->tabToolTip(0), PlainToolTip(frame->GetDocument()->GetPathName()));
     // The strip lies between the toolbar and the document area.
     const QRect strip(Tabs()->mapTo(Main(), QPoint(0, 0)), Tabs()->size());
     const QRect area(Main()->GetMDIClient()->mapTo(Main(), QPoint(0, 0)), Main()->GetMDIClient()->size());
@@ -257,6 +259,19 @@ TEST_F(OpenFileTabsTest, RightClickOffersTheWindowsOwnMenu) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(TabsRead({"b.txt"})) << Describe().toStdString();
     EXPECT_EQ(Frames().size(), 1u);
+}
+
+TEST_F(OpenFileTabsTest, ATabsTooltipShowsMarkupInAFileNameAsText) {
+    ASSERT_TRUE(Start());
+    CChildFrame* frame = Open(QStringLiteral("<h1>HUGE</h1><img src=x>.txt"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(Tabs()->count(), 1);
+    const QString path = frame->GetDocument()->GetPathName();
+    ASSERT_TRUE(path.endsWith(QStringLiteral("<h1>HUGE</h1><img src=x>.txt")));
+    QTextDocument shown;
+    shown.setHtml(Tabs()->tabToolTip(0));
+    EXPECT_TRUE(Qt::mightBeRichText(Tabs()->tabToolTip(0)));
+    EXPECT_EQ(shown.toPlainText(), path);
 }
 
 } // namespace
