@@ -268,7 +268,13 @@ CRichEditView::CRichEditView(QWidget* parent) : QPlainTextEdit(parent), m_ctrl(t
     OnCommand<CRichEditView>(ID_FILE_PRINT, &CRichEditView::OnFilePrint);
     OnCommand<CRichEditView>(ID_FILE_PRINT_DIRECT, &CRichEditView::OnFilePrintDirect);
     OnCommand<CRichEditView>(ID_FILE_PRINT_PREVIEW, &CRichEditView::OnFilePrintPreview);
+    // Paging by key scrolls the text without a signal of the scroll bar; a scroll of the viewport
+    // comes with a distance, whichever way it was made.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { RequestFindHighlights(); });
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
+        if (dy != 0)
+            RequestFindHighlights();
+    });
     connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
         // A change of formats alone leaves the text and its matches as they were.
         if (removed != added)

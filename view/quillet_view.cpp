@@ -50,7 +50,13 @@ CQuilletView::CQuilletView(QWidget* parent) : CRichEditView(parent) {
     OnCommand<CQuilletView>(ID_VIEW_ZOOM_OUT, &CQuilletView::OnViewZoomOut);
     OnUpdateCommand<CQuilletView>(ID_VIEW_ZOOM_OUT, &CQuilletView::OnUpdateViewZoomOut);
     OnCommand<CQuilletView>(ID_VIEW_ZOOM_NORMAL, &CQuilletView::OnViewZoomNormal);
+    // Paging by key moves the text without a signal of the scroll bar; a scroll of the viewport comes
+    // with a distance, whichever way it was made.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { OnTopLineChanged(); });
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
+        if (dy != 0)
+            OnTopLineChanged();
+    });
     OnCommand<CQuilletView>(ID_FOLLOW_REFERENCE, &CQuilletView::OnFollowReference);
     OnUpdateCommand<CQuilletView>(ID_FOLLOW_REFERENCE, &CQuilletView::OnUpdateFollowReference);
 

@@ -39,12 +39,17 @@ protected:
     // Every mark covers the search text on a line in sight, and every match on those lines has one.
     void ExpectMarksCoverTheLinesInSight(CQuilletView* view, const QStringList& lines, const QString& what,
                                          bool matchCase, bool wholeWord) {
-        ASSERT_TRUE(gui_test::WaitFor([&] {
+        // The marks follow a scroll once the events in hand are done: wait until they are all in sight.
+        const auto allInSight = [&] {
             const auto [first, last] = LinesInSight(view);
-            return !Marks(view).isEmpty() &&
-                   view->document()->findBlock(Marks(view).first().cursor.selectionStart()).blockNumber() >=
-                       first;
-        }));
+            for (const QTextEdit::ExtraSelection& mark : Marks(view)) {
+                const int line = view->document()->findBlock(mark.cursor.selectionStart()).blockNumber();
+                if (line < first || line > last + 1)
+                    return false;
+            }
+            return !Marks(view).isEmpty();
+        };
+        ASSERT_TRUE(gui_test::WaitFor(allInSight));
         const auto [first, last] = LinesInSight(view);
         int expected = 0;
         for (int i = first; i <= last && i < lines.size(); ++i)
@@ -89,7 +94,12 @@ TEST_F(FindHighlightsTest, MatchesInSightAreHighlightedCountedOverTheTextAndClea
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
     ExpectMarksCoverTheLinesInSight(view, lines, what, false, false);
 
+    // Paging by key moves them as well.
     view->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(view, Qt::Key_PageDown);
+    ExpectMarksCoverTheLinesInSight(view, lines, what, false, false);
+
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_TRUE(Marks(view).isEmpty());
     // Scrolling after Escape brings none back.

@@ -94,6 +94,18 @@ TEST_F(FollowTest, TheTreesMarkWhereTheReaderIsAndTheStatusBarNamesTheSection) {
         EXPECT_EQ(view->History().m_arHistory.size(), 1u);
         EXPECT_EQ(view->GetRichEditCtrl().GetFirstVisibleLine(), static_cast<long>(top));
     }
+    // The keys scroll as well: the marks follow them too.
+    ScrollTo(view, 0);
+    view->setFocus();
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(view, Qt::Key_PageDown);
+    const auto keyed = static_cast<uint32_t>(view->GetRichEditCtrl().GetFirstVisibleLine());
+    ASSERT_GT(keyed, m_rfc.headings[1].line);
+    ASSERT_TRUE(sections.Model().Mark().isValid());
+    EXPECT_EQ(CIndexTree::GetItemData(sections.Model().Mark()),
+              m_rfc.headings[static_cast<std::size_t>(HeadingAt(keyed))].line);
+    EXPECT_EQ(CIndexTree::GetItemData(pages.Model().Mark()), m_rfc.PageStart(PageAt(keyed)));
+    ScrollTo(view, m_rfc.headings[5].line);
     // A short heading shows whole.
     EXPECT_EQ(Main()->GetSectionPane()->text(), QStringLiteral("2.2. Topic 2.2"));
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
