@@ -38,6 +38,11 @@ public:
         (void)anchor;
         return FALSE;
     }
+    // The title of a document known by its name, when the program knows it; empty otherwise.
+    virtual QString GetDocumentTitle(const QString& name) const {
+        (void)name;
+        return QString();
+    }
 
     void OnFileNew();
     void OnFileOpen();

@@ -2,6 +2,7 @@
 
 #include "open_rfc_dlg.h"
 #include "rfc_fetcher.h"
+#include "rfc_library.h"
 
 #include "about_dlg.h"
 #include "build_info.h"
@@ -66,6 +67,13 @@ CRfcFetcher* CQuilletApp::RfcFetcher() {
 
 BOOL CQuilletApp::OpenDocumentByName(const QString& name, const QString& anchor) {
     return RfcFetcher()->Open(name, anchor) ? TRUE : FALSE;
+}
+
+QString CQuilletApp::GetDocumentTitle(const QString& name) const {
+    const CRfcIndex* index = m_pRfcFetcher ? m_pRfcFetcher->Index() : nullptr;
+    const unsigned number = CRfcLibrary::Number(CRfcLibrary::Normalise(name));
+    const RfcIndexEntry* entry = index != nullptr && number > 0 ? index->Find(number) : nullptr;
+    return entry != nullptr ? entry->title : QString();
 }
 
 void CQuilletApp::OnFileOpenRfc() {

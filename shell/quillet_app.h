@@ -29,6 +29,8 @@ public:
     CDocument* OpenDocumentFile(const CNativePath& path) override;
     // RFCs and drafts by name, from the library or downloaded into it.
     BOOL OpenDocumentByName(const QString& name, const QString& anchor) override;
+    // The title that the RFC index gives the RFC.
+    QString GetDocumentTitle(const QString& name) const override;
     void OnFileOpenRfc();
     void OnUpdateRfcIndex();
     // The library's opener and downloader, made when first needed.

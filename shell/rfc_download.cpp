@@ -131,7 +131,8 @@ void CRfcDownload::Fail(Result result, const QString& reason) {
         message = QStringLiteral("%1 does not exist.").arg(m_strLabel);
     else if (result == Result::Failed)
         message = QStringLiteral("Cannot download %1: %2.").arg(m_strLabel, reason);
-    if (!message.isEmpty())
-        message[0] = message[0].toUpper(); // "the RFC index does not exist."
+    // "The RFC index does not exist."; a draft's name keeps its own case.
+    if (message.startsWith(QLatin1String("the ")))
+        message[0] = u'T';
     emit finished(result, message);
 }

@@ -562,7 +562,14 @@ bool CQuilletView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         if (const std::optional<CViewReference> ref = ReferenceAtPoint(help->pos())) {
-            QToolTip::showText(help->globalPos(), DescribeReference(*ref), viewport());
+            QString tip = DescribeReference(*ref);
+            // Another RFC's title, as far as the program knows it, says more than its number.
+            if (ref->kind == ReferenceKind::Rfc)
+                if (const CWinApp* app = AfxGetApp())
+                    if (const QString title = app->GetDocumentTitle(Quoted(ref->target).section('#', 0, 0));
+                        !title.isEmpty())
+                        tip += QLatin1Char('\n') + title;
+            QToolTip::showText(help->globalPos(), tip, viewport());
         } else {
             QToolTip::hideText();
             event->ignore();

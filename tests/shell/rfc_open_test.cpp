@@ -251,6 +251,18 @@ TEST_F(RfcOpenTest, DownloadsWhatTheLibraryLacksOnceAndOpensIt) {
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
 }
 
+TEST_F(RfcOpenTest, DraftsAreDownloadedFromTheirOwnArchive) {
+    ASSERT_TRUE(Start());
+    m_server.Set(QStringLiteral("/id/draft-ietf-quic-http-34.txt"), http_test::Response{200, Rfc(1)});
+    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("draft-ietf-quic-http-34"), QString()));
+    ASSERT_TRUE(WaitDownload());
+    EXPECT_EQ(ActiveName(), QStringLiteral("draft-ietf-quic-http-34.txt"));
+    EXPECT_EQ(m_server.Requests(), QStringList{"/id/draft-ietf-quic-http-34.txt"});
+    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("draft-ietf-quic-http-99"), QString()));
+    ASSERT_TRUE(WaitDownload());
+    EXPECT_EQ(m_messages, QStringList{"draft-ietf-quic-http-99 does not exist."});
+}
+
 TEST_F(RfcOpenTest, MissingRfcIsSaidAndNothingIsLeft) {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC99999"), QString()));
@@ -309,6 +321,10 @@ TEST_F(RfcOpenTest, IndexGivesTheTitleAndTheObsoletedBarWithLiveLinks) {
         tipShown |= tabs->tabToolTip(i).endsWith(
             QStringLiteral("\nRFC 2616: Hypertext Transfer Protocol -- HTTP/1.1"));
     EXPECT_TRUE(tipShown);
+
+    EXPECT_EQ(m_app->GetDocumentTitle(QStringLiteral("RFC9110")), QStringLiteral("HTTP Semantics"))
+        << "what the tooltip over a reference to RFC 9110 adds";
+    EXPECT_EQ(m_app->GetDocumentTitle(QStringLiteral("RFC9999")), QString());
 
     // The link opens the RFC it names; that one is not obsoleted and shows no bar.
     Q_EMIT bar->GetObsoletedLabel()->linkActivated(QStringLiteral("RFC7230"));
