@@ -112,7 +112,8 @@ TEST_F(SessionTest, APlaceRememberedAgainMovesToTheFrontAndTheOldestGoBeyondTheC
         EXPECT_EQ(found->line, static_cast<uint32_t>(i));
     }
     // Damaged or foreign bytes read as no places, never as more than the cap.
-    EXPECT_TRUE(CSession::Deserialize(QByteArray("\x00\x00\x00\x01\xff\xff\xff\xff garbage", 20)).empty());
+    static const char kDamaged[] = "\x00\x00\x00\x01\xff\xff\xff\xff garbage";
+    EXPECT_TRUE(CSession::Deserialize(QByteArray(kDamaged, sizeof kDamaged - 1)).empty());
     EXPECT_TRUE(CSession::Deserialize(QByteArray("not a list")).empty());
 }
 
