@@ -6,6 +6,7 @@
 #include "document.h"
 #include "icons.h"
 #include "open_file_tabs.h"
+#include "plain_text.h"
 #include "quillet_view.h"
 #include "reading_settings.h"
 #include "recent_file_list.h"
@@ -90,6 +91,8 @@ int CMainFrame::OnCreate() {
     // The section pane comes first and has a width of its own: headings differ in length.
     m_pSectionPane = new QLabel(bar);
     m_pSectionPane->setObjectName(QStringLiteral("sectionPane"));
+    // A heading of the document: markup in it shows as the characters it is.
+    m_pSectionPane->setTextFormat(Qt::PlainText);
     m_pSectionPane->setFixedWidth(m_pSectionPane->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 40);
     m_pSectionPane->setContentsMargins(4, 0, 4, 0);
     bar->addPermanentWidget(m_pSectionPane);
@@ -328,7 +331,7 @@ QString CMainFrame::SectionPaneText() const {
 void CMainFrame::OnIdle() {
     CMDIFrameWnd::OnIdle();
     const QString section = SectionPaneText();
-    m_pSectionPane->setToolTip(section);
+    m_pSectionPane->setToolTip(PlainToolTip(section));
     m_pSectionPane->setText(m_pSectionPane->fontMetrics().elidedText(section, Qt::ElideRight,
                                                                      m_pSectionPane->contentsRect().width()));
     OnUpdateLinePane();

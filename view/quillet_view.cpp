@@ -2,6 +2,7 @@
 
 #include "frame.h"
 #include "open_link.h"
+#include "plain_text.h"
 #include "print_engine.h"
 #include "quillet_doc.h"
 #include "reading_settings.h"
@@ -569,7 +570,8 @@ bool CQuilletView::viewportEvent(QEvent* event) {
                     if (const QString title = app->GetDocumentTitle(Quoted(ref->target).section('#', 0, 0));
                         !title.isEmpty())
                         tip += QLatin1Char('\n') + title;
-            QToolTip::showText(help->globalPos(), tip, viewport());
+            // The reference and the title are outside text: markup in them shows as the characters it is.
+            QToolTip::showText(help->globalPos(), PlainToolTip(tip), viewport());
         } else {
             QToolTip::hideText();
             event->ignore();

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 
 namespace {
 
@@ -134,6 +135,20 @@ TEST_F(FollowTest, WithoutHeadersAndFootersTheOtherSectionTreeFollows) {
                 EXPECT_NE(text, QString::fromLatin1(h.text)) << "a nearer heading on line " << between;
         }
     }
+}
+
+TEST_F(FollowTest, AHeadingWithMarkupIsNamedAsText) {
+    const QByteArray heading = "1.  <b>Bold</b> &amp; <img src=x>";
+    ASSERT_TRUE(Start({m_files.Write(QStringLiteral("rfc.txt"), heading + "\n   Text.\n")}));
+    QLabel* pane = Main()->GetSectionPane();
+    ASSERT_TRUE(gui_test::WaitFor([&] { return pane->text().startsWith(QStringLiteral("1.")); }))
+        << pane->text().toStdString();
+    EXPECT_EQ(pane->textFormat(), Qt::PlainText);
+    const QString named = QString::fromLatin1(heading).simplified();
+    EXPECT_EQ(pane->text(), named);
+    QTextDocument tip;
+    tip.setHtml(pane->toolTip());
+    EXPECT_EQ(tip.toPlainText(), named);
 }
 
 } // namespace
