@@ -74,7 +74,9 @@ public:
         for (std::size_t i = 0; i < m_objects.size(); ++i) {
             m_objects[i].end = i + 1 < m_objects.size() ? m_objects[i + 1].begin : xref;
             const QByteArray head = QByteArray::number(m_objects[i].number) + " 0 obj";
-            if (!m_pdf.mid(m_objects[i].begin).startsWith(head))
+            // A view, not a copy of the rest of the file for every object.
+            if (m_objects[i].begin > m_pdf.size() ||
+                !QByteArrayView(m_pdf).sliced(m_objects[i].begin).startsWith(head))
                 return false;
             m_index.insert(m_objects[i].number, i);
         }
