@@ -360,6 +360,8 @@ void CQuilletView::JumpToLine(uint32_t nLine) {
         verticalScrollBar()->setValue(scroll);
     }
     PushPosition(nLine);
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->OnViewHistoryStep(this, nLine); // the index trees mark where the reader went
     // The Back button becomes available at once.
     if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame()))
         if (frame->GetMDIFrame() != nullptr)

@@ -131,6 +131,12 @@ TEST_F(ReferencesTest, ClickFollowsWithinTheDocumentAndBackReturns) {
         EXPECT_EQ(History(), (Lines{0, static_cast<uint32_t>(target)}));
         EXPECT_EQ(m_view->document()->findBlock(m_view->textCursor().position()).blockNumber(), target)
             << "the caret goes with the jump";
+        if (std::string(c.reference) == "Section 3.1") {
+            const CIndexTree& tree = ActiveFrame()->m_wndSectionIndexBar.m_wndTree;
+            ASSERT_TRUE(tree.GetSelectedItem().isValid());
+            EXPECT_EQ(CIndexTree::GetItemData(tree.GetSelectedItem()), static_cast<uint32_t>(target))
+                << "the section tree marks the section reached";
+        }
         EXPECT_TRUE(Main()->QueryCommand(ID_HISTORY_BACK).m_bEnabled);
         ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
         EXPECT_EQ(FirstVisible(), 0);
