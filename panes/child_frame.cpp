@@ -104,11 +104,7 @@ void CChildFrame::OnViewShowsText(CView* pView, bool bInitial) {
     RecalcLayout(TRUE);
 }
 
-namespace {
-
-// Marks the row that starts at the line (none: no row) and brings it into sight, when it is not the
-// marked one already; looking the row up only on a change keeps a scroll step to the binary searches.
-void MarkRow(CIndexTree& tree, std::optional<uint32_t> line) {
+void CChildFrame::MarkRow(CIndexTree& tree, std::optional<uint32_t> line) {
     CIndexModel& model = tree.Model();
     const QModelIndex marked = model.Mark();
     if (line && marked.isValid() && model.LineOf(marked) == *line)
@@ -117,11 +113,29 @@ void MarkRow(CIndexTree& tree, std::optional<uint32_t> line) {
         return;
     const QModelIndex row = line ? model.IndexOfLine(*line) : QModelIndex();
     model.SetMark(row);
+    // The branches opened to show the mark close again once it has left them; those that the reader
+    // opened stay as they are.
+    std::vector<QModelIndex> path;
+    for (QModelIndex parent = row.parent(); parent.isValid(); parent = parent.parent())
+        path.push_back(parent);
+    std::vector<QPersistentModelIndex>& opened = m_followOpened[&tree];
+    for (auto it = opened.begin(); it != opened.end();) {
+        if (std::find(path.begin(), path.end(), QModelIndex(*it)) != path.end()) {
+            ++it;
+            continue;
+        }
+        if (it->isValid())
+            tree.collapse(*it);
+        it = opened.erase(it);
+    }
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        if (!tree.isExpanded(*it)) {
+            opened.emplace_back(*it);
+            tree.expand(*it);
+        }
     if (row.isValid())
         tree.scrollTo(row);
 }
-
-} // namespace
 
 void CChildFrame::OnViewScrolled(CView* pView, uint32_t) {
     auto* view = dynamic_cast<CQuilletView*>(pView);

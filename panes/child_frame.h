@@ -5,7 +5,12 @@
 #include "frame.h"
 #include "index_bar.h"
 
+#include <QPersistentModelIndex>
+
 #include <array>
+#include <map>
+#include <optional>
+#include <vector>
 
 class CQuilletView;
 class QLabel;
@@ -25,6 +30,10 @@ public:
     // the original mode the page tree the page; each is scrolled to its mark. No selection changes,
     // so nothing jumps and the history stays as it is.
     void OnViewScrolled(CView* pView, uint32_t nTopLine) override;
+    // Marks the tree's row that starts at the line (none: no row) and brings it into sight, when it
+    // is not the marked one already; looking the row up only on a change keeps a scroll step to the
+    // binary searches.
+    void MarkRow(CIndexTree& tree, std::optional<uint32_t> line);
     // The tree in sight selects the entry of the line that Back or Forward went to.
     void OnViewHistoryStep(CView* pView, uint32_t nLine) override;
 
@@ -49,6 +58,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Per tree, the branches that following the reader opened.
+    std::map<const CIndexTree*, std::vector<QPersistentModelIndex>> m_followOpened;
     bool m_bSized = false;
     QLabel* m_pCutNotice = nullptr;
     // Every bar to its starting width.

@@ -157,9 +157,10 @@ void CSession::NoteWindowShown(const CMainFrame* frame) {
 void CSession::SaveAtExit(CMainFrame* frame) {
     // Some platforms give a restored window back a few pixels off; a window the reader has not
     // moved is not written again for that.
-    if (const QByteArray geometry = frame->saveGeometry(); geometry != m_shownGeometry)
+    const bool bStored = !CProfile::GetProfileBinary(kSection, kGeometry).isEmpty();
+    if (const QByteArray geometry = frame->saveGeometry(); !bStored || geometry != m_shownGeometry)
         WriteIfChanged(kGeometry, geometry);
-    if (const QByteArray state = frame->saveState(); state != m_shownState)
+    if (const QByteArray state = frame->saveState(); !bStored || state != m_shownState)
         WriteIfChanged(kState, state);
     QStringList open;
     CMDIChildWnd* active = frame->MDIGetActive();

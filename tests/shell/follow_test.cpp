@@ -112,6 +112,34 @@ TEST_F(FollowTest, TheTreesMarkWhereTheReaderIsAndTheStatusBarNamesTheSection) {
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
 }
 
+// Following opens the branch that holds the mark and closes it again when the mark leaves; a branch
+// that the reader opened stays open.
+TEST_F(FollowTest, BranchesOpenedForTheMarkCloseBehindItAndTheReadersOwnStay) {
+    StoreFlags(1, 0);
+    ASSERT_TRUE(Start({m_files.Write(QStringLiteral("rfc9999.txt"), m_rfc.bytes)}));
+    CChildFrame* frame = ActiveFrame();
+    CQuilletView* view = ViewOf(frame);
+    CIndexTree& tree = frame->m_wndSectionIndexBar.m_wndTree;
+    const auto row = [&](std::size_t heading) {
+        return tree.Model().IndexOfLine(m_rfc.headings[heading].line);
+    };
+    // Headings 0, 3, 6 and 9 are sections with two topics each.
+    for (std::size_t h : {0u, 3u, 6u, 9u})
+        ASSERT_FALSE(tree.isExpanded(row(h))) << h;
+    tree.expand(row(9));
+
+    ScrollTo(view, m_rfc.headings[1].line);
+    EXPECT_TRUE(tree.isExpanded(row(0)));
+    ScrollTo(view, m_rfc.headings[4].line);
+    EXPECT_FALSE(tree.isExpanded(row(0))) << "closed behind the mark";
+    EXPECT_TRUE(tree.isExpanded(row(3)));
+    ScrollTo(view, m_rfc.headings[10].line);
+    EXPECT_FALSE(tree.isExpanded(row(3)));
+    ScrollTo(view, m_rfc.headings[7].line);
+    EXPECT_TRUE(tree.isExpanded(row(9))) << "the reader's own branch stays open";
+    EXPECT_TRUE(tree.isExpanded(row(6)));
+}
+
 TEST_F(FollowTest, WithoutHeadersAndFootersTheOtherSectionTreeFollows) {
     StoreFlags(0, 0);
     ASSERT_TRUE(Start({m_files.Write(QStringLiteral("rfc9999.txt"), m_rfc.bytes)}));

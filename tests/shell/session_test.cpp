@@ -29,6 +29,10 @@ protected:
 
 TEST_F(SessionTest, WindowAndPaneWidthComeBackAfterARestart) {
     const QString path = m_files.Write(QStringLiteral("rfc9999.txt"), m_rfc.bytes);
+    // A first run leaves its window even when nobody moved it.
+    ASSERT_TRUE(Start());
+    Quit();
+    EXPECT_FALSE(CProfile::GetProfileBinary(QStringLiteral("Session"), QStringLiteral("Geometry")).isEmpty());
     ASSERT_TRUE(Start({path}));
     CChildFrame* frame = ActiveFrame();
     ASSERT_TRUE(gui_test::WaitFor([&] { return frame->GetShownBarWidth() > 0; }));
