@@ -169,10 +169,12 @@ void CQuilletView::ApplyBackground() {
     CRichEditCtrl& ctrl = GetRichEditCtrl();
     const int top = verticalScrollBar()->value();
     const int left = horizontalScrollBar()->value();
-    const QTextCursor cursor = textCursor();
+    // Positions, not a cursor: a cursor would move with the text as it is set again.
+    const int anchor = textCursor().anchor();
+    const int position = textCursor().position();
     ctrl.SetRedraw(false);
     LoadText(*doc, m_mode);
-    ctrl.SetSel(cursor.anchor(), cursor.position());
+    ctrl.SetSel(anchor, position);
     ctrl.SetRedraw(true);
     verticalScrollBar()->setValue(top);
     horizontalScrollBar()->setValue(left);

@@ -58,6 +58,12 @@ TEST_F(DarkBackgroundTest, TheMenuCommandDarkensEveryViewAndKeepsThePlaceAndTheS
     view->GetRichEditCtrl().LineScroll(50);
     const long top = view->GetRichEditCtrl().GetFirstVisibleLine();
     ASSERT_GT(top, 0);
+    // A selection made backwards, from its end to its start.
+    const long selStart = view->GetRichEditCtrl().LineIndex(top + 2);
+    QTextCursor selection = view->textCursor();
+    selection.setPosition(static_cast<int>(selStart + 9));
+    selection.setPosition(static_cast<int>(selStart + 3), QTextCursor::KeepAnchor);
+    view->setTextCursor(selection);
     QMenu* menu = PrepareMenu(QStringLiteral("&View"));
     ASSERT_NE(menu, nullptr);
     QAction* dark = Main()->GetAction(ID_VIEW_DARK_BACKGROUND);
@@ -77,6 +83,8 @@ TEST_F(DarkBackgroundTest, TheMenuCommandDarkensEveryViewAndKeepsThePlaceAndTheS
         EXPECT_EQ(format.colorProperty(PRINT_FOREGROUND_PROPERTY), ToColor(colour));
     }
     EXPECT_EQ(view->GetRichEditCtrl().GetFirstVisibleLine(), top);
+    EXPECT_EQ(view->textCursor().anchor(), selStart + 9);
+    EXPECT_EQ(view->textCursor().position(), selStart + 3);
     EXPECT_EQ(view->History().m_arHistory.size(), 1u);
     EXPECT_EQ(ConfigValues(), stored);
     EXPECT_EQ(g_cfSection.crTextColor, GetDefaultSet().cfSection.crTextColor);
