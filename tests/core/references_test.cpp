@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,53 @@ TEST(FindReferencesTest, HostileInputEndsCleanly) {
             EXPECT_LE(r.offset + r.length, text.size());
     }
     EXPECT_TRUE(FindReferences(std::string(100000, 'S')).empty());
+}
+
+// Random texts made of the pieces references are made of: whatever the mix, references stay inside
+// the text, in order, apart, and each starts with what its kind starts with.
+TEST(FindReferencesTest, RandomPiecesKeepTheInvariants) {
+    const char* const pieces[] = {
+        "Section", "Sections", "section", "Appendix", "Appendices", "RFC",      "RFCs", "[",
+        "]",       "RFC1",     "of",      "and",      ",",          ".",        " ",    "  ",
+        "\r\n",    "\n",       "   ",     "4",        "4.2",        "A",        "A.1",  "12345",
+        "123456",  "draft-",   "ietf-x-", "01",       "http://",    "https://", "<",    ">",
+        "(",       ")",        "x",       "TAG",      "\x80",       "_"};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    std::size_t found = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int count = 1 + static_cast<int>(random() % 40);
+        for (int i = 0; i < count; ++i)
+            text += pieces[pick(random)];
+        const std::vector<TextReference> refs = FindReferences(text);
+        found += refs.size();
+        std::size_t end = 0;
+        for (const TextReference& r : refs) {
+            ASSERT_GE(r.offset, end) << text;
+            ASSERT_GT(r.length, 0u) << text;
+            ASSERT_LE(r.offset + r.length, text.size()) << text;
+            ASSERT_FALSE(r.target.empty()) << text;
+            const char first = text[r.offset];
+            switch (r.kind) {
+            case ReferenceKind::Url:
+                EXPECT_EQ(first, 'h') << text;
+                break;
+            case ReferenceKind::Draft:
+                EXPECT_EQ(first, 'd') << text;
+                break;
+            case ReferenceKind::Citation:
+                EXPECT_TRUE(first == '[' || first == 'S' || first == 's' || first == 'A' || first == 'a' ||
+                            (first >= '0' && first <= '9'))
+                    << text;
+                break;
+            default:
+                EXPECT_NE(first, ' ') << text;
+            }
+            end = r.offset + r.length;
+        }
+    }
+    EXPECT_GT(found, 1000u) << "the pieces make references often enough to test them";
 }
 
 TEST(ParseRfcTargetTest, SplitsNumberAndSection) {
