@@ -5,7 +5,19 @@
 #include <cstring>
 #include <sys/stat.h>
 
+namespace {
+
+// Only a regular file has an end to read to: opening a pipe waits for a writer, and a device
+// (/dev/tty, /dev/zero) either blocks or never ends.
+const char* const kNotRegular = "It is not a regular file";
+
+} // namespace
+
 CDiskFile::CDiskFile(const std::string& path) {
+    // Looked at before the open, which would block on a pipe; checked again on what was opened.
+    struct stat before {};
+    if (stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode) && !S_ISDIR(before.st_mode))
+        throw CFileException(kNotRegular);
     m_pFile = std::fopen(path.c_str(), "rb");
     if (m_pFile == nullptr)
         throw CFileException(std::strerror(errno));
@@ -18,6 +30,10 @@ CDiskFile::CDiskFile(const std::string& path) {
     if (S_ISDIR(st.st_mode)) {
         std::fclose(m_pFile);
         throw CFileException(std::strerror(EISDIR));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        std::fclose(m_pFile);
+        throw CFileException(kNotRegular);
     }
 }
 

@@ -178,6 +178,10 @@ void CQuilletView::ApplyBackground() {
     ctrl.SetRedraw(true);
     verticalScrollBar()->setValue(top);
     horizontalScrollBar()->setValue(left);
+    // The new text has no underline yet, even where the same lines are in sight.
+    m_nVisibleFirstBlock = m_nVisibleLastBlock = -1;
+    m_visibleRefs.clear();
+    m_refTimer.start();
 }
 
 void CQuilletView::SetDarkBackgroundOfAllViews(bool bDark) {

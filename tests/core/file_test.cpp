@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,6 +33,11 @@ std::string OpenError(const std::string& path) {
 TEST_F(DiskFileTest, ReportsWhyItCannotOpen) {
     EXPECT_EQ(OpenError((m_dir / "missing.txt").string()), "No such file or directory");
     EXPECT_EQ(OpenError(m_dir.string()), "Is a directory");
+    // A pipe would block the open until something writes to it; a device never ends.
+    const std::string fifo = (m_dir / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(OpenError(fifo), "It is not a regular file");
+    EXPECT_EQ(OpenError("/dev/null"), "It is not a regular file");
 }
 
 TEST_F(DiskFileTest, ReadsInPartsUpToTheEnd) {

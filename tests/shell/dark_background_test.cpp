@@ -110,4 +110,37 @@ TEST_F(DarkBackgroundTest, TheMenuCommandDarkensEveryViewAndKeepsThePlaceAndTheS
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
 }
 
+// The text is laid out anew in the page's colours: the caret stays where the reader left it and the
+// references in sight stay underlined.
+TEST_F(DarkBackgroundTest, KeepsTheCaretAndTheUnderlinedReferences) {
+    StoreFlags(1, 0);
+    CProfile::WriteProfileInt(QString::fromLatin1(PROFILE_VIEW), QString::fromLatin1(ENTRY_DARK_BACKGROUND),
+                              0);
+    const QString path = m_files.Write(QStringLiteral("refs.txt"),
+                                       "1.  Introduction\n\n   See Section 2 and RFC 2119 for the words.\n\n"
+                                       "2.  Words\n\n   Text.\n");
+    ASSERT_TRUE(Start({path}));
+    CQuilletView* view = ViewOf(ActiveFrame());
+    auto underlined = [&] {
+        QStringList texts;
+        for (const QTextEdit::ExtraSelection& mark : view->Highlights(HighlightLayer::References))
+            texts << mark.cursor.selectedText();
+        return texts;
+    };
+    const QStringList references{QStringLiteral("Section 2"), QStringLiteral("RFC 2119")};
+    ASSERT_TRUE(gui_test::WaitFor([&] { return underlined() == references; }));
+    QTextCursor caret = view->textCursor();
+    caret.setPosition(24);
+    view->setTextCursor(caret);
+
+    for (int dark : {1, 0}) {
+        SCOPED_TRACE(dark);
+        ASSERT_TRUE(Main()->ExecuteCommand(ID_VIEW_DARK_BACKGROUND));
+        EXPECT_EQ(g_bDarkBackground, dark);
+        EXPECT_EQ(view->textCursor().position(), 24);
+        EXPECT_TRUE(gui_test::WaitFor([&] { return underlined() == references; }))
+            << underlined().join(u',').toStdString();
+    }
+}
+
 } // namespace
