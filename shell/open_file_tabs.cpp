@@ -16,8 +16,9 @@
 
 namespace {
 
+// A tab takes "&" for the mark of a shortcut letter; a name shows each one as it is.
 QString TabTitle(const QMdiSubWindow* sub) {
-    return sub->windowTitle().left(COpenFileTabs::MAX_TITLE);
+    return sub->windowTitle().left(COpenFileTabs::MAX_TITLE).replace(u'&', QStringLiteral("&&"));
 }
 
 // A file's path and its title are outside text: markup in them shows as the characters it is.

@@ -191,6 +191,14 @@ TEST_F(OpenFileTabsTest, TwoWindowsOnOneDocumentAndLongTitles) {
     EXPECT_EQ(Tabs()->currentIndex(), 1);
 }
 
+// A "&" in a file name shows as itself instead of underlining the letter after it.
+TEST_F(OpenFileTabsTest, AnAmpersandInANameShowsAsItIs) {
+    ASSERT_TRUE(Start());
+    ASSERT_NE(Open(QStringLiteral("R&D <b>.txt")), nullptr);
+    ASSERT_TRUE(TabsRead({QStringLiteral("R&&D <b>.txt")})) << Describe().toStdString();
+    EXPECT_TRUE(QKeySequence::mnemonic(Tabs()->tabText(0)).isEmpty());
+}
+
 TEST_F(OpenFileTabsTest, ClickActivatesDoubleClickMaximisesMiddleClickCloses) {
     StoreFlags(1, 0);
     ASSERT_TRUE(Start());
