@@ -31,10 +31,13 @@ void WriteIfChanged(const QString& entry, const QByteArray& bytes) {
         CProfile::WriteProfileBinary(kSection, entry, bytes);
 }
 
-// A view's place is worth keeping only once the window has shown its text.
+// The caret goes to the start of the line as well, so that the keys go on reading from there
+// instead of bringing back the top of the text.
 bool ScrollTo(CQuilletView* view, uint32_t line) {
     CRichEditCtrl& ctrl = view->GetRichEditCtrl();
     const long target = std::min<long>(static_cast<long>(line), ctrl.GetLineCount() - 1);
+    if (const long start = ctrl.LineIndex(target); start >= 0)
+        ctrl.SetSel(start, start);
     ctrl.LineScroll(target - ctrl.GetFirstVisibleLine());
     return ctrl.GetFirstVisibleLine() == target;
 }

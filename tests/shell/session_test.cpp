@@ -64,6 +64,8 @@ TEST_F(SessionTest, EachDocumentReopensWhereTheReaderLeftItWhicheverWayItIsOpene
     // Open again in the same run.
     ASSERT_NE(OpenFile(path), nullptr);
     EXPECT_TRUE(TopLineIs(123));
+    // The caret with it, so that paging by key goes on from there.
+    EXPECT_EQ(ViewOf(ActiveFrame())->GetRichEditCtrl().LineFromChar(-1), 123);
     EXPECT_EQ(ViewOf(ActiveFrame())->History().m_arHistory.size(), 1u);
     ViewOf(ActiveFrame())->GetRichEditCtrl().LineScroll(77 - 123);
     ASSERT_NE(OpenFile(other), nullptr);
