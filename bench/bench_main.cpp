@@ -16,7 +16,7 @@
 const std::vector<BenchInput>& BenchInputs() {
     static const std::vector<BenchInput> inputs = [] {
         std::vector<BenchInput> list;
-        const std::string generated = GenerateRfcText(RFC_BUFFER_SIZE);
+        const std::string generated = rfc_gen::SizedText(RFC_BUFFER_SIZE);
         list.push_back(BenchInput{"generated", std::vector<char>(generated.begin(), generated.end())});
         if (const char* path = std::getenv("SCRIVOLO_BENCH_FILE"); path != nullptr && *path != '\0') {
             std::ifstream in(path, std::ios::binary);

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    const std::string rfc = GenerateRfcText(RFC_READ_LIMIT);
+    const std::string rfc = rfc_gen::SizedText(RFC_READ_LIMIT);
     std::string utf8 = "\xEF\xBB\xBF"
                        "1.  Caf\xC3\xA9 \xE2\x80\x9C"
                        "d\xC3\xA9j\xC3\xA0 vu\xE2\x80\x9D\n";
@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
         // LF line ends double: the text cap cuts the last pages.
         {"rfc-lf-at-read-limit.txt", rfc},
         // CR LF: the text stays under its cap, the file goes past the read limit.
-        {"rfc-crlf-past-read-limit.txt", WithCrLf(GenerateRfcText(RFC_READ_LIMIT))},
-        {"rfc-just-under-text-cap.txt", GenerateRfcText(RFC_TEXT_CAP / 2 + 1000)},
+        {"rfc-crlf-past-read-limit.txt", WithCrLf(rfc_gen::SizedText(RFC_READ_LIMIT))},
+        {"rfc-just-under-text-cap.txt", rfc_gen::SizedText(RFC_TEXT_CAP / 2 + 1000)},
         {"form-feed-lines.txt", Repeat("\f\n", RFC_READ_LIMIT + 1)},
         {"blank-lines.txt", "First line\n" + std::string(RFC_TEXT_CAP / 2 - 20, '\n') + "Last line\n"},
         {"utf8-bom.txt", utf8},

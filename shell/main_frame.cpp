@@ -69,7 +69,7 @@ CMainFrame::~CMainFrame() {
     disconnect(GetMDIClient(), nullptr, this, nullptr);
 }
 
-int CMainFrame::OnCreate() {
+void CMainFrame::OnCreate() {
     setWindowIcon(LoadResourceIcon("app"));
     setWindowTitle(kTitle);
     setAcceptDrops(true);
@@ -113,9 +113,12 @@ int CMainFrame::OnCreate() {
     bar->showMessage(kReady);
 
     // Above the document area, with icons, from the first document window on.
+    // The strip fails only on a frame without a document area, and this frame makes its area when
+    // it is constructed.
     m_wndFileTabs = new COpenFileTabs;
-    if (!m_wndFileTabs->Create(this, COpenFileTabs::TABS_ABOVE | COpenFileTabs::TABS_ICONS))
-        return -1;
+    const bool created = m_wndFileTabs->Create(this, COpenFileTabs::TABS_ABOVE | COpenFileTabs::TABS_ICONS);
+    Q_ASSERT(created);
+    Q_UNUSED(created);
     SetChildIcon(LoadResourceIcon("document"));
 
     LoadSettings();
@@ -124,7 +127,6 @@ int CMainFrame::OnCreate() {
 
     BuildMenuBar(IDR_MAINFRAME);
     connect(GetMDIClient(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { UpdateMenuBar(); });
-    return 0;
 }
 
 void CMainFrame::CreateCommands() {

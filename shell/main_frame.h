@@ -18,8 +18,8 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
-    // Builds the bars and loads the settings; -1 when a bar cannot be made.
-    int OnCreate();
+    // Builds the bars and the menus and loads the settings.
+    void OnCreate();
 
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     void OnIdle() override;

@@ -116,8 +116,7 @@ BOOL CQuilletApp::CreateMainFrame() {
                                          }));
 
     m_pMainFrame = std::make_unique<CMainFrame>();
-    if (m_pMainFrame->OnCreate() == -1)
-        return FALSE;
+    m_pMainFrame->OnCreate();
     m_pMainFrame->SetRecentFileList(m_pRecentFileList.get());
     m_session.Load();
     m_pMainFrame->SetSession(&m_session);

@@ -5,6 +5,7 @@
 
 #include "profile.h"
 #include "qt_test_environment.h"
+#include "rfc_generator.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -107,67 +108,37 @@ struct RfcFixture {
 };
 
 inline RfcFixture MakeRfc(const RfcShape& shape = {}) {
-    RfcFixture f;
-    uint32_t line = 0;
-    auto addLine = [&](const QByteArray& text) {
-        f.bytes += text;
-        f.bytes += '\n';
-        ++line;
-        ++f.lineFeeds;
+    rfc_gen::Shape s;
+    s.pages = shape.pages;
+    s.bodyLinesPerPage = shape.bodyLinesPerPage;
+    s.headingEvery = shape.headingEvery;
+    s.levels = {1, 2, 2};
+    s.headingText = [](const rfc_gen::HeadingInfo& h) {
+        return h.level == 1 ? h.number + ".  Section " + h.number : h.number + ".  Topic " + h.number;
     };
-    int headingCount = 0;
-    int major = 0;
-    int minor = 0;
-    int lastMajorIndex = -1;
-    if (shape.titleBlock) {
-        addLine("Network Working Group                                          A. Writer");
-        addLine("Request for Comments: 9999                                  Example Works");
-        addLine("Category: Informational                                         May 2024");
-        addLine("");
-        addLine("                 A Generated Document for the Reader's Tests");
-        addLine("");
-    }
-    for (int page = 1; page <= shape.pages; ++page) {
-        if (page > 1) {
-            addLine("RFC 9999               A Generated Document                   May 2024");
-            addLine("");
-        }
-        for (int i = 0; i < shape.bodyLinesPerPage; ++i) {
-            if (i % shape.headingEvery == 0) {
-                const int level = headingCount % 3 == 0 ? 1 : 2;
-                RfcHeading h;
-                h.line = line;
-                h.level = level;
-                if (level == 1) {
-                    ++major;
-                    minor = 0;
-                    h.text = QByteArray::number(major) + ".  Section " + QByteArray::number(major);
-                    lastMajorIndex = static_cast<int>(f.headings.size());
-                } else {
-                    ++minor;
-                    h.text = QByteArray::number(major) + "." + QByteArray::number(minor) + ".  Topic " +
-                             QByteArray::number(major) + "." + QByteArray::number(minor);
-                    h.parent = lastMajorIndex;
-                }
-                f.headings.push_back(h);
-                addLine(h.text);
-                ++headingCount;
-            } else {
-                addLine("   Body text of page " + QByteArray::number(page) + ", line " +
-                        QByteArray::number(i) + ": words that a reader reads and a tree never lists.");
-            }
-        }
-        addLine("");
-        addLine("");
-        addLine("");
-        f.footerLines.push_back(line);
-        addLine("Writer                        Informational                    [Page " +
-                QByteArray::number(page) + "]");
-        if (page < shape.pages) {
-            f.formFeedLines.push_back(line);
-            addLine("\f");
-        }
-    }
+    s.bodyText = [](int page, int index) {
+        return "   Body text of page " + std::to_string(page) + ", line " + std::to_string(index) +
+               ": words that a reader reads and a tree never lists.";
+    };
+    if (shape.titleBlock)
+        s.titleLines = {"Network Working Group                                          A. Writer",
+                        "Request for Comments: 9999                                  Example Works",
+                        "Category: Informational                                         May 2024",
+                        "",
+                        "                 A Generated Document for the Reader's Tests",
+                        ""};
+    const rfc_gen::Text text = rfc_gen::Generate(s);
+
+    RfcFixture f;
+    f.bytes = QByteArray::fromStdString(text.bytes);
+    f.lineFeeds = static_cast<int>(text.lines.size());
+    for (const std::size_t line : text.LinesOf(rfc_gen::Kind::FormFeed))
+        f.formFeedLines.push_back(static_cast<uint32_t>(line));
+    for (const std::size_t line : text.LinesOf(rfc_gen::Kind::Footer))
+        f.footerLines.push_back(static_cast<uint32_t>(line));
+    for (const rfc_gen::HeadingAt& h : text.headings)
+        f.headings.push_back(
+            RfcHeading{static_cast<uint32_t>(h.line), h.level, QByteArray::fromStdString(h.text), h.parent});
     return f;
 }
 

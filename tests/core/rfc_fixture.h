@@ -1,10 +1,11 @@
-// Builds small RFC-shaped texts for the tests, and remembers where it put each line so that a test
-// can state what the loader, the marking and the scanners must find in them.
+// Small RFC-shaped texts for the core tests, with where each line went in the two texts the loader
+// builds, so that a test can state what the loader, the marking and the scanners must find in them.
 #pragma once
+
+#include "rfc_generator.h"
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace rfc_fixture {
@@ -40,81 +41,73 @@ struct GeneratedRfc {
 // so the scans stop at the text's own blank lines). The first page opens with a title page that
 // holds a numbered line ("2. ...") standing before the first heading, which is not a heading.
 inline GeneratedRfc MakeRfc(const RfcShape& shape) {
-    enum class Keep { Always, OnlyWithCrLf, Never };
+    rfc_gen::Shape s;
+    s.pages = shape.pages;
+    s.linesPerPage = shape.linesPerPage;
+    s.eol = shape.eol;
+    s.titleLines = {"Network Working Group                                       T. Tester",
+                    "Request for Comments: 9999                            Scrivolo Tests",
+                    "Category: Informational                                    May 2024",
+                    "",
+                    "                       A Generated Test Document",
+                    "",
+                    "Status of This Memo",
+                    "",
+                    "2. This numbered line stands before the first heading.",
+                    ""};
+    s.header = "RFC 9999               A Generated Test Document                May 2024";
+    s.footerLead = "Tester                        Informational                     ";
+    s.headingEvery = shape.headingEvery;
+    s.headingsRestartEachPage = false;
+    s.levels = {1, 2, 3, 2};
+    s.headingText = [](const rfc_gen::HeadingInfo& h) {
+        return h.number + ".  Section " + h.number + " of the generated document";
+    };
+    s.blankEvery = 7;
+    s.blankPhase = 3;
+    s.bodyText = [](int page, int index) {
+        return "   Body text, page " + std::to_string(page) + ", line " + std::to_string(index) + ".";
+    };
+    const rfc_gen::Text text = rfc_gen::Generate(s);
+
     GeneratedRfc g;
-    uint32_t line = 0;
-    uint32_t lineNoHF = 0;
+    g.file = text.bytes;
     const bool crlf = shape.eol == "\r\n";
-    auto emit = [&](const std::string& text, Keep keep) {
-        g.file += text;
-        g.file += shape.eol;
-        g.original += text;
-        g.original += "\r\n";
-        ++line;
-        if (keep == Keep::Always || (keep == Keep::OnlyWithCrLf && crlf)) {
-            g.noHF += text;
-            g.noHF += "\r\n";
-            ++lineNoHF;
+    std::vector<uint32_t> lineNoHF;
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < text.lines.size(); ++i) {
+        const rfc_gen::Line& line = text.lines[i];
+        const bool last = line.page == shape.pages;
+        bool keep = true;
+        switch (line.kind) {
+        case rfc_gen::Kind::Header:
+        case rfc_gen::Kind::FormFeed:
+            keep = false;
+            break;
+        case rfc_gen::Kind::HeaderGap:
+            keep = crlf;
+            break;
+        case rfc_gen::Kind::FooterGap:
+            keep = last || crlf;
+            break;
+        case rfc_gen::Kind::Footer:
+            keep = last;
+            break;
+        default:
+            break;
         }
-    };
-
-    std::vector<int> numbers; // section number of the last heading, one entry per level
-    int bodyLines = 0;
-    const int levels[] = {1, 2, 3, 2};
-    int nextLevel = 0;
-    auto bodyLine = [&](const std::string& fallback) {
-        if (bodyLines++ % shape.headingEvery != 0) {
-            emit(fallback, Keep::Always);
-            return;
+        g.original += line.text + "\r\n";
+        lineNoHF.push_back(kept);
+        if (keep) {
+            g.noHF += line.text + "\r\n";
+            ++kept;
         }
-        const int level = levels[nextLevel++ % 4];
-        numbers.resize(static_cast<std::size_t>(level), 0);
-        ++numbers.back();
-        std::string text;
-        for (const int n : numbers)
-            text += std::to_string(n) + ".";
-        text += "  Section " + text.substr(0, text.size() - 1) + " of the generated document";
-        g.headings.push_back(ExpectedHeading{line, lineNoHF, level, text});
-        emit(text, Keep::Always);
-    };
-
-    for (int page = 1; page <= shape.pages; ++page) {
-        int used = 0;
-        if (page == 1) {
-            for (const char* title :
-                 {"Network Working Group                                       T. Tester",
-                  "Request for Comments: 9999                            Scrivolo Tests",
-                  "Category: Informational                                    May 2024", "",
-                  "                       A Generated Test Document", "", "Status of This Memo", "",
-                  "2. This numbered line stands before the first heading.", ""}) {
-                emit(title, Keep::Always);
-                ++used;
-            }
-        } else {
-            emit("RFC 9999               A Generated Test Document                May 2024", Keep::Never);
-            emit("", Keep::OnlyWithCrLf);
-            used += 2;
-        }
-        // Three blank lines and the footer close the page.
-        const int body = shape.linesPerPage - used - 4;
-        for (int i = 0; i < body; ++i) {
-            // A blank line inside the body, but never first or last on the page.
-            if (i > 0 && i + 1 < body && i % 7 == 3)
-                emit("", Keep::Always);
-            else
-                bodyLine("   Body text, page " + std::to_string(page) + ", line " + std::to_string(i) + ".");
-        }
-        const bool last = page == shape.pages;
-        for (int i = 0; i < 3; ++i)
-            emit("", last || crlf ? Keep::Always : Keep::Never);
-        emit("Tester                        Informational                     [Page " + std::to_string(page) +
-                 "]",
-             last ? Keep::Always : Keep::Never);
-        if (!last) {
-            g.pageLines.push_back(line);
-            emit("\f", Keep::Never);
-        }
+        if (line.kind == rfc_gen::Kind::FormFeed)
+            g.pageLines.push_back(i);
     }
+    for (const rfc_gen::HeadingAt& h : text.headings)
+        g.headings.push_back(
+            ExpectedHeading{static_cast<uint32_t>(h.line), lineNoHF[h.line], h.level, h.text});
     return g;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pdf_reader.h"
+#include "rfc_generator.h"
 
 #include <QByteArray>
 #include <QList>
@@ -45,51 +46,48 @@ struct PrintFixture {
 
 inline PrintFixture MakePrintFixture(const PrintFixtureShape& shape) {
     PrintFixture f;
-    const QByteArray eol = shape.crlf ? "\r\n" : "\n";
-    auto add = [&](const QString& line) {
-        f.bytes += line.toUtf8() + eol;
-        ++f.lines;
-    };
     f.titleLines = {
         QStringLiteral("Network Working Group                                          A. Writer"),
         QStringLiteral("Request for Comments: 9999                                  Example Works")};
-    const int pages = static_cast<int>(shape.bodyLines.size());
-    for (int p = 1; p <= pages; ++p) {
-        if (p == 1) {
-            for (const QString& line : f.titleLines)
-                add(line);
-            add(QString());
-        } else {
-            add(kHeader);
-            add(QString());
-        }
-        QStringList body;
-        for (int i = 0; i < shape.bodyLines[static_cast<std::size_t>(p - 1)]; ++i) {
-            QString line;
-            if (i % 10 == 0)
-                line = QStringLiteral("%1.%2.  Topic %1.%2").arg(p).arg(i / 10 + 1);
-            else if (shape.accents)
-                line = QStringLiteral(
-                           "   Body line %1 of page %2 \u2014 na\u00efve caf\u00e9 \u00fcber \u20ac%3.")
-                           .arg(i)
-                           .arg(p)
-                           .arg(i);
-            else
-                line = QStringLiteral("   Body line %1 of page %2, words that a reader reads.").arg(i).arg(p);
-            body << line;
-            add(line);
-        }
-        f.body << body;
-        for (int i = 0; i < 3; ++i)
-            add(QString());
-        const QString footer =
-            QStringLiteral("Writer                        Informational                    [Page %1]").arg(p);
-        f.footers << footer;
-        add(footer);
-        if (p < pages || shape.trailingFormFeed) {
-            add(QStringLiteral("\f"));
+    rfc_gen::Shape s;
+    s.pages = static_cast<int>(shape.bodyLines.size());
+    s.bodyLines = shape.bodyLines;
+    s.eol = shape.crlf ? "\r\n" : "\n";
+    s.trailingFormFeed = shape.trailingFormFeed;
+    for (const QString& line : f.titleLines)
+        s.titleLines.push_back(line.toStdString());
+    s.titleLines.emplace_back();
+    s.header = kHeader.toStdString();
+    s.headingEvery = 10;
+    s.headingText = [](const rfc_gen::HeadingInfo& h) {
+        return QStringLiteral("%1.%2.  Topic %1.%2").arg(h.page).arg(h.ordinal + 1).toStdString();
+    };
+    const bool accents = shape.accents;
+    s.bodyText = [accents](int page, int index) {
+        if (accents)
+            return QStringLiteral(
+                       "   Body line %1 of page %2 \u2014 na\u00efve caf\u00e9 \u00fcber \u20ac%3.")
+                .arg(index)
+                .arg(page)
+                .arg(index)
+                .toStdString();
+        return QStringLiteral("   Body line %1 of page %2, words that a reader reads.")
+            .arg(index)
+            .arg(page)
+            .toStdString();
+    };
+    const rfc_gen::Text text = rfc_gen::Generate(s);
+
+    f.bytes = QByteArray::fromStdString(text.bytes);
+    f.lines = static_cast<int>(text.lines.size());
+    f.body.resize(s.pages);
+    for (const rfc_gen::Line& line : text.lines) {
+        if (line.kind == rfc_gen::Kind::Body || line.kind == rfc_gen::Kind::Heading)
+            f.body[line.page - 1] << QString::fromStdString(line.text);
+        else if (line.kind == rfc_gen::Kind::Footer)
+            f.footers << QString::fromStdString(line.text);
+        else if (line.kind == rfc_gen::Kind::FormFeed)
             ++f.formFeeds;
-        }
     }
     return f;
 }

@@ -3,6 +3,7 @@
 // does not understand comes back unchanged.
 #include "pdf_compactor.h"
 #include "print_engine.h"
+#include "rfc_generator.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -42,31 +44,46 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 // characters beyond Latin-1 and one with a tab; wide adds lines of several hundred different
 // characters, more glyphs than one byte can number.
 std::unique_ptr<QTextDocument> MakeDocument(int pages, bool wide) {
-    QStringList lines;
-    for (int p = 1; p <= pages; ++p) {
-        lines << QStringLiteral("RFC 9999            A Compact Document             May 2024") << QString();
-        lines << QStringLiteral("%1.  Section (%1) with \\ and )( marks").arg(p);
-        for (int i = 0; i < 40; ++i)
-            lines << QStringLiteral(
-                         "   Line %1 of page %2: na\u00efve caf\u00e9, \u20ac%1, \u2014 and%3more.")
-                         .arg(i)
-                         .arg(p)
-                         .arg(i % 5 == 0 ? QStringLiteral("\t") : QStringLiteral(" "));
-        lines << QString() << QStringLiteral("   After a blank line.") << QString() << QString()
-              << QStringLiteral("   After two.");
-        if (wide) {
-            QString many;
-            for (char16_t c = 0x100; c < 0x250; ++c)
-                many += QChar(c);
-            for (char16_t c = 0x391; c < 0x3C9; ++c)
-                many += QChar(c);
-            lines << many.left(60) << many.mid(60, 60) << many.mid(120, 60) << many.mid(180, 60)
+    QStringList wideLines;
+    if (wide) {
+        QString many;
+        for (char16_t c = 0x100; c < 0x250; ++c)
+            many += QChar(c);
+        for (char16_t c = 0x391; c < 0x3C9; ++c)
+            many += QChar(c);
+        wideLines << many.left(60) << many.mid(60, 60) << many.mid(120, 60) << many.mid(180, 60)
                   << many.mid(240, 60) << many.mid(300);
-        }
-        lines
-            << QString()
-            << QStringLiteral("Writer                      Informational                  [Page %1]").arg(p);
     }
+    const QStringList tail = {QString(), QStringLiteral("   After a blank line."), QString(), QString(),
+                              QStringLiteral("   After two.")};
+    constexpr int kTextLines = 40;
+    rfc_gen::Shape shape;
+    shape.pages = pages;
+    shape.header = "RFC 9999            A Compact Document             May 2024";
+    shape.titleLines = {shape.header, ""};
+    shape.footerGap = 1;
+    shape.footerLead = "Writer                      Informational                  ";
+    shape.formFeeds = false;
+    shape.bodyLinesPerPage = 1 + kTextLines + static_cast<int>(tail.size() + wideLines.size());
+    shape.headingEvery = std::numeric_limits<int>::max();
+    shape.headingText = [](const rfc_gen::HeadingInfo& h) {
+        return QStringLiteral("%1.  Section (%1) with \\ and )( marks").arg(h.page).toStdString();
+    };
+    shape.bodyText = [&](int page, int index) {
+        const int i = index - 1;
+        if (i >= kTextLines + tail.size())
+            return wideLines[i - kTextLines - tail.size()].toStdString();
+        if (i >= kTextLines)
+            return tail[i - kTextLines].toStdString();
+        return QStringLiteral("   Line %1 of page %2: na\u00efve caf\u00e9, \u20ac%1, \u2014 and%3more.")
+            .arg(i)
+            .arg(page)
+            .arg(i % 5 == 0 ? QStringLiteral("\t") : QStringLiteral(" "))
+            .toStdString();
+    };
+    QStringList lines;
+    for (const rfc_gen::Line& line : rfc_gen::Generate(shape).lines)
+        lines << QString::fromStdString(line.text);
     auto doc = std::make_unique<QTextDocument>();
     doc->setPlainText(lines.join(QLatin1Char('\n')));
     QTextCharFormat base;

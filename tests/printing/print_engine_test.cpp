@@ -1,5 +1,6 @@
 #include "qt_test_environment.h"
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 
 #include "pdf_reader.h"
 #include "print_engine.h"
+#include "rfc_generator.h"
 
 namespace {
 
@@ -72,32 +74,56 @@ struct RfcText {
 // Pages of the given lengths. Each page after the first starts with its page-break line, where the
 // form feed stood; a grey header follows it, a bold heading comes next, and a grey footer ends the page.
 RfcText MakeRfc(const QVector<int>& pageLengths) {
+    const auto pageName = [](int page) { return QStringLiteral("p%1").arg(page, 2, 10, QLatin1Char('0')); };
+    const std::string header = "RFC 9999        Printing Fixture        May 2024";
+    rfc_gen::Shape s;
+    s.pages = static_cast<int>(pageLengths.size());
+    // Page 1 holds the header twice where later pages hold the break line and the header.
+    for (const int length : pageLengths)
+        s.bodyLines.push_back(length - 3);
+    s.titleLines = {header, header};
+    s.header = header;
+    s.headerGap = 0;
+    s.footerGap = 0;
+    s.footerLead = "Tester          Informational           ";
+    s.headingEvery = std::numeric_limits<int>::max();
+    s.headingText = [](const rfc_gen::HeadingInfo& h) {
+        return QStringLiteral("%1. Heading of page %1").arg(h.page).toStdString();
+    };
+    // Each line names its page and its place on the page, which starts two lines above the body.
+    s.bodyText = [&pageName](int page, int index) {
+        return QStringLiteral("%1 l%2 body text")
+            .arg(pageName(page))
+            .arg(index + 2, 3, 10, QLatin1Char('0'))
+            .toStdString();
+    };
+    const rfc_gen::Text text = rfc_gen::Generate(s);
+
     RfcText rfc;
     QList<int> grey;
     QList<int> bold;
-    for (int p = 0; p < pageLengths.size(); ++p) {
-        const QString page = QStringLiteral("p%1").arg(p + 1, 2, 10, QLatin1Char('0'));
-        const int first = static_cast<int>(rfc.lines.size());
-        for (int i = 0; i < pageLengths[p]; ++i) {
-            const int line = static_cast<int>(rfc.lines.size());
-            if (i == 0 && p > 0) {
-                rfc.lines << QStringLiteral("BREAK %1").arg(page);
-                rfc.breakLines << line;
-                grey << line;
-            } else if (i == 0 || i == 1) {
-                rfc.lines << QStringLiteral("RFC 9999        Printing Fixture        May 2024");
-                grey << line;
-            } else if (i == 2) {
-                rfc.lines << QStringLiteral("%1. Heading of page %1").arg(p + 1);
-                bold << line;
-            } else if (i == pageLengths[p] - 1) {
-                rfc.lines << QStringLiteral("Tester          Informational           [Page %1]").arg(p + 1);
-                grey << line;
-            } else {
-                rfc.lines << QStringLiteral("%1 l%2 body text")
-                                 .arg(page)
-                                 .arg(line - first, 3, 10, QLatin1Char('0'));
-            }
+    for (const rfc_gen::Line& line : text.lines) {
+        const int at = static_cast<int>(rfc.lines.size());
+        switch (line.kind) {
+        case rfc_gen::Kind::FormFeed:
+            // The view shows the form feed's line empty; here it gets a name to find it by.
+            rfc.lines << QStringLiteral("BREAK %1").arg(pageName(line.page + 1));
+            rfc.breakLines << at;
+            grey << at;
+            break;
+        case rfc_gen::Kind::Title:
+        case rfc_gen::Kind::Header:
+        case rfc_gen::Kind::Footer:
+            rfc.lines << QString::fromStdString(line.text);
+            grey << at;
+            break;
+        case rfc_gen::Kind::Heading:
+            rfc.lines << QString::fromStdString(line.text);
+            bold << at;
+            break;
+        default:
+            rfc.lines << QString::fromStdString(line.text);
+            break;
         }
     }
     rfc.doc = MakeDocument(rfc.lines, grey, bold);
