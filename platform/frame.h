@@ -29,8 +29,9 @@ public:
     CDocument* GetActiveDocument() const;
     virtual void RecalcLayout(BOOL bNotify = TRUE) = 0;
 
-    // The view has shown a text (bInitial: its first, in its initial update): whatever the frame
-    // shows beside the view follows it.
+    // The view is about to show a text in its mode (bInitial: its first, in its initial update):
+    // whatever the frame shows beside the view follows it, and takes its room before the text is
+    // laid out.
     virtual void OnViewShowsText(CView* pView, bool bInitial);
     // The view went back or forward in its history to the line: what the frame shows beside the
     // view may mark where the reader is now.

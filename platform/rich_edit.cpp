@@ -94,6 +94,28 @@ void CRichEditCtrl::Flush() const {
     m_bTextPending = false;
     auto* self = const_cast<CRichEditCtrl*>(this);
     QTextDocument* doc = m_pEdit->document();
+    // A text taller than the view brings the vertical scroll bar, and the narrower view would lay
+    // every line out again: the bar comes first, while the view is still empty.
+    QScrollBar* bar = m_pEdit->verticalScrollBar();
+    if (m_pEdit->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && !bar->isVisible()) {
+        const qsizetype rows =
+            m_pEdit->viewport()->height() / std::max(1, m_pEdit->fontMetrics().lineSpacing());
+        qsizetype lines = 0;
+        for (qsizetype from = 0; lines <= rows;) {
+            from = m_strPendingText.indexOf(QLatin1Char('\n'), from);
+            if (from < 0)
+                break;
+            ++lines;
+            ++from;
+        }
+        if (lines > rows) {
+            bar->setRange(0, static_cast<int>(lines));
+            // The scroll area shows its bars through a queued call.
+            QCoreApplication::sendPostedEvents(m_pEdit, QEvent::MetaCall);
+        }
+    }
+    // A cursor on the document is moved along by every insertion; the old selection goes first.
+    self->m_selection = QTextCursor();
     doc->clear();
     QTextCursor cursor(doc);
     cursor.insertText(m_strPendingText, self->m_pendingFormat);

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QMouseEvent>
@@ -99,6 +100,17 @@ void CQuilletView::ShowText(DisplayMode mode) {
         UpdateViewFont(g_cfDefault);
         UpdatePalette();
     }
+    // The window is maximised, and what the frame shows beside the view takes its place, before
+    // the text goes in: each change of the view's width lays out every line again.
+    if (m_bFirstUpdate && g_bMaximise)
+        if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame()))
+            frame->MDIMaximize();
+    if (doc != nullptr)
+        m_mode = mode;
+    if (CFrameWnd* frame = GetParentFrame()) {
+        frame->OnViewShowsText(this, first);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
 
     ctrl.SetRedraw(false);
     if (doc != nullptr)
@@ -111,14 +123,7 @@ void CQuilletView::ShowText(DisplayMode mode) {
     m_visibleRefs.clear();
     m_refTimer.start();
 
-    if (m_bFirstUpdate) {
-        if (g_bMaximise)
-            if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame()))
-                frame->MDIMaximize();
-        m_bFirstUpdate = false;
-    }
-    if (CFrameWnd* frame = GetParentFrame())
-        frame->OnViewShowsText(this, first);
+    m_bFirstUpdate = false;
     OnTopLineChanged();
     wait.Restore();
 }
