@@ -239,9 +239,31 @@ void MarkRegion(char* raw, std::size_t n, std::size_t p, std::vector<MarkedRun>&
 
 } // namespace
 
+namespace {
+
+// Characters that CopyWithCrLf would write before it stops at the cap: whole steps of 64 bytes
+// far from the cap count their line feeds twice and their dropped bytes not at all.
+template <bool kDropMarker> std::size_t CountedBeforeCap(const char* raw, std::size_t n, std::size_t& i) {
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    while (k + 64 <= n && i + 2 * 64 < RFC_TEXT_CAP) {
+        const SpecialBits bits = FindSpecialBytes<kDropMarker>(raw + k);
+        i += 64 + CountBits(bits.lineFeeds) - CountBits(bits.dropped);
+        k += 64;
+    }
+#else
+    (void)raw;
+    (void)n;
+    (void)i;
+#endif
+    return k;
+}
+
+} // namespace
+
 std::size_t BytesBeforeTextCap(const char* raw, std::size_t n, bool dropMarker) {
     std::size_t i = 0;
-    std::size_t k = 0;
+    std::size_t k = dropMarker ? CountedBeforeCap<true>(raw, n, i) : CountedBeforeCap<false>(raw, n, i);
     while (k < n && i < RFC_TEXT_CAP) {
         const auto c = static_cast<unsigned char>(raw[k++]);
         if (c == 0x0A)

@@ -1,6 +1,7 @@
 #include "text_encoding.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -70,6 +71,15 @@ std::size_t SequenceAt(std::string_view bytes, std::size_t i, bool& cut) {
 bool IsUtf8Text(std::string_view bytes) {
     bool nonAscii = false;
     for (std::size_t i = 0; i < bytes.size();) {
+        // Runs of ASCII, 32 bytes at a time, hold no sequence to look at.
+        if (i + 32 <= bytes.size()) {
+            uint64_t words[4];
+            std::memcpy(words, bytes.data() + i, sizeof words);
+            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) == 0) {
+                i += 32;
+                continue;
+            }
+        }
         bool cut = false;
         const std::size_t n = SequenceAt(bytes, i, cut);
         if (n == 0)
