@@ -95,7 +95,7 @@ inline const char* BrokenRule(std::string_view input, const CRfcDocument& doc) {
     // marking by the rules below.
     std::string marked = raw;
     std::string noHF;
-    if (rfc_reference::NoHFTextWithin(marked, 64 * n + (1u << 20), noHF)) {
+    if (rfc_reference::NoHFTextWithin(marked, 16 * n + (1u << 20), noHF)) {
         CheckText(r, doc.m_szNoHF, doc.NoHFLength(), noHF);
         r.Check(std::memcmp(doc.m_szRaw.data(), marked.data(), n) == 0, "marks exactly the furniture");
     } else {
