@@ -134,12 +134,17 @@ std::string Outline(const char* text) {
     return out;
 }
 
-// Line and column count in the original text, the target as the finder normalised it.
-std::string ReferencesJson(const char* text, std::size_t length, bool utf8) {
+// Line and column count in the original text, the target as the finder normalised it. The RFC's
+// own number is left out, as the viewer leaves it: it points nowhere new.
+std::string ReferencesJson(const char* text, std::size_t length, bool utf8, std::string_view fileName) {
     const std::string_view view(text, length);
+    const unsigned own = OwnRfcNumber(fileName, view);
+    const std::string self = own != 0 ? "RFC" + std::to_string(own) : std::string();
     CLineCounter counter(view);
     std::string out;
     for (const TextReference& ref : FindReferences(view)) {
+        if (ref.kind == ReferenceKind::Rfc && ref.target == self)
+            continue;
         const LineColumn at = counter.At(ref.offset);
         out += "{\"line\": " + std::to_string(at.line) + ", \"column\": " + std::to_string(at.column) +
                ", \"length\": " + std::to_string(ref.length) + ", \"kind\": \"" +
@@ -212,7 +217,8 @@ int main(int argc, char** argv) {
         const std::string json = IndexJson(*doc, doc->IsLoaded());
         ok = WriteAll(json.data(), json.size());
     } else if (command == "refs") {
-        const std::string refs = ReferencesJson(doc->m_szOriginal, doc->OriginalLength(), doc->IsUtf8());
+        const std::string refs = ReferencesJson(doc->m_szOriginal, doc->OriginalLength(), doc->IsUtf8(),
+                                                path == "-" ? std::string_view() : std::string_view(path));
         ok = WriteAll(refs.data(), refs.size());
     } else {
         const std::string outline = Outline(doc->m_szOriginal);

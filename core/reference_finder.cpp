@@ -648,3 +648,69 @@ LineColumn CLineCounter::At(std::size_t offset) {
     }
     return {m_nLine, static_cast<uint32_t>(offset - m_nLineStart)};
 }
+
+namespace {
+
+bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsWordByte(char c) {
+    return IsAsciiDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// One to five digits after any leading zeros, the first of them not zero, read from the start of
+// the text; 0 when the digits are more than five or none.
+unsigned RfcNumberAt(std::string_view text, std::size_t& at) {
+    while (at < text.size() && text[at] == '0')
+        ++at;
+    const std::size_t first = at;
+    unsigned number = 0;
+    while (at < text.size() && IsAsciiDigit(text[at]) && at - first < 6)
+        number = number * 10 + static_cast<unsigned>(text[at++] - '0');
+    const std::size_t digits = at - first;
+    return digits >= 1 && digits <= 5 ? number : 0;
+}
+
+unsigned RfcNumberOfName(std::string_view name) {
+    const std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    auto startsWith = [&](std::string_view text, std::string_view prefix) {
+        if (text.size() < prefix.size())
+            return false;
+        for (std::size_t i = 0; i < prefix.size(); ++i)
+            if (lower(text[i]) != prefix[i])
+                return false;
+        return true;
+    };
+    if (!startsWith(name, "rfc"))
+        return 0;
+    std::size_t at = 3;
+    const unsigned number = RfcNumberAt(name, at);
+    const std::string_view rest = name.substr(at);
+    if (number == 0 || rest.size() < 4 || !startsWith(rest, ".txt"))
+        return 0;
+    return rest.size() == 4 || (rest.size() == 7 && startsWith(rest.substr(4), ".gz")) ? number : 0;
+}
+
+} // namespace
+
+unsigned OwnRfcNumber(std::string_view fileName, std::string_view text) {
+    if (const unsigned byName = RfcNumberOfName(fileName); byName != 0)
+        return byName;
+    const std::string_view head = text.substr(0, std::min<std::size_t>(text.size(), 4000));
+    constexpr std::string_view kLabel = "Request for Comments:";
+    for (std::size_t found = head.find(kLabel); found != std::string_view::npos;
+         found = head.find(kLabel, found + 1)) {
+        std::size_t at = found + kLabel.size();
+        while (at < head.size() && (head[at] == ' ' || head[at] == '\t' || head[at] == '\r' ||
+                                    head[at] == '\n' || head[at] == '\f' || head[at] == '\v'))
+            ++at;
+        const unsigned number = RfcNumberAt(head, at);
+        if (number != 0 && (at == head.size() || !IsWordByte(head[at])))
+            return number;
+    }
+    return 0;
+}

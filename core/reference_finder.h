@@ -36,6 +36,11 @@ struct RfcTarget {
 };
 std::optional<RfcTarget> ParseRfcTarget(std::string_view target);
 
+// The number an RFC gives itself: from its file name ("rfc8446.txt", "RFC0793.txt.gz", any case),
+// else from the first "Request for Comments: N" in the first 4,000 bytes of its text; 0 for neither.
+// References to that number point nowhere new (every page header names it), so they are not live.
+unsigned OwnRfcNumber(std::string_view fileName, std::string_view text);
+
 // The line of a numbered section's heading ("7.2"): the first of the heading lines (ascending line
 // numbers, as the section scanner finds them) whose text starts with the number followed by a space
 // or a dot. Empty when there is none.

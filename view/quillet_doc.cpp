@@ -2,11 +2,12 @@
 
 #include "gzip_file.h"
 #include "quillet_view.h"
+#include "reference_finder.h"
 #include "wait_cursor.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -64,16 +65,9 @@ unsigned CQuilletDoc::GetRfcNumber() const {
 }
 
 unsigned CQuilletDoc::FindRfcNumber() const {
-    static const QRegularExpression byName(QStringLiteral("^rfc0*([1-9][0-9]{0,4})\\.txt(?:\\.gz)?$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    if (const QRegularExpressionMatch m = byName.match(QFileInfo(GetPathName()).fileName()); m.hasMatch())
-        return m.captured(1).toUInt();
-    const QString head = QString::fromLatin1(
-        m_szOriginal.data(), static_cast<qsizetype>(std::min<std::size_t>(OriginalLength(), 4000)));
-    static const QRegularExpression byText(QStringLiteral("Request for Comments:\\s*0*([1-9][0-9]{0,4})\\b"));
-    if (const QRegularExpressionMatch m = byText.match(head); m.hasMatch())
-        return m.captured(1).toUInt();
-    return 0;
+    const QByteArray name = QFile::encodeName(QFileInfo(GetPathName()).fileName());
+    return OwnRfcNumber(std::string_view(name.constData(), static_cast<std::size_t>(name.size())),
+                        std::string_view(m_szOriginal.data(), OriginalLength()));
 }
 
 void CQuilletDoc::SetDisplayMode(DisplayMode mode) {

@@ -283,6 +283,13 @@ TEST_F(CliTest, RefsPrintsOneObjectPerReference) {
     for (std::string line; std::getline(lines, line);)
         EXPECT_NO_THROW(json_reader::Parser(line).ParseDocument()) << line;
     EXPECT_EQ(Run({"refs", Write("none.txt", "no references here\n")}).out, "");
+
+    // The RFC's own number, in every page header, is no reference; another RFC's is.
+    const std::string own = "RFC 8446    TLS    August 2018\nSee RFC 8446 and RFC 5246.\n";
+    EXPECT_EQ(Run({"refs", Write("rfc8446.txt", own)}).out,
+              "{\"line\": 1, \"column\": 17, \"length\": 8, \"kind\": \"rfc\", \"target\": \"RFC5246\"}\n");
+    const std::string unnamed = Run({"refs", Write("copy.txt", own)}).out;
+    EXPECT_EQ(std::count(unnamed.begin(), unnamed.end(), '\n'), 3) << unnamed;
 }
 
 TEST_F(CliTest, DashReadsStandardInput) {

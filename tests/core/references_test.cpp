@@ -290,6 +290,29 @@ TEST(HeadingLookupTest, FindsTheEntryOfACitation) {
     EXPECT_FALSE(FindCitationEntry(kDocument, "RFC211"));
 }
 
+TEST(OwnRfcNumberTest, ComesFromTheFileNameElseFromTheFirstPage) {
+    struct Case {
+        const char* name;
+        std::string text;
+        unsigned number;
+    };
+    const Case cases[] = {
+        {"rfc8446.txt", "", 8446},
+        {"/some/where/RFC0793.TXT", "", 793},
+        {"rfc2616.txt.gz", "Request for Comments: 1", 2616},
+        {"rfc123456.txt", "", 0},
+        {"rfc8446.txt.bak", "", 0},
+        {"notes.txt", "Network Working Group\nRequest for Comments: 1661     W. Simpson\n", 1661},
+        {"notes.txt", "Request for Comments:\r\n  0793\r\n", 793},
+        {"notes.txt", "Request for Comments: 123456\nRequest for Comments: 42\n", 42},
+        {"notes.txt", "Request for Comments: 12ab\n", 0},
+        {"", "Request for Comments: 9000\n", 9000},
+        {"", std::string(4000, ' ') + "Request for Comments: 9000\n", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OwnRfcNumber(c.name, c.text), c.number) << c.name << " | " << c.text.substr(0, 60);
+}
+
 TEST(LineCounterTest, GivesLineAndColumnOfOffsets) {
     const std::string text = "ab\r\ncd\r\n\r\nef";
     CLineCounter counter(text);
