@@ -1,6 +1,7 @@
 // The reference finder on the phrasings RFCs use, wrapped references, the code and prose that must
 // not count, and the lookups that following a reference relies on.
 #include "reference_finder.h"
+#include "rfc_invariants.h"
 
 #include <gtest/gtest.h>
 
@@ -200,12 +201,9 @@ TEST(FindReferencesTest, RandomPiecesKeepTheInvariants) {
             text += pieces[pick(random)];
         const std::vector<TextReference> refs = FindReferences(text);
         found += refs.size();
-        std::size_t end = 0;
+        if (const char* rule = rfc_invariants::BrokenReferenceRule(text, refs))
+            FAIL() << rule << ": " << text;
         for (const TextReference& r : refs) {
-            ASSERT_GE(r.offset, end) << text;
-            ASSERT_GT(r.length, 0u) << text;
-            ASSERT_LE(r.offset + r.length, text.size()) << text;
-            ASSERT_FALSE(r.target.empty()) << text;
             const char first = text[r.offset];
             switch (r.kind) {
             case ReferenceKind::Url:
@@ -222,7 +220,6 @@ TEST(FindReferencesTest, RandomPiecesKeepTheInvariants) {
             default:
                 EXPECT_NE(first, ' ') << text;
             }
-            end = r.offset + r.length;
         }
     }
     EXPECT_GT(found, 1000u) << "the pieces make references often enough to test them";

@@ -3,6 +3,7 @@
 // a broken rule, and for the property tests, which report it.
 #pragma once
 
+#include "reference_finder.h"
 #include "rfc_document.h"
 #include "rfc_reference.h"
 
@@ -148,6 +149,20 @@ inline const char* BrokenRule(std::string_view input, const CRfcDocument& doc) {
     CheckSections(r, original, doc.m_arSectionLines);
     CheckSections(r, withoutFurniture, doc.m_arSectionLinesNoHF);
     return r.Broken();
+}
+
+// References of any text: in text order, apart, inside the text, each with bytes and a target.
+inline const char* BrokenReferenceRule(std::string_view text, const std::vector<TextReference>& refs) {
+    Rules rules;
+    std::size_t end = 0;
+    for (const TextReference& r : refs) {
+        rules.Check(r.offset >= end, "references are in text order and do not overlap");
+        rules.Check(r.length > 0, "a reference has bytes");
+        rules.Check(r.offset + r.length <= text.size(), "a reference lies inside the text");
+        rules.Check(!r.target.empty(), "a reference points somewhere");
+        end = r.offset + r.length;
+    }
+    return rules.Broken();
 }
 
 } // namespace rfc_invariants
