@@ -46,6 +46,9 @@ private:
     std::size_t SkipGap(std::size_t p) const;
     // A word followed by a gap of at least one space or line end; npos when either is missing.
     std::size_t Word(std::size_t p, std::string_view word) const;
+    // Where the next item of a list begins after one that ends at p: past a comma, "and" or "or"
+    // (", and" too) and the blanks around them; npos when no separator follows.
+    std::size_t NextListItem(std::size_t p) const;
 
     std::size_t ParseDigits(std::size_t p, std::size_t maxDigits) const;
     // "4.2.1" (digits, dot, digits...) or, when letters are allowed, "A" / "B.2"; the end or npos.
@@ -290,26 +293,30 @@ std::size_t CScanner::ScanRfcList(std::size_t p) {
     Add(p, end, ReferenceKind::Rfc, RfcName(value));
     // "RFCs 5077, 5246, and 6961": every number is a reference of its own.
     for (;;) {
-        std::size_t r = end;
-        bool separated = false;
-        if (At(r) == ',') {
-            ++r;
-            separated = true;
-        }
-        std::size_t s = SkipGap(r);
-        std::size_t w = Word(s, "and");
-        if (w == npos)
-            w = Word(s, "or");
-        if (w != npos) {
-            s = w;
-            separated = true;
-        }
-        const std::size_t next = separated ? number(s, value) : npos;
+        const std::size_t s = NextListItem(end);
+        const std::size_t next = s != npos ? number(s, value) : npos;
         if (next == npos)
             return end;
         Add(s, next, ReferenceKind::Rfc, RfcName(value));
         end = next;
     }
+}
+
+std::size_t CScanner::NextListItem(std::size_t p) const {
+    bool separated = false;
+    if (At(p) == ',') {
+        ++p;
+        separated = true;
+    }
+    std::size_t s = SkipGap(p);
+    std::size_t w = Word(s, "and");
+    if (w == npos)
+        w = Word(s, "or");
+    if (w != npos) {
+        s = w;
+        separated = true;
+    }
+    return separated ? s : npos;
 }
 
 std::size_t CScanner::ScanRfc(std::size_t p) {
@@ -381,21 +388,8 @@ std::size_t CScanner::ScanPart(std::size_t p, bool appendix) {
     items.push_back({p, end, q});
     // "Sections 4.1, 4.2 and 4.3": every number is a reference of its own.
     while (many) {
-        std::size_t r = end;
-        bool separated = false;
-        if (At(r) == ',') {
-            ++r;
-            separated = true;
-        }
-        std::size_t s = SkipGap(r);
-        std::size_t w = Word(s, "and");
-        if (w == npos)
-            w = Word(s, "or");
-        if (w != npos) {
-            s = w;
-            separated = true;
-        }
-        if (!separated)
+        const std::size_t s = NextListItem(end);
+        if (s == npos)
             break;
         const std::size_t next = ParseSectionNumber(s, true, appendix);
         if (next == npos)
