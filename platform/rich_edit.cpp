@@ -290,12 +290,12 @@ CRichEditView::CRichEditView(QWidget* parent) : QPlainTextEdit(parent), m_ctrl(t
     OnCommand<CRichEditView>(ID_FILE_PRINT, &CRichEditView::OnFilePrint);
     OnCommand<CRichEditView>(ID_FILE_PRINT_DIRECT, &CRichEditView::OnFilePrintDirect);
     OnCommand<CRichEditView>(ID_FILE_PRINT_PREVIEW, &CRichEditView::OnFilePrintPreview);
-    // Paging by key scrolls the text without a signal of the scroll bar; a scroll of the viewport
-    // comes with a distance, whichever way it was made.
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { RequestFindHighlights(); });
+    // Paging by key scrolls the text without a signal of the scroll bar, and bringing the caret into
+    // sight may scroll without a distance in the update it asks for: the first line in sight tells.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { NoteViewportScroll(); });
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
-        if (dy != 0)
-            RequestFindHighlights();
+        if (dy != 0 || firstVisibleBlock().blockNumber() != m_nScrolledTopBlock)
+            NoteViewportScroll();
     });
     connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
         // A change of formats alone leaves the text and its matches as they were.
@@ -321,6 +321,15 @@ void CRichEditView::SetFindHighlightColor(const QColor& color) {
 void CRichEditView::ClearFindHighlights() {
     m_bFindHighlights = false;
     SetHighlights(HighlightLayer::FindMatches, {});
+}
+
+void CRichEditView::NoteViewportScroll() {
+    m_nScrolledTopBlock = firstVisibleBlock().blockNumber();
+    OnViewportScrolled();
+}
+
+void CRichEditView::OnViewportScrolled() {
+    RequestFindHighlights();
 }
 
 void CRichEditView::RequestFindHighlights() {

@@ -137,6 +137,10 @@ public:
     static QString MatchCountText(int count);
 
 protected:
+    // The lines in sight moved: by the scroll bar, by paging keys or by bringing the caret into sight.
+    // Called once per move; what follows the lines in sight hangs here.
+    virtual void OnViewportScrolled();
+
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -152,6 +156,8 @@ private:
     CRichEditCtrl m_ctrl;
     int m_nMargins[4] = {0, 0, 0, 0}; // left, top, right, bottom in twips
     QList<QTextEdit::ExtraSelection> m_highlights[2];
+    int m_nScrolledTopBlock = -1; // the first line in sight at the last OnViewportScrolled
+    void NoteViewportScroll();
 
     // Marks the matches of the lines in sight only, so that scrolling costs the same on any text; run
     // once the events in hand are done, after a scroll, a resize or a change of the text.

@@ -52,13 +52,6 @@ CQuilletView::CQuilletView(QWidget* parent) : CRichEditView(parent) {
     OnCommand<CQuilletView>(ID_VIEW_ZOOM_OUT, &CQuilletView::OnViewZoomOut);
     OnUpdateCommand<CQuilletView>(ID_VIEW_ZOOM_OUT, &CQuilletView::OnUpdateViewZoomOut);
     OnCommand<CQuilletView>(ID_VIEW_ZOOM_NORMAL, &CQuilletView::OnViewZoomNormal);
-    // Paging by key moves the text without a signal of the scroll bar; a scroll of the viewport comes
-    // with a distance, whichever way it was made.
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { OnTopLineChanged(); });
-    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
-        if (dy != 0)
-            OnTopLineChanged();
-    });
     OnCommand<CQuilletView>(ID_FOLLOW_REFERENCE, &CQuilletView::OnFollowReference);
     OnUpdateCommand<CQuilletView>(ID_FOLLOW_REFERENCE, &CQuilletView::OnUpdateFollowReference);
 
@@ -66,13 +59,6 @@ CQuilletView::CQuilletView(QWidget* parent) : CRichEditView(parent) {
     m_refTimer.setSingleShot(true);
     m_refTimer.setInterval(0);
     QObject::connect(&m_refTimer, &QTimer::timeout, this, [this] { UpdateReferenceMarks(); });
-    QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_refTimer.start(); });
-    // Bringing the caret into sight scrolls without the scroll bar's signal; every scroll asks for an
-    // update of the viewport, which tells.
-    QObject::connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
-        if (dy != 0 || firstVisibleBlock().blockNumber() != m_nMarkedTopBlock)
-            m_refTimer.start();
-    });
 }
 
 CQuilletView::~CQuilletView() = default;
@@ -197,6 +183,12 @@ void CQuilletView::SetDarkBackgroundOfAllViews(bool bDark) {
     for (QWidget* widget : QApplication::allWidgets())
         if (auto* view = dynamic_cast<CQuilletView*>(widget))
             view->ApplyBackground();
+}
+
+void CQuilletView::OnViewportScrolled() {
+    CRichEditView::OnViewportScrolled();
+    OnTopLineChanged();
+    m_refTimer.start();
 }
 
 void CQuilletView::OnTopLineChanged() {
@@ -422,7 +414,6 @@ void CQuilletView::UpdateReferenceMarks() {
     const QFontMetricsF metrics(font());
     const int lines = static_cast<int>(viewport()->height() / std::max(1.0, metrics.lineSpacing())) + 2;
     // A line before and after the visible ones, for references that wrap into sight.
-    m_nMarkedTopBlock = first.blockNumber();
     const int firstBlock = std::max(0, first.blockNumber() - 1);
     const int lastBlock = first.blockNumber() + lines;
     if (firstBlock == m_nVisibleFirstBlock && lastBlock == m_nVisibleLastBlock)

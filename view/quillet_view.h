@@ -128,6 +128,7 @@ private:
     mutable int m_nLabelSection = -1;
     mutable DisplayMode m_labelMode = DisplayMode::Original;
     mutable QString m_strLabel;
+    void OnViewportScrolled() override;
     void OnTopLineChanged();
     double m_dPrintPointSize = 10;
 
@@ -140,7 +141,6 @@ private:
     std::vector<CViewReference> m_visibleRefs;
     int m_nVisibleFirstBlock = -1;
     int m_nVisibleLastBlock = -1;
-    int m_nMarkedTopBlock = -1;
     QTimer m_refTimer;
     // A press on a reference follows it at the release unless the mouse moved in between (a drag
     // selects).

@@ -2,6 +2,7 @@
 // file appears whole or not at all, with the messages the user reads), and opening by name in the
 // whole program, from a reference, from the command line.
 #include "gui_test_support.h"
+#include "gzip_bytes.h"
 #include "http_test_server.h"
 
 #include "library_settings.h"
@@ -15,28 +16,13 @@
 #include <QStatusBar>
 #include <QTextBlock>
 
-#include <zlib.h>
-
 #include <optional>
 
 namespace {
 
 using http_test::Response;
 
-// The bytes as gzip writes them.
-QByteArray Gzip(const QByteArray& bytes) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    QByteArray out(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(bytes.size()))) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    z.avail_in = static_cast<uInt>(bytes.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(static_cast<qsizetype>(z.total_out));
-    deflateEnd(&z);
-    return out;
-}
+using gzip_test::Gzip;
 
 QStringList FilesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);

@@ -3,6 +3,7 @@
 // the RFC index: parsed from a fixture in the index's own format, the dialog's list, the tab's
 // tooltip and the bar of obsoleting RFCs with its links.
 #include "gui_test_support.h"
+#include "gzip_bytes.h"
 #include "http_test_server.h"
 
 #include "library_settings.h"
@@ -23,23 +24,9 @@
 #include <QTextDocument>
 #include <QTreeWidget>
 
-#include <zlib.h>
-
 namespace {
 
-QByteArray Gzip(const QByteArray& bytes) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    QByteArray out(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(bytes.size()))) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    z.avail_in = static_cast<uInt>(bytes.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(static_cast<qsizetype>(z.total_out));
-    deflateEnd(&z);
-    return out;
-}
+using gzip_test::Gzip;
 
 // An RFC-like text whose sections stand far enough apart for a jump to show.
 QByteArray Rfc(int number, const QByteArray& extra = {}) {
