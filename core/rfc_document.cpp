@@ -95,22 +95,30 @@ void CRfcDocument::LoadRfc(CFile* pFile) {
     char more = 0;
     m_bLongerThanRead = n == RFC_READ_LIMIT && pFile->Read(&more, 1) == 1;
 
-    m_nOriginalLength = BuildOriginalText(m_szRaw, n, m_szOriginal);
+    // Both texts with their scans, each made while its text is copied.
+    LoadedTexts texts;
+    try {
+        texts = BuildTexts(m_szRaw, n, m_szOriginal, m_szNoHF);
+    } catch (...) {
+        // Out of memory for an index: whatever the copies wrote is cleared by a later load or release.
+        m_szOriginal.MarkUsed(RFC_BUFFER_SIZE);
+        m_szNoHF.MarkUsed(RFC_BUFFER_SIZE);
+        throw;
+    }
+    m_nOriginalLength = texts.originalLength;
     m_szOriginal.KeepOnly(m_nOriginalLength + 1);
-    m_bUtf8 = IsUtf8Text(std::string_view(m_szOriginal, m_nOriginalLength));
-    // Only a text that reached its cap can have left bytes out; the marking changes the bytes.
-    m_nShownOriginal = m_nOriginalLength >= RFC_TEXT_CAP ? BytesBeforeTextCap(m_szRaw, n, false) : n;
-
-    m_nNoHFLength = BuildNoHFText(m_szRaw, n, m_szNoHF);
+    m_nNoHFLength = texts.noHFLength;
     m_szNoHF.KeepOnly(m_nNoHFLength + 1);
-    m_nShownNoHF = m_nNoHFLength >= RFC_TEXT_CAP ? BytesBeforeTextCap(m_szRaw, n, true) : n;
+    // A text of ASCII only is UTF-8; any other is looked at as a whole.
+    m_bUtf8 = !texts.highBytes || IsUtf8Text(std::string_view(m_szOriginal, m_nOriginalLength));
+    m_nShownOriginal = texts.originalTaken;
+    m_nShownNoHF = texts.noHFTaken;
 
-    // The copies drop zero bytes, so each text's length is where its NUL stands.
-    m_arPageLines = ScanPageBreaks(m_szOriginal, m_nOriginalLength);
-    m_bLastBreakEndsText = LastFormFeedEndsText(m_szOriginal, m_nOriginalLength);
-    m_arSectionHeadings = ScanSectionHeadings(m_szOriginal, m_nOriginalLength);
+    m_arPageLines = std::move(texts.pageBreaks);
+    m_bLastBreakEndsText = texts.lastBreakEndsText;
+    m_arSectionHeadings = std::move(texts.headings);
     m_arSectionLines = LinesOf(m_arSectionHeadings);
-    m_arSectionHeadingsNoHF = ScanSectionHeadings(m_szNoHF, m_nNoHFLength);
+    m_arSectionHeadingsNoHF = std::move(texts.headingsNoHF);
     m_arSectionLinesNoHF = LinesOf(m_arSectionHeadingsNoHF);
     m_bLoaded = true;
 }

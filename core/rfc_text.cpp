@@ -102,11 +102,36 @@ inline void CopyBlocks(const char* from, char* to, std::size_t count) {
 }
 #endif
 
+// Where a heading may begin in a text being copied: the offset of a line's first character, and
+// the line.
+struct LineStart {
+    uint32_t offset;
+    uint32_t line;
+};
+
+// What a copy finds on its way through the bytes, for the scans of the text that it writes.
+struct CopyFindings {
+    std::size_t taken = 0;         // bytes of raw that the copy took before the cap stopped it
+    bool highBytes = false;        // a byte from 0x80 was copied (only without dropMarker)
+    CDWordArray pageBreaks;        // the line of each form feed copied (only without dropMarker)
+    std::vector<LineStart> starts; // every line after the first that may start with a digit, and more
+};
+
+// A line feed whose next byte is a digit, or a byte that the copy drops and which may hide a digit
+// behind it, may start a heading.
+inline bool MayStartHeading(unsigned char next, bool dropMarker) {
+    return (next >= '0' && next <= '9') || IsDropped(next, dropMarker);
+}
+
 // The copy shared by both texts: every line feed becomes CR LF, dropped bytes vanish, and the
-// cap is checked before each byte.
-template <bool kDropMarker> std::size_t CopyWithCrLf(const char* raw, std::size_t n, char* out) {
-    std::size_t i = 0; // characters written
-    std::size_t k = 0; // bytes taken
+// cap is checked before each byte. With found, the copy also notes what the scans of the text
+// need, so that they need not read it again.
+template <bool kDropMarker, bool kFind>
+std::size_t CopyWithCrLf(const char* raw, std::size_t n, char* out, CopyFindings* found) {
+    std::size_t i = 0;     // characters written
+    std::size_t k = 0;     // bytes taken
+    uint32_t lines = 0;    // line feeds written
+    unsigned highBits = 0; // with found, the top bits of the bytes taken, or-ed together
 #if defined(__SSE2__)
     // 64 bytes a step: the bytes that are not copied as they stand come as one mask, and the runs
     // between them go over in blocks of 16 whose last one reaches past the run into what is written
@@ -116,8 +141,29 @@ template <bool kDropMarker> std::size_t CopyWithCrLf(const char* raw, std::size_
     // no byte then meets the cap, and no block leaves the text's room.
     std::size_t step = 0; // [k, step) is a run still to be copied
     std::size_t stored = 0;
+    __m128i high = _mm_setzero_si128();
     while (step + 64 + COPY_SPAN <= n && i + (step - k) + 2 * 64 + COPY_SPAN <= RFC_TEXT_CAP) {
         const SpecialBits bits = FindSpecialBytes<kDropMarker>(raw + step);
+        if constexpr (kFind && !kDropMarker) {
+            // Form feeds are rare: the step is looked at again only when it holds one. The line
+            // feeds of the earlier steps are all written by now.
+            const __m128i ff = _mm_set1_epi8(FF);
+            __m128i isFormFeed[4];
+            for (int b = 0; b < 4; ++b) {
+                const __m128i v = Load(raw + step + 16 * b);
+                high = _mm_or_si128(high, v);
+                isFormFeed[b] = _mm_cmpeq_epi8(v, ff);
+            }
+            const __m128i any = _mm_or_si128(_mm_or_si128(isFormFeed[0], isFormFeed[1]),
+                                             _mm_or_si128(isFormFeed[2], isFormFeed[3]));
+            if (_mm_movemask_epi8(any) != 0) {
+                for (uint64_t m = Mask64(isFormFeed[0], isFormFeed[1], isFormFeed[2], isFormFeed[3]); m != 0;
+                     m &= m - 1) {
+                    const auto bit = static_cast<unsigned>(std::countr_zero(m));
+                    found->pageBreaks.push_back(lines + CountBits(bits.lineFeeds & (UpTo(bit) >> 1)));
+                }
+            }
+        }
         for (uint64_t special = bits.lineFeeds | bits.dropped; special != 0; special &= special - 1) {
             const auto bit = static_cast<unsigned>(std::countr_zero(special));
             const std::size_t p = step + bit;
@@ -129,6 +175,12 @@ template <bool kDropMarker> std::size_t CopyWithCrLf(const char* raw, std::size_
             k = p + 1;
             if ((bits.lineFeeds >> bit) & 1) {
                 i += 2;
+                if constexpr (kFind) {
+                    ++lines;
+                    // raw[p + 1] lies inside the input, as every block of the step does.
+                    if (MayStartHeading(static_cast<unsigned char>(raw[p + 1]), kDropMarker))
+                        found->starts.push_back(LineStart{static_cast<uint32_t>(i), lines});
+                }
             } else {
                 // A run of dropped bytes, as page furniture is, goes at once.
                 const auto run = static_cast<unsigned>(std::countr_one(bits.dropped >> bit));
@@ -145,14 +197,27 @@ template <bool kDropMarker> std::size_t CopyWithCrLf(const char* raw, std::size_
     }
     if (step > 0)
         stored = i + COPY_SPAN;
+    if constexpr (kFind && !kDropMarker)
+        highBits = static_cast<unsigned>(_mm_movemask_epi8(high));
 #endif
     while (k < n && i < RFC_TEXT_CAP) {
         const auto c = static_cast<unsigned char>(raw[k++]);
         if (c == 0x0A) {
             out[i++] = CR;
             out[i++] = LF;
+            if constexpr (kFind) {
+                ++lines;
+                // raw[n] is readable, and zero: a dropped byte.
+                if (MayStartHeading(static_cast<unsigned char>(raw[k]), kDropMarker))
+                    found->starts.push_back(LineStart{static_cast<uint32_t>(i), lines});
+            }
         } else if (!IsDropped(c, kDropMarker)) {
             out[i++] = static_cast<char>(c);
+            if constexpr (kFind && !kDropMarker) {
+                highBits |= c & 0x80;
+                if (c == 0x0C)
+                    found->pageBreaks.push_back(lines);
+            }
         }
     }
     out[i] = 0;
@@ -161,11 +226,16 @@ template <bool kDropMarker> std::size_t CopyWithCrLf(const char* raw, std::size_
     if (stored > i + 1)
         std::memset(out + i + 1, 0, stored - i - 1);
 #endif
+    if constexpr (kFind) {
+        found->taken = k;
+        found->highBytes = highBits != 0;
+    }
     return i;
 }
 
 std::size_t CopyWithCrLf(const char* raw, std::size_t n, char* out, bool dropMarker) {
-    return dropMarker ? CopyWithCrLf<true>(raw, n, out) : CopyWithCrLf<false>(raw, n, out);
+    return dropMarker ? CopyWithCrLf<true, false>(raw, n, out, nullptr)
+                      : CopyWithCrLf<false, false>(raw, n, out, nullptr);
 }
 
 } // namespace
@@ -279,7 +349,10 @@ void MarkHeaderFooter(char* raw, std::size_t n, std::size_t p) {
     MarkRegion(raw, n, p, none);
 }
 
-std::size_t BuildNoHFText(char* raw, std::size_t n, char* out) {
+namespace {
+
+// Marks the furniture around every form feed of raw[0..n) in place.
+void MarkFurniture(char* raw, std::size_t n) {
     // A form feed inside an earlier region is already a marker when the scan reaches it.
     std::vector<MarkedRun> runs;
     for (std::size_t p = 0; p < n;) {
@@ -290,6 +363,12 @@ std::size_t BuildNoHFText(char* raw, std::size_t n, char* out) {
         MarkRegion(raw, n, p, runs);
         p = runs.back().last + 1;
     }
+}
+
+} // namespace
+
+std::size_t BuildNoHFText(char* raw, std::size_t n, char* out) {
+    MarkFurniture(raw, n);
     return CopyWithCrLf(raw, n, out, true);
 }
 
@@ -455,6 +534,24 @@ std::vector<SectionHeading> ScanSectionHeadings(const char* text, std::size_t le
     }
     return collector.Take();
 }
+namespace {
+
+// The headings of a text whose copy noted the lines that may start one: the scan above, without
+// the search.
+std::vector<SectionHeading> HeadingsAt(const char* text, std::size_t length,
+                                       const std::vector<LineStart>& starts) {
+    HeadingCollector collector(text, length);
+    const std::size_t first = FirstLineStart(text, length);
+    if (length > first && IsDigit(text[first]))
+        collector.Examine(first, 0);
+    for (const LineStart& s : starts)
+        if (s.offset < length && IsDigit(text[s.offset]))
+            collector.Examine(s.offset, s.line);
+    return collector.Take();
+}
+
+} // namespace
+
 std::vector<int> SectionParents(const std::vector<SectionHeading>& headings) {
     std::vector<int> parents;
     parents.reserve(headings.size());
@@ -567,4 +664,22 @@ bool LastFormFeedEndsText(const char* text, std::size_t length) {
             return false;
     }
     return false;
+}
+
+LoadedTexts BuildTexts(char* raw, std::size_t n, char* original, char* noHF) {
+    LoadedTexts t;
+    CopyFindings found;
+    t.originalLength = CopyWithCrLf<false, true>(raw, n, original, &found);
+    t.originalTaken = found.taken;
+    t.highBytes = found.highBytes;
+    t.pageBreaks = std::move(found.pageBreaks);
+    t.lastBreakEndsText = LastFormFeedEndsText(original, t.originalLength);
+    t.headings = HeadingsAt(original, t.originalLength, found.starts);
+
+    MarkFurniture(raw, n);
+    found = CopyFindings{};
+    t.noHFLength = CopyWithCrLf<true, true>(raw, n, noHF, &found);
+    t.noHFTaken = found.taken;
+    t.headingsNoHF = HeadingsAt(noHF, t.noHFLength, found.starts);
+    return t;
 }

@@ -88,3 +88,20 @@ std::vector<PageEntry> BuildPageList(const CDWordArray& pageBreaks, bool bLastBr
 // the last one: that form feed closes the last page and starts none.
 bool LastFormFeedEndsText(const char* text, std::size_t length);
 std::string PageLabel(int page);
+
+// Both texts of raw[0..n) and what the load derives from them, as BuildOriginalText,
+// BuildNoHFText, BytesBeforeTextCap, ScanPageBreaks, LastFormFeedEndsText and ScanSectionHeadings
+// give them, the scans made while each text is copied. raw is marked as BuildNoHFText marks it, and
+// raw[n] must be readable; original and noHF each hold what BuildOriginalText's out must.
+struct LoadedTexts {
+    std::size_t originalLength = 0;
+    std::size_t noHFLength = 0;
+    std::size_t originalTaken = 0; // the bytes of raw in the original text
+    std::size_t noHFTaken = 0;     // the bytes of the marked raw in the text without furniture
+    bool highBytes = false;        // the original text holds a byte from 0x80
+    CDWordArray pageBreaks;        // of the original text
+    bool lastBreakEndsText = false;
+    std::vector<SectionHeading> headings;     // of the original text
+    std::vector<SectionHeading> headingsNoHF; // of the text without furniture
+};
+LoadedTexts BuildTexts(char* raw, std::size_t n, char* original, char* noHF);

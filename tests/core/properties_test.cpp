@@ -92,6 +92,38 @@ void CheckMarkedRuns(const std::string& raw, const std::string& marked) {
     }
 }
 
+void ExpectSameHeadings(const std::vector<SectionHeading>& got, const std::vector<SectionHeading>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t h = 0; h < got.size(); ++h) {
+        EXPECT_EQ(got[h].line, want[h].line) << "heading " << h;
+        EXPECT_EQ(got[h].level, want[h].level) << "heading " << h;
+        EXPECT_EQ(got[h].text, want[h].text) << "heading " << h;
+    }
+}
+
+// The texts built with their scans in one go, on buffers of exactly the size the copies may use,
+// equal the texts and scans made one after the other.
+void CheckBuildTexts(const std::string& raw, const text_helpers::Texts& texts) {
+    std::vector<char> buffer(raw.begin(), raw.end());
+    buffer.push_back('\0');
+    std::vector<char> original(text_helpers::OutputSize(raw.size()), 'X');
+    std::vector<char> noHF(text_helpers::OutputSize(raw.size()), 'X');
+    const LoadedTexts t = BuildTexts(buffer.data(), raw.size(), original.data(), noHF.data());
+    ASSERT_TRUE(SameBytes(std::string_view(original.data(), t.originalLength), texts.original));
+    ASSERT_TRUE(SameBytes(std::string_view(noHF.data(), t.noHFLength), texts.noHF));
+    ASSERT_TRUE(SameBytes(std::string_view(buffer.data(), raw.size()), texts.marked));
+    EXPECT_EQ(original[t.originalLength], '\0');
+    EXPECT_EQ(noHF[t.noHFLength], '\0');
+    EXPECT_EQ(t.originalTaken, BytesBeforeTextCap(raw.data(), raw.size(), false));
+    EXPECT_EQ(t.noHFTaken, BytesBeforeTextCap(texts.marked.data(), raw.size(), true));
+    EXPECT_EQ(t.highBytes, std::any_of(texts.original.begin(), texts.original.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+    EXPECT_EQ(t.pageBreaks, ScanPageBreaks(texts.original.data(), texts.original.size()));
+    EXPECT_EQ(t.lastBreakEndsText, LastFormFeedEndsText(texts.original.data(), texts.original.size()));
+    ExpectSameHeadings(t.headings, ScanSectionHeadings(texts.original.data(), texts.original.size()));
+    ExpectSameHeadings(t.headingsNoHF, ScanSectionHeadings(texts.noHF.data(), texts.noHF.size()));
+}
+
 void CheckInput(const std::string& input, CRfcDocument& doc) {
     const std::string raw = input.substr(0, std::min(input.size(), RFC_READ_LIMIT));
     const text_helpers::Texts texts = text_helpers::MakeTexts(raw);
@@ -109,6 +141,9 @@ void CheckInput(const std::string& input, CRfcDocument& doc) {
         ASSERT_TRUE(IsSubsequence(texts.noHF, originalWithoutMarkers));
     }
     ASSERT_NO_FATAL_FAILURE(CheckMarkedRuns(raw, texts.marked));
+    CheckBuildTexts(raw, texts);
+    if (testing::Test::HasFailure())
+        return;
 
     // The document's load: everything the fuzzer checks too.
     CMemFile file(std::vector<char>(input.begin(), input.end()));

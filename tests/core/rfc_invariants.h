@@ -6,6 +6,7 @@
 #include "reference_finder.h"
 #include "rfc_document.h"
 #include "rfc_reference.h"
+#include "text_encoding.h"
 
 #include <algorithm>
 #include <cstring>
@@ -123,6 +124,10 @@ inline const char* BrokenRule(std::string_view input, const CRfcDocument& doc) {
             "the text without furniture leaves bytes out only at its cap");
     r.Check(doc.ShownBytes(DisplayMode::Original) <= doc.ShownBytes(DisplayMode::NoHeaderFooter),
             "the text without furniture holds at least the bytes of the original");
+    r.Check(doc.ShownBytes(DisplayMode::Original) == BytesBeforeTextCap(raw.data(), n, false),
+            "the original shows the bytes that its copy takes before the cap");
+    r.Check(doc.ShownBytes(DisplayMode::NoHeaderFooter) == BytesBeforeTextCap(doc.m_szRaw.data(), n, true),
+            "the text without furniture shows the marked bytes that its copy takes before the cap");
 
     const std::string_view original(doc.m_szOriginal, doc.OriginalLength());
     const std::string_view withoutFurniture(doc.m_szNoHF, doc.NoHFLength());
@@ -132,6 +137,10 @@ inline const char* BrokenRule(std::string_view input, const CRfcDocument& doc) {
         r.Check(original == withoutFurniture, "without form feeds and markers both texts are equal");
     if (original.size() < RFC_TEXT_CAP)
         r.Check(Count(original, '\n') == Count(raw, '\n'), "every line feed of the file is in the original");
+
+    r.Check(doc.IsUtf8() == IsUtf8Text(original), "the encoding is decided on the whole original");
+    r.Check(doc.LastBreakEndsText() == LastFormFeedEndsText(original.data(), original.size()),
+            "a last form feed ends the text as the scan says");
 
     const CDWordArray breaks = ScanPageBreaks(doc.m_szOriginal);
     r.Check(breaks == doc.m_arPageLines, "the document's page lines are the scan's");
