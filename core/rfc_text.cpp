@@ -252,29 +252,77 @@ struct MarkedRun {
     std::size_t last = 0;
 };
 
+// The last line feed of raw[from, to), or -1 when there is none.
+inline std::ptrdiff_t LastLineFeed(const char* raw, std::size_t from, std::size_t to) {
+    if (to > from && raw[to - 1] == LF)
+        return static_cast<std::ptrdiff_t>(to - 1);
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8(LF);
+    while (to >= from + 16) {
+        const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(raw + to - 16), lf)));
+        if (m != 0)
+            return static_cast<std::ptrdiff_t>(to - 16 + 31 - static_cast<unsigned>(std::countl_zero(m)));
+        to -= 16;
+    }
+#endif
+    while (to > from) {
+        --to;
+        if (raw[to] == LF)
+            return static_cast<std::ptrdiff_t>(to);
+    }
+    return -1;
+}
+
 // The marking around the form feed at raw[p]. runs lists the regions that earlier form feeds of
 // the same pass marked, in text order and all before p; marked bytes are no line feeds, so the
 // backward scan may step over a whole run at once, and the run is merged into the new region, so
 // no byte is scanned or filled twice. The bytes marked are those of a scan that reads each byte.
+// The first line feed of raw[from, to), or to when there is none. Furniture lines are short, so
+// this costs less than a call of memchr.
+inline std::size_t NextLineFeed(const char* raw, std::size_t from, std::size_t to) {
+    // Blank lines come in runs: the next byte is the one most often looked for.
+    if (from < to && raw[from] == LF)
+        return from;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8(LF);
+    for (; from + 16 <= to; from += 16) {
+        const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(raw + from), lf)));
+        if (m != 0)
+            return from + static_cast<unsigned>(std::countr_zero(m));
+    }
+#endif
+    for (; from < to; ++from)
+        if (raw[from] == LF)
+            return from;
+    return to;
+}
+
 void MarkRegion(char* raw, std::size_t n, std::size_t p, std::vector<MarkedRun>& runs) {
     // Backward: stop at the line feed that ends the nearest non-empty line above the furniture,
-    // after five line feeds, or at the start of the text.
+    // after five line feeds, or at the start of the text. The scan goes from line feed to line
+    // feed, which are the only bytes it stops at.
     int c = 0;
     std::ptrdiff_t i = static_cast<std::ptrdiff_t>(p) - 1;
     bool lineEnd = false;
     std::size_t below = runs.size(); // runs[below..] lie inside the region scanned so far
     while (i >= 0 && c < HF_SCAN_LINES_BACK) {
-        if (below > 0 && static_cast<std::size_t>(i) == runs[below - 1].last) {
-            --below;
-            i = static_cast<std::ptrdiff_t>(runs[below].first) - 1;
+        // Down to the next run below, no byte is marked.
+        const std::ptrdiff_t floor = below > 0 ? static_cast<std::ptrdiff_t>(runs[below - 1].last) : -1;
+        const std::ptrdiff_t q =
+            LastLineFeed(raw, static_cast<std::size_t>(floor + 1), static_cast<std::size_t>(i + 1));
+        if (q < 0) {
+            i = floor;
+            if (floor >= 0) {
+                --below;
+                i = static_cast<std::ptrdiff_t>(runs[below].first) - 1;
+            }
             continue;
         }
-        if (raw[i] == LF) {
-            ++c;
-            if (c >= 2 && !(i > 0 && raw[i - 1] == LF)) {
-                lineEnd = true;
-                break;
-            }
+        i = q;
+        ++c;
+        if (c >= 2 && !(i > 0 && raw[i - 1] == LF)) {
+            lineEnd = true;
+            break;
         }
         --i;
     }
@@ -285,11 +333,12 @@ void MarkRegion(char* raw, std::size_t n, std::size_t p, std::vector<MarkedRun>&
     c = 0;
     std::size_t j = p + 1;
     while (j < n && c < HF_SCAN_LINES_FORWARD) {
-        if (raw[j] == LF) {
-            ++c;
-            if (c >= 2 && raw[j + 1] != LF)
-                break;
-        }
+        j = NextLineFeed(raw, j, n);
+        if (j == n)
+            break;
+        ++c;
+        if (c >= 2 && raw[j + 1] != LF)
+            break;
         ++j;
     }
     std::size_t end = j - 1 + (lineEnd ? 1 : 0);
