@@ -11,7 +11,29 @@
 #include <unistd.h>
 #endif
 
-CTextBuffer::CTextBuffer() : m_pBytes(static_cast<char*>(std::calloc(RFC_BUFFER_SIZE, 1))) {
+namespace {
+
+char* AllocateZeroed() {
+#if defined(__linux__)
+    // A heap block of this size may be one that was used before, which calloc must clear by hand.
+    void* p = mmap(nullptr, RFC_BUFFER_SIZE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+#else
+    return static_cast<char*>(std::calloc(RFC_BUFFER_SIZE, 1));
+#endif
+}
+
+} // namespace
+
+void CTextBuffer::FreeDeleter::operator()(char* p) const {
+#if defined(__linux__)
+    munmap(p, RFC_BUFFER_SIZE);
+#else
+    std::free(p);
+#endif
+}
+
+CTextBuffer::CTextBuffer() : m_pBytes(AllocateZeroed()) {
     if (!m_pBytes)
         throw std::bad_alloc();
 }

@@ -29,8 +29,10 @@ public:
     void Release();
 
 private:
+    // The bytes come straight from the system where it can map zeroed pages on first touch, so a
+    // buffer costs only the pages that a load writes; elsewhere from calloc.
     struct FreeDeleter {
-        void operator()(char* p) const { std::free(p); }
+        void operator()(char* p) const;
     };
     std::unique_ptr<char[], FreeDeleter> m_pBytes;
     std::size_t m_nUsed = 0;

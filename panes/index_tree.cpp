@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -37,6 +38,56 @@ public:
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return QSize(QStyledItemDelegate::sizeHint(option, index).width(), kItemHeight);
+    }
+    // A row is an icon and one line of text: drawn here directly, as the style would draw it, since
+    // the style's general item drawing lays each label out several times and dominated the painting
+    // of a tree in sight.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (option.direction == Qt::RightToLeft) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        // The row's background and selection as the style paints them.
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (opt.state & QStyle::State_Active) ? QPalette::Active
+                                                                                : QPalette::Inactive;
+        constexpr int margin = 3;
+        QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+        if (!opt.icon.isNull()) {
+            const QRect iconRect(textRect.left(),
+                                 opt.rect.top() + (opt.rect.height() - opt.decorationSize.height()) / 2,
+                                 opt.decorationSize.width(), opt.decorationSize.height());
+            opt.icon.paint(painter, iconRect, Qt::AlignCenter,
+                           (opt.state & QStyle::State_Selected) ? QIcon::Selected : QIcon::Normal);
+            textRect.setLeft(iconRect.right() + 1 + 2 * margin);
+        }
+        if (!opt.text.isEmpty() && textRect.width() > 0) {
+            painter->save();
+            painter->setFont(opt.font);
+            painter->setPen(opt.palette.color(
+                group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+            const QFontMetrics metrics(opt.font);
+            painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                              metrics.elidedText(opt.text, opt.textElideMode, textRect.width()));
+            painter->restore();
+        }
+        if (opt.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(opt);
+            // Around the label, as the style frames an item's text.
+            focus.rect = opt.rect;
+            focus.rect.setLeft(textRect.left() - margin);
+            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            focus.backgroundColor = opt.palette.color(
+                group, (opt.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Window);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        }
     }
 };
 

@@ -2,6 +2,12 @@
 
 #include <QStringDecoder>
 
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Windows-1252 code points of 0x80..0x9F; the five unassigned bytes keep their own value.
@@ -65,7 +71,18 @@ bool DecodeUtf8(const char* bytes, std::size_t length, QString& out) {
 }
 
 bool IsAscii(const char* bytes, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i)
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // A byte from 0x80 has its top bit set: 64 bytes a step are or-ed together and looked at once.
+    for (; i + 64 <= length; i += 64) {
+        const auto* p = reinterpret_cast<const __m128i*>(bytes + i);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                                         _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
+        if (_mm_movemask_epi8(any) != 0)
+            return false;
+    }
+#endif
+    for (; i < length; ++i)
         if (static_cast<unsigned char>(bytes[i]) >= 0x80)
             return false;
     return true;
@@ -108,7 +125,36 @@ QString DecodeDocumentText(const char* bytes, std::size_t length, TextCodec code
         text.resize(static_cast<qsizetype>(length));
         QChar* out = text.data();
         qsizetype k = 0;
-        for (std::size_t i = 0; i < length; ++i) {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        // 16 bytes a step, widened and stored whole; of ASCII only CR, FF (dropped) and VT (a
+        // space) are not copied as they stand, so the step ends before the first of them, which is
+        // dealt with on its own. The store stays inside the text: k never passes i.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i ff = _mm_set1_epi8('\f');
+        const __m128i vt = _mm_set1_epi8('\v');
+        auto* wide = reinterpret_cast<char16_t*>(out);
+        while (i + 16 <= length) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + k), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + k + 8), _mm_unpackhi_epi8(v, zero));
+            const auto special = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, ff)), _mm_cmpeq_epi8(v, vt))));
+            if (special == 0) {
+                i += 16;
+                k += 16;
+                continue;
+            }
+            const auto first = static_cast<unsigned>(std::countr_zero(special));
+            i += first;
+            k += first;
+            if (bytes[i] == '\v')
+                wide[k++] = u' ';
+            ++i;
+        }
+#endif
+        for (; i < length; ++i) {
             const char16_t c = static_cast<unsigned char>(bytes[i]);
             if (!Dropped(c))
                 out[k++] = QChar(Mapped(c));
@@ -117,16 +163,44 @@ QString DecodeDocumentText(const char* bytes, std::size_t length, TextCodec code
         return text;
     }
 
-    const QString decoded = Decode(bytes, length, codec);
-    text.resize(decoded.size());
-    QChar* out = text.data();
-    qsizetype k = 0;
-    for (const QChar ch : decoded) {
-        const char16_t c = ch.unicode();
+    // The decoded characters are filtered where they stand: what is kept never moves forward.
+    text = Decode(bytes, length, codec);
+    auto* chars = reinterpret_cast<char16_t*>(text.data());
+    const auto size = static_cast<std::size_t>(text.size());
+    std::size_t i = 0;
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    // 8 characters a step: a step without a character that is dropped or mapped moves as one.
+    const char16_t specials[] = {u'\r', u'\f', u'\v', 0x0085, 0x2028, 0x2029, 0xFDD0, 0xFDD1};
+    __m128i special[8];
+    for (int s = 0; s < 8; ++s)
+        special[s] = _mm_set1_epi16(static_cast<short>(specials[s]));
+    while (i + 8 <= size) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+        __m128i hit = _mm_cmpeq_epi16(v, special[0]);
+        for (int s = 1; s < 8; ++s)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, special[s]));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (mask == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(chars + k), v);
+            i += 8;
+            k += 8;
+            continue;
+        }
+        // Only what comes before the character met moves: a whole store could overwrite characters
+        // of the step that are still to be read.
+        const auto first = static_cast<unsigned>(std::countr_zero(mask)) / 2;
+        for (unsigned j = 0; j < first; ++j)
+            chars[k++] = chars[i++];
+        const char16_t c = chars[i++];
         if (!Dropped(c))
-            out[k++] = QChar(Mapped(c));
+            chars[k++] = Mapped(c);
     }
-    text.truncate(k);
+#endif
+    for (; i < size; ++i)
+        if (!Dropped(chars[i]))
+            chars[k++] = Mapped(chars[i]);
+    text.truncate(static_cast<qsizetype>(k));
     return text;
 }
 

@@ -137,4 +137,55 @@ TEST_F(TextOnScreenTest, ControlLinesAreTheTextsLines) {
     }
 }
 
+// The decoding of texts of every length around its steps of 8, 16 and 64, beside the rule
+// written out byte by byte: carriage returns and form feeds left out, a vertical tab a space.
+TEST(DocumentTextDecoding, TextsOfEveryLengthFollowTheRule) {
+    const char pieces[] = {'a', ' ', '\r', '\n', '\f', '\v', '\t', '~'};
+    std::mt19937 random(7);
+    for (std::size_t length = 0; length <= 200; ++length) {
+        for (int round = 0; round < 8; ++round) {
+            std::string bytes;
+            // Runs of plain bytes, as in a text line, and texts dense with the special bytes.
+            for (std::size_t i = 0; i < length; ++i)
+                bytes += round % 2 == 0 && random() % 8 != 0 ? 'x' : pieces[random() % sizeof pieces];
+            QString expected;
+            for (const char c : bytes)
+                if (c != '\r' && c != '\f')
+                    expected += QChar(c == '\v' ? ' ' : c);
+            SCOPED_TRACE(testing::PrintToString(bytes));
+            ASSERT_EQ(DecodeDocumentText(bytes.data(), bytes.size(), TextCodec::Utf8), expected);
+        }
+    }
+    // The same for UTF-8 texts, whose characters the control might take as breaks.
+    const std::vector<std::string> utf8Pieces = {"x",        "\r",           "\n",           "\f",
+                                                 "\v",       "\xC3\xA9",     "\xE2\x80\xA8", "\xE2\x80\xA9",
+                                                 "\xC2\x85", "\xEF\xB7\x90", "\xEF\xB7\x91"};
+    for (std::size_t pieces = 1; pieces <= 60; ++pieces) {
+        for (int round = 0; round < 8; ++round) {
+            std::string bytes = "\xC3\xA9";
+            for (std::size_t i = 0; i < pieces; ++i)
+                bytes += round % 2 == 0 && random() % 6 != 0 ? std::string("x")
+                                                             : utf8Pieces[random() % utf8Pieces.size()];
+            QString expected;
+            for (const QChar ch : QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))) {
+                const char16_t c = ch.unicode();
+                const bool bBreak =
+                    c == u'\v' || c == 0x85 || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
+                if (c != u'\r' && c != u'\f')
+                    expected += bBreak ? QChar(u' ') : ch;
+            }
+            SCOPED_TRACE(testing::PrintToString(bytes));
+            ASSERT_EQ(DecodeDocumentText(bytes.data(), bytes.size(), TextCodec::Utf8), expected);
+        }
+    }
+    // One byte from 0x80 anywhere, even far into the text, makes it no ASCII text.
+    for (const std::size_t at : {0u, 15u, 63u, 64u, 127u, 130u}) {
+        std::string bytes(131, 'x');
+        bytes[at] = '\xE9';
+        const QString shown = DecodeDocumentText(bytes.data(), bytes.size(), TextCodec::Windows1252);
+        ASSERT_EQ(shown.size(), 131);
+        EXPECT_EQ(shown[static_cast<qsizetype>(at)], QChar(0x00E9)) << at;
+    }
+}
+
 } // namespace
