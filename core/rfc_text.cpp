@@ -111,10 +111,11 @@ struct LineStart {
 
 // What a copy finds on its way through the bytes, for the scans of the text that it writes.
 struct CopyFindings {
-    std::size_t taken = 0;         // bytes of raw that the copy took before the cap stopped it
-    bool highBytes = false;        // a byte from 0x80 was copied (only without dropMarker)
-    CDWordArray pageBreaks;        // the line of each form feed copied (only without dropMarker)
-    std::vector<LineStart> starts; // every line after the first that may start with a digit, and more
+    std::size_t taken = 0;           // bytes of raw that the copy took before the cap stopped it
+    bool highBytes = false;          // a byte from 0x80 was copied (only without dropMarker)
+    CDWordArray pageBreaks;          // the line of each form feed copied (only without dropMarker)
+    std::vector<uint32_t> formFeeds; // and where it stands in raw
+    std::vector<LineStart> starts;   // every line after the first that may start with a digit, and more
 };
 
 // A line feed whose next byte is a digit, or a byte that the copy drops and which may hide a digit
@@ -161,6 +162,7 @@ std::size_t CopyWithCrLf(const char* raw, std::size_t n, char* out, CopyFindings
                      m &= m - 1) {
                     const auto bit = static_cast<unsigned>(std::countr_zero(m));
                     found->pageBreaks.push_back(lines + CountBits(bits.lineFeeds & (UpTo(bit) >> 1)));
+                    found->formFeeds.push_back(static_cast<uint32_t>(step + bit));
                 }
             }
         }
@@ -215,8 +217,10 @@ std::size_t CopyWithCrLf(const char* raw, std::size_t n, char* out, CopyFindings
             out[i++] = static_cast<char>(c);
             if constexpr (kFind && !kDropMarker) {
                 highBits |= c & 0x80;
-                if (c == 0x0C)
+                if (c == 0x0C) {
                     found->pageBreaks.push_back(lines);
+                    found->formFeeds.push_back(static_cast<uint32_t>(k - 1));
+                }
             }
         }
     }
@@ -400,11 +404,20 @@ void MarkHeaderFooter(char* raw, std::size_t n, std::size_t p) {
 
 namespace {
 
-// Marks the furniture around every form feed of raw[0..n) in place.
-void MarkFurniture(char* raw, std::size_t n) {
+// Marks the furniture around every form feed of raw[0..n) in place. The form feeds of raw[0, known)
+// may be given, in text order, which spares the search for them.
+void MarkFurniture(char* raw, std::size_t n, const std::vector<uint32_t>& formFeeds = {},
+                   std::size_t known = 0) {
     // A form feed inside an earlier region is already a marker when the scan reaches it.
     std::vector<MarkedRun> runs;
-    for (std::size_t p = 0; p < n;) {
+    std::size_t p = 0;
+    for (const uint32_t f : formFeeds) {
+        if (f < p)
+            continue;
+        MarkRegion(raw, n, f, runs);
+        p = runs.back().last + 1;
+    }
+    for (p = std::max(p, known); p < n;) {
         const void* hit = std::memchr(raw + p, FF, n - p);
         if (hit == nullptr)
             break;
@@ -725,7 +738,7 @@ LoadedTexts BuildTexts(char* raw, std::size_t n, char* original, char* noHF) {
     t.lastBreakEndsText = LastFormFeedEndsText(original, t.originalLength);
     t.headings = HeadingsAt(original, t.originalLength, found.starts);
 
-    MarkFurniture(raw, n);
+    MarkFurniture(raw, n, found.formFeeds, found.taken);
     found = CopyFindings{};
     t.noHFLength = CopyWithCrLf<true, true>(raw, n, noHF, &found);
     t.noHFTaken = found.taken;
