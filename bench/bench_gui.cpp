@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <fstream>
+#include <malloc.h>
 #include <random>
 #include <unistd.h>
 
@@ -272,52 +273,87 @@ long ResidentKiB() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Resident memory that one more open document adds: three more copies stay open, each a
-// document of its own, and the counter is their average.
+// Hands the heap's free pages back to the system before a measurement starts: what earlier work
+// (a benchmark before, a repetition, a warm-up) freed would otherwise be handed out again without
+// a page more and hide part of what the measured step holds.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+// The memory counters of one measurement, per item added: "added_MiB", the resident memory as the
+// process holds it right after (what a reader's system sees), and "live_MiB", the same once the
+// heap's free pages are handed back (what the items themselves keep).
+void CountAdded(benchmark::State& state, long before, int items) {
+    const long after = ResidentKiB();
+    ReturnFreedMemory();
+    const long live = ResidentKiB();
+    state.counters["added_MiB"] = static_cast<double>(after - before) / 1024.0 / items;
+    state.counters["live_MiB"] = static_cast<double>(live - before) / 1024.0 / items;
+}
+
+// A copy of the file under a name of its own: a path already open would only bring its window back.
+QString CopyOf(const std::string& path, const QTemporaryDir& dir, int i) {
+    const QString copy = dir.filePath(QStringLiteral("copy%1.txt").arg(i));
+    QFile::remove(copy);
+    QFile::copy(QString::fromStdString(path), copy);
+    return copy;
+}
+
+// Resident memory that one more open document adds: a first document of the same bytes is open
+// and painted, so that what the first view of a run costs once (fonts, glyphs, the style) is paid;
+// three more copies open, each a document of its own, and the counters are their average.
 void BM_DocumentMemory(benchmark::State& state, std::string path) {
     CQuilletView* first = Open(path);
-    if (first != nullptr)
-        Paint(first->viewport());
+    if (first == nullptr) {
+        state.SkipWithError("cannot open the file");
+        return;
+    }
+    Paint(first->viewport());
     QTemporaryDir dir;
     constexpr int kCopies = 3;
-    double addedMiB = 0;
     for (auto _ : state) {
+        ReturnFreedMemory();
         const long before = ResidentKiB();
-        for (int i = 0; i < kCopies; ++i) {
-            const QString copy = dir.filePath(QStringLiteral("copy%1.txt").arg(i));
-            QFile::remove(copy);
-            QFile::copy(QString::fromStdString(path), copy);
-            if (CQuilletView* view = Open(copy.toStdString()))
+        for (int i = 0; i < kCopies; ++i)
+            if (CQuilletView* view = Open(CopyOf(path, dir, i).toStdString()))
                 Paint(view->viewport());
-        }
-        addedMiB = static_cast<double>(ResidentKiB() - before) / 1024.0 / kCopies;
+        CountAdded(state, before, kCopies);
         state.PauseTiming();
         CloseAll();
         first = Open(path);
         state.ResumeTiming();
     }
-    state.counters["added_MiB"] = addedMiB;
     CloseAll();
 }
 
 // Resident memory that opening one document adds, its window painted whole with the tree in sight:
-// the texts, the index and the trees, on inputs whose index is as large as a file can make it.
+// the texts, the index and the trees, on inputs whose index is as large as a file can make it. A
+// first document of the same bytes is open and painted before, as in BM_DocumentMemory.
 void BM_OpenMemory(benchmark::State& state, std::string path) {
-    double addedMiB = 0;
+    if (Open(path) == nullptr) {
+        state.SkipWithError("cannot open the file");
+        return;
+    }
+    Paint(Gui().frame.get());
+    QTemporaryDir dir;
     for (auto _ : state) {
+        ReturnFreedMemory();
         const long before = ResidentKiB();
-        CQuilletView* view = Open(path);
-        if (view == nullptr) {
+        if (Open(CopyOf(path, dir, 0).toStdString()) == nullptr) {
             state.SkipWithError("cannot open the file");
             break;
         }
         Paint(Gui().frame.get());
-        addedMiB = static_cast<double>(ResidentKiB() - before) / 1024.0;
+        CountAdded(state, before, 1);
         state.PauseTiming();
         CloseAll();
+        Open(path);
+        Paint(Gui().frame.get());
         state.ResumeTiming();
     }
-    state.counters["added_MiB"] = addedMiB;
+    CloseAll();
 }
 
 // What an index tree itself costs: the document is loaded first, then one tree of each kind is
@@ -330,6 +366,7 @@ void BM_IndexTreeMemory(benchmark::State& state, std::string path) {
     double bytesPerEntry = 0;
     double addedMiB = 0;
     for (auto _ : state) {
+        ReturnFreedMemory();
         const long before = ResidentKiB();
         CIndexTree pages;
         CIndexTree sections;
@@ -351,26 +388,42 @@ void BM_IndexTreeMemory(benchmark::State& state, std::string path) {
     state.counters["bytes_per_entry"] = bytesPerEntry;
 }
 
-// The same for the bare plain text edit: three more edits holding the bytes as text.
+// The floor of the two above: bare plain text edits holding the same bytes, as the tabs of one
+// window, each shown in the place of the one before, as documents show in the main frame. A first
+// edit with the same bytes is painted before, so that the floor, too, pays once for what the first
+// text edit of a run costs and for its window's backing store; three more edits follow, and the
+// counters are their average.
 void BM_QtFloorMemory(benchmark::State& state, std::string path) {
-    double addedMiB = 0;
+    QWidget window;
+    window.resize(900, 700);
+    std::vector<std::unique_ptr<QPlainTextEdit>> edits;
+    const auto addEdit = [&] {
+        QFile file(QString::fromStdString(path));
+        file.open(QIODevice::ReadOnly);
+        auto edit = std::make_unique<QPlainTextEdit>(&window);
+        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit->setGeometry(0, 0, 900, 700);
+        if (!edits.empty())
+            edits.back()->hide();
+        edit->show();
+        edit->setPlainText(QString::fromUtf8(file.read(1'999'999)));
+        Paint(edit->viewport());
+        edits.push_back(std::move(edit));
+    };
+    window.show();
+    addEdit();
+    constexpr int kEdits = 3;
     for (auto _ : state) {
-        std::vector<std::unique_ptr<QPlainTextEdit>> edits;
+        ReturnFreedMemory();
         const long before = ResidentKiB();
-        for (int i = 0; i < 3; ++i) {
-            QFile file(QString::fromStdString(path));
-            file.open(QIODevice::ReadOnly);
-            auto edit = std::make_unique<QPlainTextEdit>();
-            edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-            edit->resize(900, 700);
-            edit->show();
-            edit->setPlainText(QString::fromUtf8(file.read(1'999'999)));
-            Paint(edit->viewport());
-            edits.push_back(std::move(edit));
-        }
-        addedMiB = static_cast<double>(ResidentKiB() - before) / 1024.0 / 3;
+        for (int i = 0; i < kEdits; ++i)
+            addEdit();
+        CountAdded(state, before, kEdits);
+        state.PauseTiming();
+        edits.resize(1);
+        edits.back()->show();
+        state.ResumeTiming();
     }
-    state.counters["added_MiB"] = addedMiB;
 }
 
 } // namespace

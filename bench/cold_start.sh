@@ -3,8 +3,9 @@
 # times and reports, over the runs, the time from exec to its first mapped window and to painted
 # text (the screen grab from which on the window's dark pixels stay within a tenth of the count
 # they settle on), and the resident memory once it has settled. Scrivolo runs with a settings folder of its
-# own and also once without a file; any other program named after "--" runs the same way, so that
-# a reader can compare.
+# own and also without a file (at least five runs, the resident memory's min / median once the
+# window has shown for a second); any other program named after "--" runs the same way, so that a
+# reader can compare.
 #
 #   bench/cold_start.sh [-n RUNS] [-p SCRIVOLO] FILE [-- PROGRAM [ARGS...]]
 #
@@ -229,7 +230,7 @@ if other:
     report(os.path.basename(other[0]), other + [file], runs)
 # Without a file only the memory means something; the window shows no text.
 results = []
-for _ in range(max(1, runs // 3)):
+for _ in range(max(5, runs // 3)):
     process = subprocess.Popen([scrivolo], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     start = time.monotonic()
     while mapped_window() is None and time.monotonic() - start < 20 and process.poll() is None:
@@ -238,5 +239,6 @@ for _ in range(max(1, runs // 3)):
     results.append(rss_kib(process.pid))
     process.terminate()
     process.wait()
-print(f"{'scrivolo without a file':<34} {len(results):>4}   RSS {statistics.median(results) / 1024:5.1f} MiB")
+print(f"{'scrivolo without a file':<34} {len(results):>4}   RSS {min(results) / 1024:5.1f} / "
+      f"{statistics.median(results) / 1024:5.1f} MiB")
 PYTHON
