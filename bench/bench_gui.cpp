@@ -193,7 +193,7 @@ void GoToLine(benchmark::State& state, const std::string& path, bool paint) {
         state.SkipWithError("cannot open the file");
         return;
     }
-    CIndexTree& tree = frame->m_wndSectionIndexBar.m_wndTree;
+    CIndexTree& tree = frame->m_wndSectionIndexBar.Tree();
     std::mt19937 random(42);
     const long lines = view->GetRichEditCtrl().GetLineCount();
     std::uniform_int_distribution<long> pick(0, lines - 1);

@@ -66,6 +66,9 @@ int CChildFrame::OnCreate() {
     }
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
     DockControlBarsLeft(this, docked);
+    // Out of sight until the view shows its text: a bar shown with the window would make its tree.
+    for (CSizingControlBar* bar : docked)
+        bar->ShowWindow(false);
     RecalcLayout(TRUE);
     return 0;
 }
@@ -77,17 +80,17 @@ void CChildFrame::OnViewShowsText(CView* pView, bool bInitial) {
     if (bInitial) {
         for (CIndexBar* bar : Bars())
             bar->SetView(view);
-        // A file of length 0 is never loaded: its window keeps three empty trees, all in sight.
+        // A file of length 0 is never loaded: its window shows three empty trees.
         const CQuilletDoc* doc = view->GetDocument();
         if (doc != nullptr && doc->IsLoaded()) {
             for (CIndexBar* bar : Bars())
                 bar->FillIndex(*doc);
-            m_wndPageIndexBar.ShowWindow(false);
-            SectionBarOfOtherMode(view).ShowWindow(false);
             SectionBarOfMode(view).ShowWindow(true);
-            // The bar in sight would otherwise take the room of the two that went.
-            SizeBars();
+        } else {
+            for (CIndexBar* bar : Bars())
+                bar->ShowWindow(true);
         }
+        SizeBars();
     } else if (SectionBarOfOtherMode(view).IsWindowVisible()) {
         SectionBarOfOtherMode(view).ShowWindow(false);
         SectionBarOfMode(view).ShowWindow(true);
@@ -142,24 +145,27 @@ void CChildFrame::OnViewScrolled(CView* pView, uint32_t) {
     const CQuilletDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
     if (doc == nullptr || !doc->IsLoaded())
         return;
+    // A tree not made yet is marked when it is made.
     const RfcText text = doc->Text(view->GetMode());
-    const int section = view->GetSectionAtTop();
-    MarkRow(SectionBarOfMode(view).m_wndTree,
-            section >= 0 ? std::optional<uint32_t>(text.sectionLines[static_cast<std::size_t>(section)])
-                         : std::nullopt);
-    if (view->GetMode() == DisplayMode::Original) {
+    if (CIndexBar& bar = SectionBarOfMode(view); bar.HasTree()) {
+        const int section = view->GetSectionAtTop();
+        MarkRow(bar.Tree(),
+                section >= 0 ? std::optional<uint32_t>(text.sectionLines[static_cast<std::size_t>(section)])
+                             : std::nullopt);
+    }
+    if (view->GetMode() == DisplayMode::Original && m_wndPageIndexBar.HasTree()) {
         // A break that ends the text starts no page of its own.
-        const int pages = m_wndPageIndexBar.m_wndTree.Model().rowCount();
+        CIndexTree& tree = m_wndPageIndexBar.Tree();
+        const int pages = tree.Model().rowCount();
         const int page = std::min(view->GetPageAtTop(), std::max(0, pages - 1));
-        MarkRow(m_wndPageIndexBar.m_wndTree,
-                page == 0 ? 0u : doc->m_arPageLines[static_cast<std::size_t>(page - 1)] + 1);
+        MarkRow(tree, page == 0 ? 0u : doc->m_arPageLines[static_cast<std::size_t>(page - 1)] + 1);
     }
 }
 
 void CChildFrame::OnViewHistoryStep(CView*, uint32_t nLine) {
     for (CIndexBar* bar : Bars())
         if (bar->IsWindowVisible())
-            bar->m_wndTree.SelectLine(nLine);
+            bar->Tree().SelectLine(nLine);
 }
 
 std::array<CIndexBar*, 3> CChildFrame::Bars() {

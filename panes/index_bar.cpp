@@ -1,6 +1,8 @@
 #include "index_bar.h"
 
+#include "frame.h"
 #include "index_model.h"
+#include "quillet_view.h"
 #include "resource.h"
 
 #include <QApplication>
@@ -12,19 +14,50 @@ CIndexBar::~CIndexBar() = default;
 void CIndexBar::OnCreate() {
     CSizingControlBarCF::OnCreate();
     SetSCBStyle(GetSCBStyle() | SCBS_SIZECHILD);
-    m_wndTree.Create(this, IDC_INDEX_TREE);
-    SetChild(&m_wndTree);
     // The desktop's GUI font; an 8-point sans-serif face where there is none.
     m_font = QApplication::font();
     if (m_font.family().isEmpty())
         m_font = QFont(QStringLiteral("MS Sans Serif"), 8);
-    m_wndTree.setFont(m_font);
 }
 
-void CIndexBar::FillSectionTree(const CRfcDocument& doc, DisplayMode mode) {
-    m_wndTree.Model().FillSections(doc, mode);
+CIndexTree& CIndexBar::Tree() {
+    if (m_pTree != nullptr)
+        return *m_pTree;
+    m_pTree = new CIndexTree;
+    m_pTree->Create(this, IDC_INDEX_TREE);
+    SetChild(m_pTree);
+    m_pTree->setFont(m_font);
+    m_pTree->SetView(m_pView);
+    if (m_pDoc != nullptr) {
+        FillTree(*m_pTree, *m_pDoc);
+        if (auto* frame = dynamic_cast<CFrameWnd*>(parentWidget()); frame != nullptr && m_pView != nullptr)
+            frame->OnViewScrolled(m_pView, 0);
+    }
+    return *m_pTree;
 }
 
-void CPageIndexBar::FillIndex(const CRfcDocument& doc) {
-    m_wndTree.Model().FillPages(doc);
+void CIndexBar::setVisible(bool bVisible) {
+    if (bVisible)
+        Tree();
+    CSizingControlBarCF::setVisible(bVisible);
+}
+
+void CIndexBar::SetView(CQuilletView* pView) {
+    m_pView = pView;
+    if (m_pTree != nullptr)
+        m_pTree->SetView(pView);
+}
+
+void CIndexBar::FillIndex(const CRfcDocument& doc) {
+    m_pDoc = &doc;
+    if (m_pTree != nullptr)
+        FillTree(*m_pTree, doc);
+}
+
+void CIndexBar::FillSectionTree(CIndexTree& tree, const CRfcDocument& doc, DisplayMode mode) {
+    tree.Model().FillSections(doc, mode);
+}
+
+void CPageIndexBar::FillTree(CIndexTree& tree, const CRfcDocument& doc) {
+    tree.Model().FillPages(doc);
 }

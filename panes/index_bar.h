@@ -15,32 +15,50 @@ public:
     ~CIndexBar() override;
 
     void OnCreate() override;
-    // Replaces the tree with the bar's part of the document's index; the document is only read.
-    virtual void FillIndex(const CRfcDocument& doc) = 0;
-    void SetView(CQuilletView* pView) { m_wndTree.SetView(pView); }
+    // Gives the tree the bar's part of the document's index; the document is only read. A bar out
+    // of sight keeps the document and fills its tree once it is made.
+    void FillIndex(const CRfcDocument& doc);
+    void SetView(CQuilletView* pView);
 
-    CIndexTree m_wndTree;
+    // The tree, made on first use: a bar that is never shown costs no tree. Once made, it holds the
+    // document's index, and the frame marks the rows of the lines in sight.
+    CIndexTree& Tree();
+    bool HasTree() const { return m_pTree != nullptr; }
+
+    // A bar that comes into sight brings its tree.
+    void setVisible(bool bVisible) override;
+
     QFont m_font;
 
 protected:
+    virtual void FillTree(CIndexTree& tree, const CRfcDocument& doc) = 0;
     // The section tree of one text: headings nested by the level of their numbers.
-    void FillSectionTree(const CRfcDocument& doc, DisplayMode mode);
+    static void FillSectionTree(CIndexTree& tree, const CRfcDocument& doc, DisplayMode mode);
+
+private:
+    CIndexTree* m_pTree = nullptr; // a child of the bar
+    CQuilletView* m_pView = nullptr;
+    const CRfcDocument* m_pDoc = nullptr;
 };
 
 // The pages of the original text.
 class CPageIndexBar : public CIndexBar {
-public:
-    void FillIndex(const CRfcDocument& doc) override;
+protected:
+    void FillTree(CIndexTree& tree, const CRfcDocument& doc) override;
 };
 
 // The sections of the original text.
 class CSectionIndexBar : public CIndexBar {
-public:
-    void FillIndex(const CRfcDocument& doc) override { FillSectionTree(doc, DisplayMode::Original); }
+protected:
+    void FillTree(CIndexTree& tree, const CRfcDocument& doc) override {
+        FillSectionTree(tree, doc, DisplayMode::Original);
+    }
 };
 
 // The sections of the text without headers and footers.
 class CSectionIndexBarNoHF : public CIndexBar {
-public:
-    void FillIndex(const CRfcDocument& doc) override { FillSectionTree(doc, DisplayMode::NoHeaderFooter); }
+protected:
+    void FillTree(CIndexTree& tree, const CRfcDocument& doc) override {
+        FillSectionTree(tree, doc, DisplayMode::NoHeaderFooter);
+    }
 };

@@ -169,7 +169,7 @@ TEST_F(EditingTest, FindAfterATreeJumpGoesOnBelowTheEntry) {
             below = i;
     ASSERT_GT(below, 0);
 
-    CIndexTree& tree = ActiveFrame()->m_wndSectionIndexBar.m_wndTree;
+    CIndexTree& tree = ActiveFrame()->m_wndSectionIndexBar.Tree();
     const QModelIndexList items =
         tree.model()->match(tree.model()->index(0, 0), Qt::DisplayRole, QString::fromLatin1(heading->text), 1,
                             Qt::MatchStartsWith | Qt::MatchRecursive);

@@ -132,7 +132,7 @@ TEST_F(ReferencesTest, ClickFollowsWithinTheDocumentAndBackReturns) {
         EXPECT_EQ(m_view->document()->findBlock(m_view->textCursor().position()).blockNumber(), target)
             << "the caret goes with the jump";
         if (std::string(c.reference) == "Section 3.1") {
-            const CIndexTree& tree = ActiveFrame()->m_wndSectionIndexBar.m_wndTree;
+            const CIndexTree& tree = ActiveFrame()->m_wndSectionIndexBar.Tree();
             ASSERT_TRUE(tree.GetSelectedItem().isValid());
             EXPECT_EQ(CIndexTree::GetItemData(tree.GetSelectedItem()), static_cast<uint32_t>(target))
                 << "the section tree marks the section reached";
@@ -243,7 +243,7 @@ TEST_F(ReferencesTest, MarksFollowATreeJump) {
     CRichEditCtrl& ctrl = m_view->GetRichEditCtrl();
     ctrl.SetSel(ctrl.LineIndex(line), ctrl.LineIndex(line));
     m_view->ensureCursorVisible();
-    ActiveFrame()->m_wndSectionIndexBar.m_wndTree.GoToLine(static_cast<uint32_t>(line));
+    ActiveFrame()->m_wndSectionIndexBar.Tree().GoToLine(static_cast<uint32_t>(line));
     ASSERT_EQ(FirstVisible(), line);
     EXPECT_TRUE(gui_test::WaitFor([&] {
         const auto& marks = m_view->Highlights(HighlightLayer::References);

@@ -53,20 +53,20 @@ TEST_F(PanesTest, TreesHoldTheIndexOfTheirTexts) {
         {0, "2.  Protocol", 14},    {1, "2.1.  Messages", 15}, {2, "2.1.1.  Header Fields", 16},
         {0, "3.  Security", 18},    {0, "10. Ten", 20},
     };
-    EXPECT_EQ(Rows(frame->m_wndSectionIndexBar.m_wndTree), sections);
+    EXPECT_EQ(Rows(frame->m_wndSectionIndexBar.Tree()), sections);
 
     // The furniture from line 7 to line 13 is gone from the other text: later lines move up by 7.
     std::vector<TreeRow> sectionsNoHF = sections;
     for (TreeRow& row : sectionsNoHF)
         if (row.line > 13)
             row.line -= 7;
-    EXPECT_EQ(Rows(frame->m_wndSectionIndexBarNoHF.m_wndTree), sectionsNoHF);
+    EXPECT_EQ(Rows(frame->m_wndSectionIndexBarNoHF.Tree()), sectionsNoHF);
     const QStringList noHFLines = gui_test::ShownLines(ViewOf(frame)->GetDocument()->m_szNoHF);
     for (const TreeRow& row : sectionsNoHF)
         EXPECT_EQ(noHFLines.at(row.line).toStdString(), row.text)
             << "an item's data is its line in its own text";
 
-    EXPECT_EQ(Rows(frame->m_wndPageIndexBar.m_wndTree),
+    EXPECT_EQ(Rows(frame->m_wndPageIndexBar.Tree()),
               (std::vector<TreeRow>{{0, "Page 1", 0}, {0, "Page 2", 12}}));
 
     CQuilletDoc* doc = ViewOf(frame)->GetDocument();
@@ -74,9 +74,9 @@ TEST_F(PanesTest, TreesHoldTheIndexOfTheirTexts) {
     EXPECT_EQ(doc->m_arSectionLines, (CDWordArray{3, 5, 6, 14, 15, 16, 18, 20}));
     EXPECT_EQ(doc->m_arSectionLinesNoHF, (CDWordArray{3, 5, 6, 7, 8, 9, 11, 13}));
     // Heading labels keep their line end; the page labels have none.
-    EXPECT_EQ(frame->m_wndSectionIndexBar.m_wndTree.model()->index(0, 0).data().toString(),
+    EXPECT_EQ(frame->m_wndSectionIndexBar.Tree().model()->index(0, 0).data().toString(),
               QStringLiteral("1.  Introduction\r\n"));
-    EXPECT_EQ(frame->m_wndPageIndexBar.m_wndTree.model()->index(1, 0).data().toString(),
+    EXPECT_EQ(frame->m_wndPageIndexBar.Tree().model()->index(1, 0).data().toString(),
               QStringLiteral("Page 2"));
 }
 
@@ -89,7 +89,7 @@ TEST_F(PanesTest, ManyPagesListedFromTheLineAfterEachFormFeed) {
     std::vector<TreeRow> pages;
     for (int k = 1; k <= shape.pages; ++k)
         pages.push_back(TreeRow{0, "Page " + std::to_string(k), rfc.PageStart(k)});
-    EXPECT_EQ(Rows(frame->m_wndPageIndexBar.m_wndTree), pages);
+    EXPECT_EQ(Rows(frame->m_wndPageIndexBar.Tree()), pages);
     EXPECT_EQ(ViewOf(frame)->GetDocument()->m_arPageLines, rfc.formFeedLines);
 }
 
@@ -110,8 +110,12 @@ TEST_F(PanesTest, OnlyTheSectionIndexOfTheStartingModeIsInSight) {
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(BarsOf(frame), c.shown);
         EXPECT_EQ(ViewOf(frame)->GetMode(), c.mode);
-        // The hidden page index is filled all the same.
-        EXPECT_EQ(frame->m_wndPageIndexBar.m_wndTree.model()->rowCount(), 2);
+        // Only the bar in sight has made its tree.
+        EXPECT_EQ((Shown{frame->m_wndPageIndexBar.HasTree(), frame->m_wndSectionIndexBarNoHF.HasTree(),
+                         frame->m_wndSectionIndexBar.HasTree()}),
+                  c.shown);
+        // The hidden page index is filled all the same, once its tree is made.
+        EXPECT_EQ(frame->m_wndPageIndexBar.Tree().model()->rowCount(), 2);
         Quit();
     }
 }
@@ -129,7 +133,7 @@ TEST_F(PanesTest, BarsAreDockedLeftWithTheirTreesFillingThem) {
     for (const BarCase& c : bars) {
         SCOPED_TRACE(c.title);
         EXPECT_EQ(c.bar->windowTitle(), QString::fromUtf8(c.title)) << "the caption the reader sees";
-        EXPECT_EQ(c.bar->widget(), &c.bar->m_wndTree) << "the tree fills its bar";
+        EXPECT_EQ(c.bar->widget(), &c.bar->Tree()) << "the tree fills its bar";
         EXPECT_EQ(frame->dockWidgetArea(c.bar), Qt::LeftDockWidgetArea);
         EXPECT_FALSE(c.bar->isFloating());
     }
@@ -191,8 +195,8 @@ TEST_F(PanesTest, TreeClosedByItsBarOrByHideTheTreeReadsUncheckedAndTogglesBack)
     EXPECT_EQ(BarsOf(frame), (Shown{false, false, true}));
 
     // "Hide the Tree" from the tree's own menu hides only the bar that holds it.
-    bar.m_wndTree.setCurrentIndex(bar.m_wndTree.model()->index(0, 0));
-    std::unique_ptr<QMenu> menu(bar.m_wndTree.CreateContextMenu(bar.m_wndTree.GetSelectedItem()));
+    bar.Tree().setCurrentIndex(bar.Tree().model()->index(0, 0));
+    std::unique_ptr<QMenu> menu(bar.Tree().CreateContextMenu(bar.Tree().GetSelectedItem()));
     ASSERT_NE(menu, nullptr);
     QAction* hide = nullptr;
     for (QAction* action : menu->actions())
@@ -288,11 +292,10 @@ TEST_F(PanesTest, EveryWindowOnADocumentShowsItsIndexAndFollowsTheModeSwitch) {
 
     // The new window opens as the first did: the document's index, one tree in sight.
     EXPECT_EQ(BarsOf(second), (Shown{false, false, true}));
-    EXPECT_EQ(Rows(second->m_wndSectionIndexBar.m_wndTree), Rows(first->m_wndSectionIndexBar.m_wndTree));
-    EXPECT_EQ(Rows(second->m_wndSectionIndexBarNoHF.m_wndTree),
-              Rows(first->m_wndSectionIndexBarNoHF.m_wndTree));
-    EXPECT_EQ(Rows(second->m_wndPageIndexBar.m_wndTree), Rows(first->m_wndPageIndexBar.m_wndTree));
-    EXPECT_EQ(second->m_wndSectionIndexBar.m_wndTree.GetView(), ViewOf(second));
+    EXPECT_EQ(Rows(second->m_wndSectionIndexBar.Tree()), Rows(first->m_wndSectionIndexBar.Tree()));
+    EXPECT_EQ(Rows(second->m_wndSectionIndexBarNoHF.Tree()), Rows(first->m_wndSectionIndexBarNoHF.Tree()));
+    EXPECT_EQ(Rows(second->m_wndPageIndexBar.Tree()), Rows(first->m_wndPageIndexBar.Tree()));
+    EXPECT_EQ(second->m_wndSectionIndexBar.Tree().GetView(), ViewOf(second));
     EXPECT_TRUE(gui_test::WaitFor([&] {
         return second->m_wndSectionIndexBar.width() == CSizingControlBar::kDefaultWidth;
     })) << "the tree in sight keeps its starting width, not the room of the bars that went";
@@ -323,8 +326,8 @@ TEST_F(PanesTest, EveryWindowOnADocumentShowsItsIndexAndFollowsTheModeSwitch) {
             EXPECT_EQ(BarsOf(frame), step.shown);
             // A jump from the tree in sight lands on the heading in this window's own text, and
             // only this window's view moves.
-            CIndexTree& tree = step.mode == DisplayMode::Original ? frame->m_wndSectionIndexBar.m_wndTree
-                                                                  : frame->m_wndSectionIndexBarNoHF.m_wndTree;
+            CIndexTree& tree = step.mode == DisplayMode::Original ? frame->m_wndSectionIndexBar.Tree()
+                                                                  : frame->m_wndSectionIndexBarNoHF.Tree();
             CChildFrame* other = frame == first ? second : first;
             const std::vector<uint32_t> otherHistory = ViewOf(other)->History().m_arHistory;
             tree.setCurrentIndex(panes_test::FindItem(tree, QString::fromLatin1(target.text)));
@@ -343,7 +346,7 @@ TEST_F(PanesTest, EmptyFileOpensWithThreeEmptyTreesAllShown) {
     for (CIndexBar* bar : {static_cast<CIndexBar*>(&frame->m_wndPageIndexBar),
                            static_cast<CIndexBar*>(&frame->m_wndSectionIndexBarNoHF),
                            static_cast<CIndexBar*>(&frame->m_wndSectionIndexBar)})
-        EXPECT_EQ(bar->m_wndTree.model()->rowCount(), 0);
+        EXPECT_EQ(bar->Tree().model()->rowCount(), 0);
     CQuilletDoc* doc = ViewOf(frame)->GetDocument();
     EXPECT_TRUE(doc->m_arPageLines.empty());
     EXPECT_TRUE(doc->m_arSectionLines.empty());
@@ -424,7 +427,7 @@ TEST_F(PanesTest, HeadingsReadAsTheTextDoesInBothModes) {
         ASSERT_NE(frame, nullptr);
         for (CIndexBar* bar : {static_cast<CIndexBar*>(&frame->m_wndSectionIndexBar),
                                static_cast<CIndexBar*>(&frame->m_wndSectionIndexBarNoHF)}) {
-            const std::vector<TreeRow> rows = Rows(bar->m_wndTree);
+            const std::vector<TreeRow> rows = Rows(bar->Tree());
             ASSERT_FALSE(rows.empty());
             EXPECT_EQ(QString::fromStdString(rows.front().text), c.heading);
         }

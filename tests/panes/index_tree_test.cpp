@@ -31,8 +31,8 @@ protected:
         m_view = ViewOf(m_frame);
     }
 
-    CIndexTree& Sections() { return m_frame->m_wndSectionIndexBar.m_wndTree; }
-    CIndexTree& Pages() { return m_frame->m_wndPageIndexBar.m_wndTree; }
+    CIndexTree& Sections() { return m_frame->m_wndSectionIndexBar.Tree(); }
+    CIndexTree& Pages() { return m_frame->m_wndPageIndexBar.Tree(); }
     long FirstVisible() { return m_view->GetRichEditCtrl().GetFirstVisibleLine(); }
     std::vector<uint32_t> History() { return m_view->History().m_arHistory; }
 

@@ -5,6 +5,8 @@
 
 #include "index_model.h"
 
+#include <algorithm>
+
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QScrollBar>
@@ -51,8 +53,8 @@ TEST_F(FollowTest, TheTreesMarkWhereTheReaderIsAndTheStatusBarNamesTheSection) {
     ASSERT_TRUE(Start({m_files.Write(QStringLiteral("rfc9999.txt"), m_rfc.bytes)}));
     CChildFrame* frame = ActiveFrame();
     CQuilletView* view = ViewOf(frame);
-    CIndexTree& sections = frame->m_wndSectionIndexBar.m_wndTree;
-    CIndexTree& pages = frame->m_wndPageIndexBar.m_wndTree;
+    CIndexTree& sections = frame->m_wndSectionIndexBar.Tree();
+    CIndexTree& pages = frame->m_wndPageIndexBar.Tree();
     ASSERT_TRUE(Main()->ExecuteCommand(ID_TOGGLE_PAGE_INDEX));
     ASSERT_TRUE(Main()->ExecuteCommand(ID_TOGGLE_SECTION_INDEX));
     ASSERT_TRUE(frame->m_wndSectionIndexBar.IsWindowVisible());
@@ -112,6 +114,48 @@ TEST_F(FollowTest, TheTreesMarkWhereTheReaderIsAndTheStatusBarNamesTheSection) {
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
 }
 
+// The trees out of sight are made only when they come into sight, and then show where the reader
+// is: the page tree shown after a scroll marks the page at the top, and so does the section tree of
+// the other mode after a switch.
+TEST_F(FollowTest, TreesMadeLateMarkWhereTheReaderIs) {
+    StoreFlags(1, 0);
+    ASSERT_TRUE(Start({m_files.Write(QStringLiteral("rfc9999.txt"), m_rfc.bytes)}));
+    CChildFrame* frame = ActiveFrame();
+    CQuilletView* view = ViewOf(frame);
+    EXPECT_TRUE(frame->m_wndSectionIndexBar.HasTree());
+    EXPECT_FALSE(frame->m_wndPageIndexBar.HasTree());
+    EXPECT_FALSE(frame->m_wndSectionIndexBarNoHF.HasTree());
+
+    const uint32_t asked = m_rfc.formFeedLines[2] + 3;
+    ScrollTo(view, asked);
+    const auto top = static_cast<uint32_t>(view->GetRichEditCtrl().GetFirstVisibleLine());
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_TOGGLE_PAGE_INDEX));
+    ASSERT_TRUE(frame->m_wndPageIndexBar.HasTree());
+    CIndexTree& pages = frame->m_wndPageIndexBar.Tree();
+    EXPECT_EQ(pages.Model().rowCount(), 6);
+    ASSERT_TRUE(pages.Model().Mark().isValid());
+    EXPECT_EQ(CIndexTree::GetItemData(pages.Model().Mark()), m_rfc.PageStart(PageAt(top)));
+    EXPECT_EQ(frame->m_wndPageIndexBar.widget(), &pages) << "the tree fills its bar";
+    EXPECT_EQ(pages.GetView(), view);
+
+    // The section tree of the text without furniture comes with the switch, marked at once.
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_TOGGLE_SECTION_INDEX));
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_RESERVE_HEADER_FOOTER));
+    ASSERT_EQ(view->GetMode(), DisplayMode::NoHeaderFooter);
+    ASSERT_TRUE(frame->m_wndSectionIndexBarNoHF.IsWindowVisible());
+    ScrollTo(view, 30);
+    CIndexTree& sections = frame->m_wndSectionIndexBarNoHF.Tree();
+    const QModelIndex mark = sections.Model().Mark();
+    ASSERT_TRUE(mark.isValid());
+    const CQuilletDoc* doc = view->GetDocument();
+    const RfcText text = doc->Text(DisplayMode::NoHeaderFooter);
+    const auto at = static_cast<uint32_t>(view->GetRichEditCtrl().GetFirstVisibleLine());
+    const auto heading = std::upper_bound(text.sectionLines.begin(), text.sectionLines.end(), at);
+    ASSERT_NE(heading, text.sectionLines.begin());
+    EXPECT_EQ(CIndexTree::GetItemData(mark), *(heading - 1));
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+}
+
 // Following opens the branch that holds the mark and closes it again when the mark leaves; a branch
 // that the reader opened stays open.
 TEST_F(FollowTest, BranchesOpenedForTheMarkCloseBehindItAndTheReadersOwnStay) {
@@ -119,7 +163,7 @@ TEST_F(FollowTest, BranchesOpenedForTheMarkCloseBehindItAndTheReadersOwnStay) {
     ASSERT_TRUE(Start({m_files.Write(QStringLiteral("rfc9999.txt"), m_rfc.bytes)}));
     CChildFrame* frame = ActiveFrame();
     CQuilletView* view = ViewOf(frame);
-    CIndexTree& tree = frame->m_wndSectionIndexBar.m_wndTree;
+    CIndexTree& tree = frame->m_wndSectionIndexBar.Tree();
     const auto row = [&](std::size_t heading) {
         return tree.Model().IndexOfLine(m_rfc.headings[heading].line);
     };
@@ -146,7 +190,7 @@ TEST_F(FollowTest, WithoutHeadersAndFootersTheOtherSectionTreeFollows) {
     CChildFrame* frame = ActiveFrame();
     CQuilletView* view = ViewOf(frame);
     ASSERT_EQ(view->GetMode(), DisplayMode::NoHeaderFooter);
-    CIndexTree& sections = frame->m_wndSectionIndexBarNoHF.m_wndTree;
+    CIndexTree& sections = frame->m_wndSectionIndexBarNoHF.Tree();
     for (long top : {100L, 180L, 7L}) {
         SCOPED_TRACE(top);
         ScrollTo(view, top);

@@ -200,7 +200,7 @@ TEST_F(MainFrameTest, KeysThatReadersExpect) {
     CChildFrame* frame = ActiveFrame();
     ASSERT_NE(frame, nullptr);
     CQuilletView* view = ViewOf(frame);
-    CIndexTree& tree = frame->m_wndSectionIndexBar.m_wndTree;
+    CIndexTree& tree = frame->m_wndSectionIndexBar.Tree();
     QModelIndex item = tree.model()->index(tree.model()->rowCount() - 1, 0);
     tree.setCurrentIndex(item);
     const long line = static_cast<long>(CIndexTree::GetItemData(item));
