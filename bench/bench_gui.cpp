@@ -133,6 +133,30 @@ void BM_QtFloor(benchmark::State& state, std::string path) {
     }
 }
 
+// The floor above reuses one text document, whose memory the process already holds after the
+// first run; a new window needs a new one. Here each run makes a bare plain text edit of the same
+// size in a shown window, as opening a document into a window of its own must at least do.
+void BM_QtFloorNewEdit(benchmark::State& state, std::string path) {
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    for (auto _ : state) {
+        auto* edit = new QPlainTextEdit(&window);
+        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit->resize(900, 700);
+        edit->show();
+        QFile file(QString::fromStdString(path));
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.read(1'999'999);
+        edit->setPlainText(QString::fromUtf8(bytes));
+        Paint(edit->viewport());
+        state.PauseTiming();
+        delete edit;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 // The view's printing into a PDF file in the mode the document opens in, as --print-to-pdf does,
 // on A4 paper, the engine's file compacted and written out; the document is opened once, outside
 // the timing. Bytes per second are the RFC's.
@@ -449,6 +473,7 @@ void RegisterGuiBenchmarks() {
                              {"BM_OpenAndShow", BM_OpenAndShow},
                              {"BM_OpenShowAndMarkReferences", BM_OpenShowAndMarkReferences},
                              {"BM_QtFloor", BM_QtFloor},
+                             {"BM_QtFloorNewEdit", BM_QtFloorNewEdit},
                              {"BM_PrintToPdf", BM_PrintToPdf},
                              {"BM_ModeSwitch", BM_ModeSwitch},
                              {"BM_GoToLine", BM_GoToLine},
