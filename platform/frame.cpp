@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
+
 CDocument* CFrameWnd::GetActiveDocument() const {
     CView* view = GetActiveView();
     return view != nullptr ? view->GetDocument() : nullptr;
@@ -84,6 +86,9 @@ void CMDIChildWnd::MDIActivate() {
 }
 
 void CMDIChildWnd::MDIMaximize() {
+    // A window held maximised is maximised from now on in the area's eyes too.
+    if (m_pSubWindow && m_pMainFrame != nullptr)
+        m_pMainFrame->ReleaseHeld(m_pSubWindow);
     if (m_pSubWindow && m_pSubWindow->isVisible()) {
         m_pSubWindow->showMaximized();
         // The view takes its new size now, while it may still be empty.
@@ -94,7 +99,8 @@ void CMDIChildWnd::MDIMaximize() {
 }
 
 bool CMDIChildWnd::IsMaximized() const {
-    return m_pSubWindow && m_pSubWindow->isMaximized();
+    return m_pSubWindow && m_pSubWindow->isMaximized() &&
+           (m_pMainFrame == nullptr || !m_pMainFrame->IsHeldMaximized(m_pSubWindow));
 }
 
 void CMDIChildWnd::UpdateFrameTitle() {
@@ -123,6 +129,12 @@ CMDIFrameWnd::CMDIFrameWnd() {
     m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_pMdiArea);
+    // The area's own rule, that a window activated while another is maximised shows maximised and
+    // the others are restored, is kept by the frame (see IsHeldMaximized); first, so that whoever
+    // hears of the activation sees the window in its state.
+    m_pMdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow* sub) { OnSubWindowActivated(sub); });
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
         OnUpdateFrameTitle(TRUE);
         RequestIdleUpdate();
@@ -170,6 +182,11 @@ void CMDIFrameWnd::AddChildFrame(CMDIChildWnd* pFrame) {
             action->setShortcuts({});
     sub->hide();
     pFrame->m_pSubWindow = sub;
+    connect(sub, &QMdiSubWindow::aboutToActivate, this, [this, sub] { OnSubWindowAboutToActivate(sub); });
+    connect(sub, &QMdiSubWindow::windowStateChanged, this,
+            [this, sub](Qt::WindowStates before, Qt::WindowStates now) {
+                OnSubWindowStateChanged(sub, before, now);
+            });
     // Queued: while destroyed is emitted the sub-window is half gone and still in the MDI area's
     // list, so the title and menus are brought up to date once it has left.
     connect(
@@ -179,6 +196,85 @@ void CMDIFrameWnd::AddChildFrame(CMDIChildWnd* pFrame) {
             RequestIdleUpdate();
         },
         Qt::QueuedConnection);
+}
+
+bool CMDIFrameWnd::IsHeldMaximized(const QMdiSubWindow* sub) const {
+    return sub != nullptr && std::any_of(m_heldMaximized.begin(), m_heldMaximized.end(),
+                                         [sub](const auto& p) { return p == sub; });
+}
+
+bool CMDIFrameWnd::ReleaseHeld(const QMdiSubWindow* sub) {
+    const auto it = std::find_if(m_heldMaximized.begin(), m_heldMaximized.end(),
+                                 [sub](const auto& p) { return p == sub; });
+    if (it == m_heldMaximized.end())
+        return false;
+    m_heldMaximized.erase(it);
+    return true;
+}
+
+void CMDIFrameWnd::RestoreHeldMaximized() {
+    if (m_heldMaximized.empty() || m_bRestoringHeld)
+        return;
+    const auto held = std::move(m_heldMaximized);
+    m_heldMaximized.clear();
+    // Each window restored would be raised by the area; the stacking is put back as it was.
+    const QList<QMdiSubWindow*> stacking = m_pMdiArea->subWindowList(QMdiArea::StackingOrder);
+    QMdiSubWindow* const current = m_pMdiArea->currentSubWindow();
+    m_bRestoringHeld = true;
+    for (const QPointer<QMdiSubWindow>& sub : held)
+        if (sub && sub->isMaximized())
+            sub->showNormal();
+    m_bRestoringHeld = false;
+    for (QMdiSubWindow* sub : stacking)
+        sub->raise();
+    // A window restored from maximised makes itself the active one; the one in front stays so.
+    if (current != nullptr && m_pMdiArea->currentSubWindow() != current)
+        m_pMdiArea->setActiveSubWindow(current);
+}
+
+void CMDIFrameWnd::OnSubWindowAboutToActivate(QMdiSubWindow* sub) {
+    // The area's rule: when another visible window is maximised, the one activated shows
+    // maximised and every other maximised window is restored. Those are held instead.
+    bool maximize = false;
+    for (QMdiSubWindow* other : m_pMdiArea->subWindowList()) {
+        if (other == sub || IsHeldMaximized(other))
+            continue;
+        if (!maximize)
+            maximize = other->isMaximized() && other->isVisible();
+        if (maximize && other->isMaximized())
+            m_heldMaximized.emplace_back(other);
+    }
+    m_pActivating = sub;
+    m_bActivateMaximized = maximize;
+}
+
+void CMDIFrameWnd::OnSubWindowActivated(QMdiSubWindow* sub) {
+    if (sub == nullptr)
+        return;
+    if (m_pActivating != sub)
+        OnSubWindowAboutToActivate(sub);
+    const bool maximize = m_bActivateMaximized;
+    m_pActivating = nullptr;
+    m_bActivateMaximized = false;
+    const bool wasHeld = ReleaseHeld(sub);
+    if (maximize && !sub->isMaximized())
+        sub->showMaximized();
+    else if (wasHeld && !maximize)
+        sub->showNormal();
+    // The windows held behind a window that does not cover the area any more come into sight.
+    if (!sub->isMaximized())
+        RestoreHeldMaximized();
+}
+
+void CMDIFrameWnd::OnSubWindowStateChanged(QMdiSubWindow* sub, Qt::WindowStates before,
+                                           Qt::WindowStates now) {
+    if (m_bRestoringHeld || ((before ^ now) & Qt::WindowMaximized) == 0)
+        return;
+    // A held window maximised or restored by hand is what it now is.
+    if (ReleaseHeld(sub))
+        return;
+    if ((before & Qt::WindowMaximized) && sub == m_pMdiArea->currentSubWindow())
+        RestoreHeldMaximized();
 }
 
 QAction* CMDIFrameWnd::AddCommand(const CommandInfo& info) {

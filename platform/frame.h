@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 class CDocument;
 class CView;
@@ -128,14 +129,33 @@ public:
 
     void AddChildFrame(CMDIChildWnd* pFrame);
 
+    // Document windows that the area leaves maximised behind the active one, where Qt's area
+    // would have restored them when another window came to the front maximised: restoring one
+    // resizes its view, and a plain text edit lays out every line of its text for a new width.
+    // They count as restored, and are restored in fact, in their places and stacking, as soon as
+    // they could be seen: when the active window is no longer maximised, or before the windows
+    // are arranged.
+    bool IsHeldMaximized(const QMdiSubWindow* sub) const;
+    void RestoreHeldMaximized();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class CMDIChildWnd;
     std::vector<CCmdTarget*> CommandRoute() const;
+    void OnSubWindowAboutToActivate(QMdiSubWindow* sub);
+    void OnSubWindowActivated(QMdiSubWindow* sub);
+    void OnSubWindowStateChanged(QMdiSubWindow* sub, Qt::WindowStates before, Qt::WindowStates now);
+    bool ReleaseHeld(const QMdiSubWindow* sub);
 
     QMdiArea* m_pMdiArea = nullptr;
     QIcon m_childIcon;
     std::map<UINT, QAction*> m_actions;
     bool m_bIdlePending = false;
+    std::vector<QPointer<QMdiSubWindow>> m_heldMaximized;
+    // The window about to come to the front and whether the area would show it maximised.
+    QPointer<QMdiSubWindow> m_pActivating;
+    bool m_bActivateMaximized = false;
+    bool m_bRestoringHeld = false;
 };

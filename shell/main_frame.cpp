@@ -41,8 +41,14 @@ QString MenuName(QString name) {
 
 CMainFrame::CMainFrame() {
     OnCommand<CMainFrame>(ID_WINDOW_NEW, &CMainFrame::OnWindowNew);
-    OnCommand(ID_WINDOW_CASCADE, [this] { GetMDIClient()->cascadeSubWindows(); });
-    OnCommand(ID_WINDOW_TILE_HORZ, [this] { GetMDIClient()->tileSubWindows(); });
+    OnCommand(ID_WINDOW_CASCADE, [this] {
+        RestoreHeldMaximized();
+        GetMDIClient()->cascadeSubWindows();
+    });
+    OnCommand(ID_WINDOW_TILE_HORZ, [this] {
+        RestoreHeldMaximized();
+        GetMDIClient()->tileSubWindows();
+    });
     OnCommand<CMainFrame>(ID_WINDOW_ARRANGE, &CMainFrame::OnWindowArrange);
     OnCommand<CMainFrame>(ID_FILE_CLOSE, &CMainFrame::OnFileClose);
     OnCommand<CMainFrame>(ID_APP_EXIT, &CMainFrame::OnAppExit);

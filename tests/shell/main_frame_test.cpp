@@ -3,6 +3,7 @@
 #include "gui_test_support.h"
 
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace {
@@ -268,6 +269,52 @@ TEST_F(MainFrameTest, MaximisedAtOpenWhenTheSettingSaysSo) {
     EXPECT_TRUE(gui_test::WaitFor([&] {
         return Main()->windowTitle() == QStringLiteral("Scrivolo - [rfc1234.txt]");
     })) << Main()->windowTitle().toStdString();
+}
+
+// A window left behind a maximised one reads as restored, as the MDI area's rule has it, but keeps
+// its size while it cannot be seen, so that its view does not lay out its text for another width;
+// it takes its restored size, beneath the window in front, once that window is restored, and it
+// comes back restored when the window in front closes.
+TEST_F(MainFrameTest, WindowsBehindAMaximisedOneKeepTheirSizeWhileUnseen) {
+    StoreFlags(1, 1);
+    ASSERT_TRUE(Start());
+    CChildFrame* first = OpenFixture(QStringLiteral("first.txt"), Lines(200, true));
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(gui_test::WaitFor([&] { return first->IsMaximized(); }));
+    const int maximisedWidth = ViewOf(first)->viewport()->width();
+    CChildFrame* second = OpenFixture(QStringLiteral("second.txt"), Lines(200, true));
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(gui_test::WaitFor([&] { return ActiveFrame() == second && second->IsMaximized(); }));
+    EXPECT_FALSE(first->IsMaximized());
+    EXPECT_EQ(ViewOf(first)->viewport()->width(), maximisedWidth);
+
+    // Back to the first: it is in front maximised, and the second is behind it as the first was.
+    first->MDIActivate();
+    ASSERT_TRUE(gui_test::WaitFor([&] { return ActiveFrame() == first && first->IsMaximized(); }));
+    EXPECT_FALSE(second->IsMaximized());
+    EXPECT_EQ(ViewOf(second)->viewport()->width(), maximisedWidth);
+
+    // The window in front restored: the one behind is restored in fact, and stays behind.
+    first->GetSubWindow()->showNormal();
+    ASSERT_TRUE(gui_test::WaitFor([&] { return !first->GetSubWindow()->isMaximized(); }));
+    EXPECT_FALSE(second->GetSubWindow()->isMaximized());
+    EXPECT_LT(ViewOf(second)->viewport()->width(), maximisedWidth);
+    const QList<QMdiSubWindow*> stacking = Main()->GetMDIClient()->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_FALSE(stacking.isEmpty());
+    EXPECT_EQ(stacking.back(), first->GetSubWindow());
+    EXPECT_EQ(ActiveFrame(), first);
+
+    // Maximised again, the second in front: closing it brings the first back restored.
+    first->GetSubWindow()->showMaximized();
+    second->MDIActivate();
+    ASSERT_TRUE(gui_test::WaitFor([&] { return ActiveFrame() == second && second->IsMaximized(); }));
+    EXPECT_FALSE(first->IsMaximized());
+    ASSERT_TRUE(CloseActiveWindow());
+    ASSERT_TRUE(gui_test::WaitFor([&] { return ActiveFrame() == first; }));
+    EXPECT_FALSE(first->IsMaximized());
+    EXPECT_FALSE(first->GetSubWindow()->isMaximized());
+    EXPECT_TRUE(gui_test::WaitFor([&] { return Main()->windowTitle() == QStringLiteral("Scrivolo"); }))
+        << Main()->windowTitle().toStdString();
 }
 
 } // namespace
