@@ -1,11 +1,16 @@
 #include "rfc_text.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
+// The SSE2 paths, unless the build asks for the portable ones everywhere (which tests them on x86-64).
+#if defined(__SSE2__) && !defined(SCRIVOLO_PORTABLE_TEXT)
+#define SCRIVOLO_TEXT_SSE2 1
 #include <emmintrin.h>
+#else
+#define SCRIVOLO_TEXT_SSE2 0
 #endif
 
 namespace {
@@ -14,7 +19,7 @@ constexpr char LF = 0x0A;
 constexpr char FF = 0x0C;
 constexpr char CR = 0x0D;
 
-inline bool IsDropped(unsigned char c, bool dropMarker) {
+constexpr bool IsDropped(unsigned char c, bool dropMarker) {
     return c == 0x0D || c == 0x00 || (dropMarker && c == HF_MARKER);
 }
 
@@ -37,7 +42,7 @@ inline uint64_t UpTo(unsigned bit) {
     return (uint64_t{2} << bit) - 1; // bit 63 wraps to zero, minus one: all bits
 }
 
-#if defined(__SSE2__)
+#if SCRIVOLO_TEXT_SSE2
 inline __m128i Load(const char* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
@@ -109,20 +114,54 @@ struct LineStart {
     uint32_t line;
 };
 
+// The line starts that a copy notes. An entry is written whether or not it is kept, so that the
+// copy takes no branch on the byte after a line feed; room for a step's entries is made before it.
+class LineStartList {
+public:
+    void Expect(std::size_t entries) { m_slots.resize(entries); }
+    // Where the next entry goes, with room for count entries from there.
+    LineStart* Room(std::size_t count) {
+        if (m_nUsed + count > m_slots.size())
+            m_slots.resize(std::max(m_slots.size() * 2, m_nUsed + count));
+        return m_slots.data() + m_nUsed;
+    }
+    // The entries up to end, which Room gave at most count entries before, are kept.
+    void Commit(const LineStart* end) { m_nUsed = static_cast<std::size_t>(end - m_slots.data()); }
+    std::vector<LineStart> Take() {
+        m_slots.resize(m_nUsed);
+        m_nUsed = 0;
+        return std::move(m_slots);
+    }
+
+private:
+    std::vector<LineStart> m_slots;
+    std::size_t m_nUsed = 0;
+};
+
 // What a copy finds on its way through the bytes, for the scans of the text that it writes.
 struct CopyFindings {
     std::size_t taken = 0;           // bytes of raw that the copy took before the cap stopped it
     bool highBytes = false;          // a byte from 0x80 was copied (only without dropMarker)
     CDWordArray pageBreaks;          // the line of each form feed copied (only without dropMarker)
     std::vector<uint32_t> formFeeds; // and where it stands in raw
-    std::vector<LineStart> starts;   // every line after the first that may start with a digit, and more
+    LineStartList starts;            // every line after the first that may start with a digit, and more
 };
 
 // A line feed whose next byte is a digit, or a byte that the copy drops and which may hide a digit
 // behind it, may start a heading.
-inline bool MayStartHeading(unsigned char next, bool dropMarker) {
+constexpr bool MayStartHeading(unsigned char next, bool dropMarker) {
     return (next >= '0' && next <= '9') || IsDropped(next, dropMarker);
 }
+
+// The same as a table, read without a branch.
+template <bool kDropMarker> struct HeadingStartTable {
+    static constexpr auto kBytes = [] {
+        std::array<uint8_t, 256> table{};
+        for (unsigned c = 0; c < 256; ++c)
+            table[c] = MayStartHeading(static_cast<unsigned char>(c), kDropMarker) ? 1 : 0;
+        return table;
+    }();
+};
 
 // The copy shared by both texts: every line feed becomes CR LF, dropped bytes vanish, and the
 // cap is checked before each byte. With found, the copy also notes what the scans of the text
@@ -133,63 +172,95 @@ std::size_t CopyWithCrLf(const char* raw, std::size_t n, char* out, CopyFindings
     std::size_t k = 0;     // bytes taken
     uint32_t lines = 0;    // line feeds written
     unsigned highBits = 0; // with found, the top bits of the bytes taken, or-ed together
-#if defined(__SSE2__)
+    const auto& mayStart = HeadingStartTable<kDropMarker>::kBytes;
+#if SCRIVOLO_TEXT_SSE2
     // 64 bytes a step: the bytes that are not copied as they stand come as one mask, and the runs
     // between them go over in blocks of 16 whose last one reaches past the run into what is written
     // next, so that the work follows the mask and never waits on the bytes it copies. A step is taken
-    // only with 80 bytes of input left, which keeps every block inside the input, and only while the
-    // output stays 16 characters under the cap even if every byte still to be copied were doubled:
-    // no byte then meets the cap, and no block leaves the text's room.
+    // only with COPY_SPAN + 64 bytes of input left, which keeps every block inside the input, and only
+    // while the output stays 16 characters under the cap even if every byte still to be copied were
+    // doubled: no byte then meets the cap, and no block leaves the text's room.
     std::size_t step = 0; // [k, step) is a run still to be copied
     std::size_t stored = 0;
     __m128i high = _mm_setzero_si128();
+    const __m128i lf = _mm_set1_epi8(LF);
+    const __m128i cr = _mm_set1_epi8(CR);
+    const __m128i ff = _mm_set1_epi8(FF);
+    const __m128i low = _mm_set1_epi8(kDropMarker ? static_cast<char>(HF_MARKER) : 0);
+    // The line feed at raw[p] ends the run [k, p).
+    const auto endLine = [&](std::size_t p, LineStart*& w) {
+        CopyBlocks(raw + k, out + i, p - k);
+        i += p - k;
+        out[i] = CR;
+        out[i + 1] = LF;
+        i += 2;
+        k = p + 1;
+        if constexpr (kFind) {
+            ++lines;
+            // raw[p + 1] lies inside the input, as every block of the step does.
+            *w = LineStart{static_cast<uint32_t>(i), lines};
+            w += mayStart[static_cast<unsigned char>(raw[p + 1])];
+        }
+    };
+    // Line feeds, carriage returns, form feeds, zero and the marker all lie below 0x0E.
+    const __m128i lastControl = _mm_set1_epi8(0x0D);
     while (step + 64 + COPY_SPAN <= n && i + (step - k) + 2 * 64 + COPY_SPAN <= RFC_TEXT_CAP) {
-        const SpecialBits bits = FindSpecialBytes<kDropMarker>(raw + step);
+        __m128i v[4];
+        __m128i isLineFeed[4];
+        __m128i rare = _mm_setzero_si128();
+        for (int b = 0; b < 4; ++b) {
+            v[b] = Load(raw + step + 16 * b);
+            isLineFeed[b] = _mm_cmpeq_epi8(v[b], lf);
+            const __m128i isControl = _mm_cmpeq_epi8(_mm_min_epu8(v[b], lastControl), v[b]);
+            rare = _mm_or_si128(rare, _mm_andnot_si128(isLineFeed[b], isControl));
+        }
+        const uint64_t lineFeeds = Mask64(isLineFeed[0], isLineFeed[1], isLineFeed[2], isLineFeed[3]);
+        if constexpr (kFind && !kDropMarker)
+            high = _mm_or_si128(high, _mm_or_si128(_mm_or_si128(v[0], v[1]), _mm_or_si128(v[2], v[3])));
+        // A step without control bytes but line feeds, as most are, goes from line feed to line feed.
+        if (_mm_movemask_epi8(rare) == 0) {
+            LineStart* w = kFind ? found->starts.Room(64) : nullptr;
+            for (uint64_t m = lineFeeds; m != 0; m &= m - 1)
+                endLine(step + static_cast<unsigned>(std::countr_zero(m)), w);
+            if constexpr (kFind)
+                found->starts.Commit(w);
+            step += 64;
+            continue;
+        }
         if constexpr (kFind && !kDropMarker) {
-            // Form feeds are rare: the step is looked at again only when it holds one. The line
-            // feeds of the earlier steps are all written by now.
-            const __m128i ff = _mm_set1_epi8(FF);
-            __m128i isFormFeed[4];
-            for (int b = 0; b < 4; ++b) {
-                const __m128i v = Load(raw + step + 16 * b);
-                high = _mm_or_si128(high, v);
-                isFormFeed[b] = _mm_cmpeq_epi8(v, ff);
-            }
-            const __m128i any = _mm_or_si128(_mm_or_si128(isFormFeed[0], isFormFeed[1]),
-                                             _mm_or_si128(isFormFeed[2], isFormFeed[3]));
-            if (_mm_movemask_epi8(any) != 0) {
-                for (uint64_t m = Mask64(isFormFeed[0], isFormFeed[1], isFormFeed[2], isFormFeed[3]); m != 0;
-                     m &= m - 1) {
-                    const auto bit = static_cast<unsigned>(std::countr_zero(m));
-                    found->pageBreaks.push_back(lines + CountBits(bits.lineFeeds & (UpTo(bit) >> 1)));
-                    found->formFeeds.push_back(static_cast<uint32_t>(step + bit));
-                }
+            // The line feeds of the earlier steps are all written by now.
+            uint64_t formFeeds = 0;
+            for (int b = 0; b < 4; ++b)
+                formFeeds |= Mask(_mm_cmpeq_epi8(v[b], ff)) << (16 * b);
+            for (uint64_t m = formFeeds; m != 0; m &= m - 1) {
+                const auto bit = static_cast<unsigned>(std::countr_zero(m));
+                found->pageBreaks.push_back(lines + CountBits(lineFeeds & (UpTo(bit) >> 1)));
+                found->formFeeds.push_back(static_cast<uint32_t>(step + bit));
             }
         }
-        for (uint64_t special = bits.lineFeeds | bits.dropped; special != 0; special &= special - 1) {
+        __m128i isDropped[4];
+        for (int b = 0; b < 4; ++b)
+            // Zero, and with the marker 0x01 too, are the bytes that the unsigned minimum leaves as they are.
+            isDropped[b] =
+                _mm_or_si128(_mm_cmpeq_epi8(v[b], cr), _mm_cmpeq_epi8(_mm_min_epu8(v[b], low), v[b]));
+        const uint64_t dropped = Mask64(isDropped[0], isDropped[1], isDropped[2], isDropped[3]);
+        LineStart* w = kFind ? found->starts.Room(64) : nullptr;
+        for (uint64_t special = lineFeeds | dropped; special != 0; special &= special - 1) {
             const auto bit = static_cast<unsigned>(std::countr_zero(special));
             const std::size_t p = step + bit;
-            CopyBlocks(raw + k, out + i, p - k);
-            i += p - k;
-            // Written whatever the byte: after a dropped byte the pair is overwritten by what follows.
-            out[i] = CR;
-            out[i + 1] = LF;
-            k = p + 1;
-            if ((bits.lineFeeds >> bit) & 1) {
-                i += 2;
-                if constexpr (kFind) {
-                    ++lines;
-                    // raw[p + 1] lies inside the input, as every block of the step does.
-                    if (MayStartHeading(static_cast<unsigned char>(raw[p + 1]), kDropMarker))
-                        found->starts.push_back(LineStart{static_cast<uint32_t>(i), lines});
-                }
+            if ((lineFeeds >> bit) & 1) {
+                endLine(p, w);
             } else {
+                CopyBlocks(raw + k, out + i, p - k);
+                i += p - k;
                 // A run of dropped bytes, as page furniture is, goes at once.
-                const auto run = static_cast<unsigned>(std::countr_one(bits.dropped >> bit));
+                const auto run = static_cast<unsigned>(std::countr_one(dropped >> bit));
                 k = p + run;
                 special &= ~(UpTo(bit + run - 1) & ~UpTo(bit));
             }
         }
+        if constexpr (kFind)
+            found->starts.Commit(w);
         step += 64;
     }
     if (step > k) {
@@ -210,8 +281,9 @@ std::size_t CopyWithCrLf(const char* raw, std::size_t n, char* out, CopyFindings
             if constexpr (kFind) {
                 ++lines;
                 // raw[n] is readable, and zero: a dropped byte.
-                if (MayStartHeading(static_cast<unsigned char>(raw[k]), kDropMarker))
-                    found->starts.push_back(LineStart{static_cast<uint32_t>(i), lines});
+                LineStart* w = found->starts.Room(1);
+                *w = LineStart{static_cast<uint32_t>(i), lines};
+                found->starts.Commit(w + mayStart[static_cast<unsigned char>(raw[k])]);
             }
         } else if (!IsDropped(c, kDropMarker)) {
             out[i++] = static_cast<char>(c);
@@ -225,7 +297,7 @@ std::size_t CopyWithCrLf(const char* raw, std::size_t n, char* out, CopyFindings
         }
     }
     out[i] = 0;
-#if defined(__SSE2__)
+#if SCRIVOLO_TEXT_SSE2
     // The blocks may have reached past the text's end; nothing of them stays behind its zero byte.
     if (stored > i + 1)
         std::memset(out + i + 1, 0, stored - i - 1);
@@ -260,7 +332,7 @@ struct MarkedRun {
 inline std::ptrdiff_t LastLineFeed(const char* raw, std::size_t from, std::size_t to) {
     if (to > from && raw[to - 1] == LF)
         return static_cast<std::ptrdiff_t>(to - 1);
-#if defined(__SSE2__)
+#if SCRIVOLO_TEXT_SSE2
     const __m128i lf = _mm_set1_epi8(LF);
     while (to >= from + 16) {
         const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(raw + to - 16), lf)));
@@ -287,7 +359,7 @@ inline std::size_t NextLineFeed(const char* raw, std::size_t from, std::size_t t
     // Blank lines come in runs: the next byte is the one most often looked for.
     if (from < to && raw[from] == LF)
         return from;
-#if defined(__SSE2__)
+#if SCRIVOLO_TEXT_SSE2
     const __m128i lf = _mm_set1_epi8(LF);
     for (; from + 16 <= to; from += 16) {
         const auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load(raw + from), lf)));
@@ -368,7 +440,7 @@ namespace {
 // far from the cap count their line feeds twice and their dropped bytes not at all.
 template <bool kDropMarker> std::size_t CountedBeforeCap(const char* raw, std::size_t n, std::size_t& i) {
     std::size_t k = 0;
-#if defined(__SSE2__)
+#if SCRIVOLO_TEXT_SSE2
     while (k + 64 <= n && i + 2 * 64 < RFC_TEXT_CAP) {
         const SpecialBits bits = FindSpecialBytes<kDropMarker>(raw + k);
         i += 64 + CountBits(bits.lineFeeds) - CountBits(bits.dropped);
@@ -494,7 +566,7 @@ public:
         m_headings.push_back(SectionHeading{lineNo, GetSectionLevel(copy), std::string(copy, kept)});
     }
 
-#if defined(__SSE2__)
+#if SCRIVOLO_TEXT_SSE2
     // The 64 bytes at k hold a line feed followed by a digit; lineFeeds stand before k. Returns the
     // line feeds of the step.
     uint32_t ExamineStep(std::size_t k, uint32_t lineFeeds) {
@@ -550,7 +622,7 @@ std::vector<SectionHeading> ScanSectionHeadings(const char* text, std::size_t le
         collector.Examine(first, 0);
     uint32_t lineFeeds = 0; // before position k
     std::size_t k = 0;
-#if defined(__SSE2__)
+#if SCRIVOLO_TEXT_SSE2
     const __m128i lf = _mm_set1_epi8(LF);
     const __m128i highNibble = _mm_set1_epi8(static_cast<char>(0xF0));
     const __m128i digitRow = _mm_set1_epi8(0x30);
@@ -629,7 +701,7 @@ std::vector<int> SectionParents(const std::vector<SectionHeading>& headings) {
 
 namespace {
 
-#if defined(__SSE2__)
+#if SCRIVOLO_TEXT_SSE2
 // The form feeds of the 64 bytes at step, before which lineFeeds line feeds stand. Returns the line
 // feeds of the step.
 uint32_t AddPageBreaks(const char* step, uint32_t lineFeeds, CDWordArray& breaks) {
@@ -662,7 +734,7 @@ CDWordArray ScanPageBreaks(const char* text, std::size_t length) {
     CDWordArray breaks;
     uint32_t lineFeeds = 0; // before position k
     std::size_t k = 0;
-#if defined(__SSE2__)
+#if SCRIVOLO_TEXT_SSE2
     const __m128i lf = _mm_set1_epi8(LF);
     const __m128i ff = _mm_set1_epi8(FF);
     // As in the section scan, the loop stops at a step with a form feed.
@@ -731,17 +803,21 @@ bool LastFormFeedEndsText(const char* text, std::size_t length) {
 LoadedTexts BuildTexts(char* raw, std::size_t n, char* original, char* noHF) {
     LoadedTexts t;
     CopyFindings found;
+    // About one line in two thousand bytes may start a heading in an RFC; more grow the list.
+    const std::size_t expectedStarts = n / 2048 + 64;
+    found.starts.Expect(expectedStarts);
     t.originalLength = CopyWithCrLf<false, true>(raw, n, original, &found);
     t.originalTaken = found.taken;
     t.highBytes = found.highBytes;
     t.pageBreaks = std::move(found.pageBreaks);
     t.lastBreakEndsText = LastFormFeedEndsText(original, t.originalLength);
-    t.headings = HeadingsAt(original, t.originalLength, found.starts);
+    t.headings = HeadingsAt(original, t.originalLength, found.starts.Take());
 
     MarkFurniture(raw, n, found.formFeeds, found.taken);
     found = CopyFindings{};
+    found.starts.Expect(expectedStarts);
     t.noHFLength = CopyWithCrLf<true, true>(raw, n, noHF, &found);
     t.noHFTaken = found.taken;
-    t.headingsNoHF = HeadingsAt(noHF, t.noHFLength, found.starts);
+    t.headingsNoHF = HeadingsAt(noHF, t.noHFLength, found.starts.Take());
     return t;
 }

@@ -4,8 +4,12 @@
 
 #include <bit>
 
-#if defined(__SSE2__)
+// The SSE2 paths, unless the build asks for the portable ones everywhere (which tests them on x86-64).
+#if SCRIVOLO_DECODE_SSE2 && !defined(SCRIVOLO_PORTABLE_TEXT)
+#define SCRIVOLO_DECODE_SSE2 1
 #include <emmintrin.h>
+#else
+#define SCRIVOLO_DECODE_SSE2 0
 #endif
 
 namespace {
@@ -72,7 +76,7 @@ bool DecodeUtf8(const char* bytes, std::size_t length, QString& out) {
 
 bool IsAscii(const char* bytes, std::size_t length) {
     std::size_t i = 0;
-#if defined(__SSE2__)
+#if SCRIVOLO_DECODE_SSE2
     // A byte from 0x80 has its top bit set: 64 bytes a step are or-ed together and looked at once.
     for (; i + 64 <= length; i += 64) {
         const auto* p = reinterpret_cast<const __m128i*>(bytes + i);
@@ -126,7 +130,7 @@ QString DecodeDocumentText(const char* bytes, std::size_t length, TextCodec code
         QChar* out = text.data();
         qsizetype k = 0;
         std::size_t i = 0;
-#if defined(__SSE2__)
+#if SCRIVOLO_DECODE_SSE2
         // 16 bytes a step, widened and stored whole; of ASCII only CR, FF (dropped) and VT (a
         // space) are not copied as they stand, so the step ends before the first of them, which is
         // dealt with on its own. The store stays inside the text: k never passes i.
@@ -169,7 +173,7 @@ QString DecodeDocumentText(const char* bytes, std::size_t length, TextCodec code
     const auto size = static_cast<std::size_t>(text.size());
     std::size_t i = 0;
     std::size_t k = 0;
-#if defined(__SSE2__)
+#if SCRIVOLO_DECODE_SSE2
     // 8 characters a step: a step without a character that is dropped or mapped moves as one.
     const char16_t specials[] = {u'\r', u'\f', u'\v', 0x0085, 0x2028, 0x2029, 0xFDD0, 0xFDD1};
     __m128i special[8];
