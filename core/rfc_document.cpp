@@ -3,7 +3,13 @@
 #include "text_encoding.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #if defined(__linux__)
 #include <cstdint>
@@ -23,7 +29,46 @@ char* AllocateZeroed() {
 #endif
 }
 
+// Buffers of documents that went, all zero bytes. Never destroyed: a document may go during exit.
+constexpr std::size_t kSpareBuffers = 3;
+
+std::mutex& SparesLock() {
+    static auto* const lock = new std::mutex;
+    return *lock;
+}
+
+std::vector<char*>& Spares() {
+    static auto* const spares = new std::vector<char*>;
+    return *spares;
+}
+
+char* TakeSpare() {
+    const std::lock_guard<std::mutex> hold(SparesLock());
+    if (Spares().empty())
+        return nullptr;
+    char* p = Spares().back();
+    Spares().pop_back();
+    return p;
+}
+
+bool KeepSpare(char* p) {
+    const std::lock_guard<std::mutex> hold(SparesLock());
+    if (Spares().size() >= kSpareBuffers)
+        return false;
+    Spares().push_back(p);
+    return true;
+}
+
 } // namespace
+
+void KeepFreedMemoryForDocuments() {
+#if defined(__GLIBC__)
+    // The text of a 2 MB RFC and its layout take blocks of a few megabytes; below this size they
+    // come from the heap, and the heap keeps this much free at its top.
+    mallopt(M_MMAP_THRESHOLD, 8 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
+#endif
+}
 
 void CTextBuffer::FreeDeleter::operator()(char* p) const {
 #if defined(__linux__)
@@ -33,9 +78,17 @@ void CTextBuffer::FreeDeleter::operator()(char* p) const {
 #endif
 }
 
-CTextBuffer::CTextBuffer() : m_pBytes(AllocateZeroed()) {
+CTextBuffer::CTextBuffer() {
+    char* spare = TakeSpare();
+    m_pBytes.reset(spare != nullptr ? spare : AllocateZeroed());
     if (!m_pBytes)
         throw std::bad_alloc();
+}
+
+CTextBuffer::~CTextBuffer() {
+    Clear();
+    if (KeepSpare(m_pBytes.get()))
+        (void)m_pBytes.release();
 }
 
 void CTextBuffer::MarkUsed(std::size_t used) {

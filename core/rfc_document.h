@@ -16,6 +16,11 @@
 class CTextBuffer {
 public:
     CTextBuffer();
+    // A buffer that goes is zeroed and kept for the next one, up to a few of them: its pages are
+    // the process's already, so the next document neither clears nor maps them again.
+    ~CTextBuffer();
+    CTextBuffer(const CTextBuffer&) = delete;
+    CTextBuffer& operator=(const CTextBuffer&) = delete;
     char* data() { return m_pBytes.get(); }
     const char* data() const { return m_pBytes.get(); }
     operator char*() { return data(); }
@@ -37,6 +42,11 @@ private:
     std::unique_ptr<char[], FreeDeleter> m_pBytes;
     std::size_t m_nUsed = 0;
 };
+
+// Documents come and go as a reader opens one RFC after another: the C library is asked to keep
+// what a closed document freed, up to a few of its sizes, for the next one instead of handing it
+// back and faulting it in again. Called once at start by the programs that open documents.
+void KeepFreedMemoryForDocuments();
 
 // Which of the document's two texts a view shows.
 enum class DisplayMode { Original, NoHeaderFooter };

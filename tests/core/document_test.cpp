@@ -198,6 +198,30 @@ TEST(LoadRfc, SecondLoadSeesNothingOfTheFirst) {
     EXPECT_EQ(doc->m_arPageLines, (CDWordArray{2}));
 }
 
+// A document's buffers are handed to the next document when it goes: the next one must find them
+// zero throughout, whatever the first held, and load as if they were new.
+TEST(LoadRfc, ANewDocumentFindsNothingOfOneThatWent) {
+    const std::string first = std::string(150000, 'x') + "\n\f\nheader\n" + std::string(150000, 'y');
+    for (int round = 0; round < 4; ++round) {
+        auto doc = std::make_unique<CRfcDocument>();
+        for (std::size_t i = 0; i < 400000; i += 97) {
+            ASSERT_EQ(doc->m_szOriginal[i], '\0') << round << " " << i;
+            ASSERT_EQ(doc->m_szNoHF[i], '\0') << round << " " << i;
+            ASSERT_EQ(doc->m_szRaw[i], '\0') << round << " " << i;
+        }
+        if (round % 2 == 0) {
+            Load(*doc, first);
+            ASSERT_GT(doc->OriginalLength(), 300000u);
+        } else {
+            Load(*doc, "T\nfooter\n\fheader");
+            EXPECT_EQ(Original(*doc), "T\r\nfooter\r\n\fheader");
+            EXPECT_EQ(NoHF(*doc), "T\r\n");
+            for (std::size_t i = doc->OriginalLength(); i < 400000; ++i)
+                ASSERT_EQ(doc->m_szOriginal[i], '\0') << i;
+        }
+    }
+}
+
 class FailingFile : public CFile {
 public:
     std::size_t Read(void*, std::size_t) override { throw CFileException("Input/output error"); }
