@@ -5,7 +5,7 @@
 #include <bit>
 
 // The SSE2 paths, unless the build asks for the portable ones everywhere (which tests them on x86-64).
-#if SCRIVOLO_DECODE_SSE2 && !defined(SCRIVOLO_PORTABLE_TEXT)
+#if defined(__SSE2__) && !defined(SCRIVOLO_PORTABLE_TEXT)
 #define SCRIVOLO_DECODE_SSE2 1
 #include <emmintrin.h>
 #else
