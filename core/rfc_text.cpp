@@ -138,13 +138,34 @@ private:
     std::size_t m_nUsed = 0;
 };
 
+// A form feed's place in the original text: the characters written before it and its line.
+struct Anchor {
+    std::size_t originalOffset;
+    uint32_t line;
+};
+
+// Bytes of raw per form feed, on average, from which the text without furniture is made of the
+// original text's pieces (see NoHFFromOriginal); the copy notes where its form feeds stand only
+// while they come no closer.
+constexpr std::size_t MIN_PAGE_FOR_PIECES = 64;
+
 // What a copy finds on its way through the bytes, for the scans of the text that it writes.
 struct CopyFindings {
-    std::size_t taken = 0;           // bytes of raw that the copy took before the cap stopped it
-    bool highBytes = false;          // a byte from 0x80 was copied (only without dropMarker)
-    CDWordArray pageBreaks;          // the line of each form feed copied (only without dropMarker)
-    std::vector<uint32_t> formFeeds; // and where it stands in raw
-    LineStartList starts;            // every line after the first that may start with a digit, and more
+    std::size_t taken = 0;                 // bytes of raw that the copy took before the cap stopped it
+    bool highBytes = false;                // a byte from 0x80 was copied (only without dropMarker)
+    CDWordArray pageBreaks;                // the line of each form feed copied (only without dropMarker)
+    std::vector<uint32_t> formFeeds;       // and where it stands in raw
+    std::vector<uint32_t> formFeedOffsets; // and in the text
+    bool markers = false;                  // a byte HF_MARKER was copied (only without dropMarker)
+    bool denseFormFeeds = false;           // the offsets stopped: form feeds came too close
+
+    // The form feed at raw[p], the last of formFeeds, stands at offset of the text.
+    void NoteOffset(std::size_t p, std::size_t offset) {
+        denseFormFeeds = denseFormFeeds || formFeeds.size() * MIN_PAGE_FOR_PIECES > p + MIN_PAGE_FOR_PIECES;
+        if (!denseFormFeeds)
+            formFeedOffsets.push_back(static_cast<uint32_t>(offset));
+    }
+    LineStartList starts; // every line after the first that may start with a digit, and more
 };
 
 // A line feed whose next byte is a digit, or a byte that the copy drops and which may hide a digit
@@ -166,12 +187,15 @@ template <bool kDropMarker> struct HeadingStartTable {
 // The copy shared by both texts: every line feed becomes CR LF, dropped bytes vanish, and the
 // cap is checked before each byte. With found, the copy also notes what the scans of the text
 // need, so that they need not read it again.
+// The copy may also start further on: at raw[k0], with i0 characters and lines0 line feeds
+// written before.
 template <bool kDropMarker, bool kFind>
-std::size_t CopyWithCrLf(const char* raw, std::size_t n, char* out, CopyFindings* found) {
-    std::size_t i = 0;     // characters written
-    std::size_t k = 0;     // bytes taken
-    uint32_t lines = 0;    // line feeds written
-    unsigned highBits = 0; // with found, the top bits of the bytes taken, or-ed together
+std::size_t CopyWithCrLf(const char* raw, std::size_t n, char* out, CopyFindings* found, std::size_t k0 = 0,
+                         std::size_t i0 = 0, uint32_t lines0 = 0) {
+    std::size_t i = i0;      // characters written
+    std::size_t k = k0;      // bytes taken
+    uint32_t lines = lines0; // line feeds written
+    unsigned highBits = 0;   // with found, the top bits of the bytes taken, or-ed together
     const auto& mayStart = HeadingStartTable<kDropMarker>::kBytes;
 #if SCRIVOLO_TEXT_SSE2
     // 64 bytes a step: the bytes that are not copied as they stand come as one mask, and the runs
@@ -180,12 +204,13 @@ std::size_t CopyWithCrLf(const char* raw, std::size_t n, char* out, CopyFindings
     // only with COPY_SPAN + 64 bytes of input left, which keeps every block inside the input, and only
     // while the output stays 16 characters under the cap even if every byte still to be copied were
     // doubled: no byte then meets the cap, and no block leaves the text's room.
-    std::size_t step = 0; // [k, step) is a run still to be copied
+    std::size_t step = k; // [k, step) is a run still to be copied
     std::size_t stored = 0;
     __m128i high = _mm_setzero_si128();
     const __m128i lf = _mm_set1_epi8(LF);
     const __m128i cr = _mm_set1_epi8(CR);
     const __m128i ff = _mm_set1_epi8(FF);
+    const __m128i marker = _mm_set1_epi8(static_cast<char>(HF_MARKER));
     const __m128i low = _mm_set1_epi8(kDropMarker ? static_cast<char>(HF_MARKER) : 0);
     // The line feed at raw[p] ends the run [k, p).
     const auto endLine = [&](std::size_t p, LineStart*& w) {
@@ -227,36 +252,40 @@ std::size_t CopyWithCrLf(const char* raw, std::size_t n, char* out, CopyFindings
             step += 64;
             continue;
         }
-        if constexpr (kFind && !kDropMarker) {
-            // The line feeds of the earlier steps are all written by now.
-            uint64_t formFeeds = 0;
-            for (int b = 0; b < 4; ++b)
-                formFeeds |= Mask(_mm_cmpeq_epi8(v[b], ff)) << (16 * b);
-            for (uint64_t m = formFeeds; m != 0; m &= m - 1) {
-                const auto bit = static_cast<unsigned>(std::countr_zero(m));
-                found->pageBreaks.push_back(lines + CountBits(lineFeeds & (UpTo(bit) >> 1)));
-                found->formFeeds.push_back(static_cast<uint32_t>(step + bit));
-            }
-        }
         __m128i isDropped[4];
         for (int b = 0; b < 4; ++b)
             // Zero, and with the marker 0x01 too, are the bytes that the unsigned minimum leaves as they are.
             isDropped[b] =
                 _mm_or_si128(_mm_cmpeq_epi8(v[b], cr), _mm_cmpeq_epi8(_mm_min_epu8(v[b], low), v[b]));
         const uint64_t dropped = Mask64(isDropped[0], isDropped[1], isDropped[2], isDropped[3]);
+        // Form feeds, with found, are noted where the copy meets them.
+        uint64_t formFeeds = 0;
+        if constexpr (kFind && !kDropMarker) {
+            uint64_t markers = 0;
+            for (int b = 0; b < 4; ++b) {
+                formFeeds |= Mask(_mm_cmpeq_epi8(v[b], ff)) << (16 * b);
+                markers |= Mask(_mm_cmpeq_epi8(v[b], marker)) << (16 * b);
+            }
+            found->markers = found->markers || markers != 0;
+        }
         LineStart* w = kFind ? found->starts.Room(64) : nullptr;
-        for (uint64_t special = lineFeeds | dropped; special != 0; special &= special - 1) {
+        for (uint64_t special = lineFeeds | dropped | formFeeds; special != 0; special &= special - 1) {
             const auto bit = static_cast<unsigned>(std::countr_zero(special));
             const std::size_t p = step + bit;
             if ((lineFeeds >> bit) & 1) {
                 endLine(p, w);
-            } else {
+            } else if ((dropped >> bit) & 1) {
                 CopyBlocks(raw + k, out + i, p - k);
                 i += p - k;
                 // A run of dropped bytes, as page furniture is, goes at once.
                 const auto run = static_cast<unsigned>(std::countr_one(dropped >> bit));
                 k = p + run;
                 special &= ~(UpTo(bit + run - 1) & ~UpTo(bit));
+            } else if constexpr (kFind && !kDropMarker) {
+                // A form feed, copied with the run it stands in.
+                found->pageBreaks.push_back(lines);
+                found->formFeeds.push_back(static_cast<uint32_t>(p));
+                found->NoteOffset(p, i + (p - k));
             }
         }
         if constexpr (kFind)
@@ -268,7 +297,7 @@ std::size_t CopyWithCrLf(const char* raw, std::size_t n, char* out, CopyFindings
         i += step - k;
         k = step;
     }
-    if (step > 0)
+    if (step > k0)
         stored = i + COPY_SPAN;
     if constexpr (kFind && !kDropMarker)
         highBits = static_cast<unsigned>(_mm_movemask_epi8(high));
@@ -289,9 +318,11 @@ std::size_t CopyWithCrLf(const char* raw, std::size_t n, char* out, CopyFindings
             out[i++] = static_cast<char>(c);
             if constexpr (kFind && !kDropMarker) {
                 highBits |= c & 0x80;
+                found->markers = found->markers || c == HF_MARKER;
                 if (c == 0x0C) {
                     found->pageBreaks.push_back(lines);
                     found->formFeeds.push_back(static_cast<uint32_t>(k - 1));
+                    found->NoteOffset(k - 1, i - 1);
                 }
             }
         }
@@ -323,10 +354,55 @@ std::size_t BuildOriginalText(const char* raw, std::size_t n, char* out) {
 namespace {
 
 // A stretch of bytes already overwritten with HF_MARKER, first and last byte included.
+// Offsets of raw and of a text fit 32 bits: both stay under RFC_BUFFER_SIZE.
 struct MarkedRun {
-    std::size_t first = 0;
-    std::size_t last = 0;
+    uint32_t first = 0;
+    uint32_t last = 0;
+    // Where the run stands in the original text, when the marking was told where its form feed
+    // stands there: the characters written before it and for it, and the line feeds among them.
+    uint32_t originalFirst = 0;
+    uint32_t originalChars = 0;
+    uint32_t linesBefore = 0;
+    uint32_t lines = 0;
+    bool anchored = false;
 };
+
+// The characters that the copy of the original text writes for raw[from, to), and the line feeds
+// among them.
+struct CopiedCount {
+    std::size_t chars = 0;
+    uint32_t lines = 0;
+};
+
+CopiedCount CountCopied(const char* raw, std::size_t from, std::size_t to) {
+    std::size_t lineFeeds = 0;
+    std::size_t dropped = 0;
+    std::size_t k = from;
+#if SCRIVOLO_TEXT_SSE2
+    const __m128i lf = _mm_set1_epi8(LF);
+    const __m128i cr = _mm_set1_epi8(CR);
+    const __m128i zero = _mm_setzero_si128();
+    // Byte lanes count up to 255 blocks, then are added up.
+    while (k + 16 <= to) {
+        const std::size_t blocks = std::min<std::size_t>((to - k) / 16, 255);
+        __m128i lfLanes = _mm_setzero_si128();
+        __m128i droppedLanes = _mm_setzero_si128();
+        for (std::size_t b = 0; b < blocks; ++b, k += 16) {
+            const __m128i v = Load(raw + k);
+            lfLanes = _mm_sub_epi8(lfLanes, _mm_cmpeq_epi8(v, lf));
+            droppedLanes =
+                _mm_sub_epi8(droppedLanes, _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, zero)));
+        }
+        lineFeeds += LaneSum(lfLanes);
+        dropped += LaneSum(droppedLanes);
+    }
+#endif
+    for (; k < to; ++k) {
+        lineFeeds += raw[k] == LF ? 1 : 0;
+        dropped += raw[k] == CR || raw[k] == 0 ? 1 : 0;
+    }
+    return CopiedCount{(to - from) + lineFeeds - dropped, static_cast<uint32_t>(lineFeeds)};
+}
 
 // The last line feed of raw[from, to), or -1 when there is none.
 inline std::ptrdiff_t LastLineFeed(const char* raw, std::size_t from, std::size_t to) {
@@ -373,7 +449,39 @@ inline std::size_t NextLineFeed(const char* raw, std::size_t from, std::size_t t
     return to;
 }
 
-void MarkRegion(char* raw, std::size_t n, std::size_t p, std::vector<MarkedRun>& runs) {
+// Where the run for the form feed at raw[p] stands in the original text, from where the form feed
+// stands there; runs[below..] are the runs that it swallows. Kept out of the marking's own loop,
+// which runs without it on inputs of form feeds only.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void PlaceRun(const char* raw, std::size_t p, const std::vector<MarkedRun>& runs, std::size_t below,
+              const Anchor& anchor, MarkedRun& run) {
+    // Before the form feed: the gaps between the runs swallowed, and those runs.
+    CopiedCount before;
+    run.anchored = true;
+    std::size_t from = run.first;
+    for (std::size_t r = below; r < runs.size(); ++r) {
+        const CopiedCount gap = CountCopied(raw, from, runs[r].first);
+        before.chars += gap.chars + runs[r].originalChars;
+        before.lines += gap.lines + runs[r].lines;
+        run.anchored = run.anchored && runs[r].anchored;
+        from = runs[r].last + 1;
+    }
+    const CopiedCount gap = CountCopied(raw, from, p);
+    before.chars += gap.chars;
+    before.lines += gap.lines;
+    const CopiedCount after = CountCopied(raw, p, std::size_t{run.last} + 1);
+    run.originalFirst = static_cast<uint32_t>(anchor.originalOffset - before.chars);
+    run.linesBefore = anchor.line - before.lines;
+    run.originalChars = static_cast<uint32_t>(before.chars + after.chars);
+    run.lines = before.lines + after.lines;
+}
+
+// With anchor, the run also notes where it stands in the original text: the bytes it takes are
+// counted before they are marked (those of the runs it swallows were counted when they were).
+void MarkRegion(char* raw, std::size_t n, std::size_t p, std::vector<MarkedRun>& runs,
+                const Anchor* anchor = nullptr) {
     // Backward: stop at the line feed that ends the nearest non-empty line above the furniture,
     // after five line feeds, or at the start of the text. The scan goes from line feed to line
     // feed, which are the only bytes it stops at.
@@ -421,6 +529,10 @@ void MarkRegion(char* raw, std::size_t n, std::size_t p, std::vector<MarkedRun>&
     if (end > n - 1)
         end = n - 1;
 
+    MarkedRun run{static_cast<uint32_t>(start), static_cast<uint32_t>(end)};
+    if (anchor != nullptr)
+        PlaceRun(raw, p, runs, below, *anchor, run);
+
     // Only the gaps between the runs that the region swallows still need the marker.
     std::size_t from = start;
     for (std::size_t r = below; r < runs.size(); ++r) {
@@ -429,7 +541,7 @@ void MarkRegion(char* raw, std::size_t n, std::size_t p, std::vector<MarkedRun>&
     }
     std::memset(raw + from, HF_MARKER, end - from + 1);
     runs.resize(below);
-    runs.push_back(MarkedRun{start, end});
+    runs.push_back(run);
 }
 
 } // namespace
@@ -476,17 +588,26 @@ void MarkHeaderFooter(char* raw, std::size_t n, std::size_t p) {
 
 namespace {
 
-// Marks the furniture around every form feed of raw[0..n) in place. The form feeds of raw[0, known)
-// may be given, in text order, which spares the search for them.
-void MarkFurniture(char* raw, std::size_t n, const std::vector<uint32_t>& formFeeds = {},
-                   std::size_t known = 0) {
+// Marks the furniture around every form feed of raw[0..n) in place, and returns the runs marked.
+// The form feeds of raw[0, known) may be given, in text order, which spares the search for them;
+// with their places in the original text (offsets) and their lines, one per form feed, their runs
+// note theirs.
+std::vector<MarkedRun> MarkFurniture(char* raw, std::size_t n, const std::vector<uint32_t>& formFeeds = {},
+                                     std::size_t known = 0, const uint32_t* offsets = nullptr,
+                                     const uint32_t* lines = nullptr) {
     // A form feed inside an earlier region is already a marker when the scan reaches it.
     std::vector<MarkedRun> runs;
+    runs.reserve(std::min<std::size_t>(formFeeds.size(), 256) + 1);
     std::size_t p = 0;
-    for (const uint32_t f : formFeeds) {
-        if (f < p)
+    for (std::size_t f = 0; f < formFeeds.size(); ++f) {
+        if (formFeeds[f] < p)
             continue;
-        MarkRegion(raw, n, f, runs);
+        if (offsets != nullptr) {
+            const Anchor anchor{offsets[f], lines[f]};
+            MarkRegion(raw, n, formFeeds[f], runs, &anchor);
+        } else {
+            MarkRegion(raw, n, formFeeds[f], runs);
+        }
         p = runs.back().last + 1;
     }
     for (p = std::max(p, known); p < n;) {
@@ -497,6 +618,7 @@ void MarkFurniture(char* raw, std::size_t n, const std::vector<uint32_t>& formFe
         MarkRegion(raw, n, p, runs);
         p = runs.back().last + 1;
     }
+    return runs;
 }
 
 } // namespace
@@ -591,6 +713,10 @@ public:
     }
 #endif
 
+    void Reserve(std::size_t count) {
+        m_headings.reserve(count);
+    }
+
     std::vector<SectionHeading> Take() {
         return std::move(m_headings);
     }
@@ -675,6 +801,8 @@ namespace {
 std::vector<SectionHeading> HeadingsAt(const char* text, std::size_t length,
                                        const std::vector<LineStart>& starts) {
     HeadingCollector collector(text, length);
+    // Room for the headings of an RFC at once, without holding much more than a few when few are.
+    collector.Reserve(std::min<std::size_t>(starts.size() + 1, 256));
     const std::size_t first = FirstLineStart(text, length);
     if (length > first && IsDigit(text[first]))
         collector.Examine(first, 0);
@@ -800,24 +928,93 @@ bool LastFormFeedEndsText(const char* text, std::size_t length) {
     return false;
 }
 
+namespace {
+
+// The text without furniture, from the original text where it can be: outside the runs marked,
+// raw without marker bytes gives both texts the same characters, so the pieces between the runs
+// whose places in the original are known go over as they stand there, with the line starts that
+// the original's copy noted in them. From the first run without a place, or when the cap comes near, the
+// rest is copied from raw as CopyWithCrLf copies it, from where the pieces end.
+std::size_t NoHFFromOriginal(const char* raw, std::size_t n, const char* original, std::size_t originalLength,
+                             std::size_t originalTaken, const std::vector<LineStart>& originalStarts,
+                             const std::vector<MarkedRun>& runs, char* out, CopyFindings& found) {
+    std::size_t i = 0;         // characters written
+    std::size_t from = 0;      // where the next piece begins in the original
+    std::size_t rawFrom = 0;   // and in raw
+    uint32_t lines = 0;        // line feeds written
+    uint32_t removedLines = 0; // line feeds of the runs passed
+    std::size_t s = 0;         // the original's line starts looked at
+    // The original's characters [from, to), with its line starts there. A run ends at a line
+    // feed or just before one (or at the end of raw), so the line after it starts after a line feed
+    // of the original's, whose line start is among these.
+    const auto piece = [&](std::size_t to) {
+        std::memcpy(out + i, original + from, to - from);
+        const std::size_t shift = from - i;
+        for (; s < originalStarts.size() && originalStarts[s].offset < to; ++s) {
+            if (originalStarts[s].offset < from)
+                continue; // within a run
+            LineStart* w = found.starts.Room(1);
+            *w = LineStart{static_cast<uint32_t>(originalStarts[s].offset - shift),
+                           originalStarts[s].line - removedLines};
+            found.starts.Commit(w + 1);
+        }
+        i += to - from;
+    };
+    bool bAllRuns = true;
+    for (const MarkedRun& run : runs) {
+        if (!run.anchored || run.last >= originalTaken || i + (run.originalFirst - from) >= RFC_TEXT_CAP) {
+            bAllRuns = false;
+            break;
+        }
+        piece(run.originalFirst);
+        removedLines += run.lines;
+        lines = run.linesBefore + run.lines - removedLines;
+        from = run.originalFirst + run.originalChars;
+        rawFrom = run.last + 1;
+    }
+    if (bAllRuns && originalTaken == n && i + (originalLength - from) < RFC_TEXT_CAP) {
+        piece(originalLength);
+        out[i] = 0;
+        found.taken = n;
+        return i;
+    }
+    return CopyWithCrLf<true, true>(raw, n, out, &found, rawFrom, i, lines);
+}
+
+} // namespace
+
 LoadedTexts BuildTexts(char* raw, std::size_t n, char* original, char* noHF) {
     LoadedTexts t;
     CopyFindings found;
     // About one line in two thousand bytes may start a heading in an RFC; more grow the list.
     const std::size_t expectedStarts = n / 2048 + 64;
     found.starts.Expect(expectedStarts);
+    // An RFC's page holds some three thousand bytes; more grow the lists.
+    const std::size_t expectedPages = n / 2048 + 8;
+    found.pageBreaks.reserve(expectedPages);
+    found.formFeeds.reserve(expectedPages);
+    found.formFeedOffsets.reserve(expectedPages);
     t.originalLength = CopyWithCrLf<false, true>(raw, n, original, &found);
     t.originalTaken = found.taken;
     t.highBytes = found.highBytes;
     t.pageBreaks = std::move(found.pageBreaks);
     t.lastBreakEndsText = LastFormFeedEndsText(original, t.originalLength);
-    t.headings = HeadingsAt(original, t.originalLength, found.starts.Take());
+    const std::vector<LineStart> starts = found.starts.Take();
+    t.headings = HeadingsAt(original, t.originalLength, starts);
 
-    MarkFurniture(raw, n, found.formFeeds, found.taken);
-    found = CopyFindings{};
-    found.starts.Expect(expectedStarts);
-    t.noHFLength = CopyWithCrLf<true, true>(raw, n, noHF, &found);
-    t.noHFTaken = found.taken;
-    t.headingsNoHF = HeadingsAt(noHF, t.noHFLength, found.starts.Take());
+    // Marker bytes of the file's own are dropped from the text without furniture even outside the
+    // furniture: then it is copied from raw as a whole. So it is when the pages are so short that
+    // counting their furniture's characters would cost more than the copy that it spares.
+    const bool bFromOriginal = !found.markers && !found.denseFormFeeds;
+    const std::vector<MarkedRun> runs =
+        MarkFurniture(raw, n, found.formFeeds, found.taken,
+                      bFromOriginal ? found.formFeedOffsets.data() : nullptr, t.pageBreaks.data());
+    CopyFindings noHFFound;
+    noHFFound.starts.Expect(expectedStarts);
+    t.noHFLength = !bFromOriginal ? CopyWithCrLf<true, true>(raw, n, noHF, &noHFFound)
+                                  : NoHFFromOriginal(raw, n, original, t.originalLength, t.originalTaken,
+                                                     starts, runs, noHF, noHFFound);
+    t.noHFTaken = noHFFound.taken;
+    t.headingsNoHF = HeadingsAt(noHF, t.noHFLength, noHFFound.starts.Take());
     return t;
 }

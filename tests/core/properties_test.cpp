@@ -1,6 +1,7 @@
 // Properties of the texts and scans over seeded random RFC-ish inputs: every form feed, line end,
 // zero byte and marker byte in odd places, compared with the slow byte-by-byte versions.
 #include "rfc_document.h"
+#include "rfc_generator.h"
 #include "rfc_invariants.h"
 #include "rfc_reference.h"
 #include "text_helpers.h"
@@ -188,6 +189,58 @@ TEST(Properties, DenseFormFeedsMarkAsTheLiteralScan) {
         const text_helpers::Texts texts = text_helpers::MakeTexts(raw);
         ASSERT_TRUE(SameBytes(texts.marked, referenceMarked));
         ASSERT_TRUE(SameBytes(texts.noHF, referenceNoHF));
+    }
+}
+
+// A file without marker bytes of its own, as real ones are: the load then takes the text without
+// furniture from the original text between the furniture, which these inputs check; each 0x01
+// becomes a space.
+std::string WithoutMarkerBytes(std::string input) {
+    std::replace(input.begin(), input.end(), static_cast<char>(HF_MARKER), ' ');
+    return input;
+}
+
+TEST(Properties, InputsWithoutMarkerBytes) {
+    std::mt19937 rng(31337);
+    std::uniform_int_distribution<std::size_t> length(0, 6000);
+    auto doc = std::make_unique<CRfcDocument>();
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE("input " + std::to_string(i));
+        CheckInput(
+            WithoutMarkerBytes(RandomRfcBytes(rng, i < 40 ? static_cast<std::size_t>(i) : length(rng))),
+            *doc);
+        if (HasFatalFailure())
+            return;
+    }
+    // Form feeds so close that their regions swallow each other, on pages of about the shortest
+    // length from which the text without furniture is taken from the original's pieces, so that
+    // some inputs are and some are not; then paginated texts, near and past the cap, where the
+    // rest of the text without furniture comes from raw again.
+    const std::string line = "a line of text, as long as the lines of a page of an RFC are\n";
+    const std::vector<std::string> dense = {"\f",   "\f\n",  "\n\f", "\n", "\n\n", "x", "x\n",
+                                            "\r\n", "1 x\n", line,   line, line,   line};
+    std::uniform_int_distribution<std::size_t> pick(0, dense.size() - 1);
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE("dense input " + std::to_string(i));
+        std::string raw;
+        const std::size_t size = length(rng);
+        while (raw.size() < size)
+            raw += dense[pick(rng)];
+        CheckInput(raw, *doc);
+        if (HasFatalFailure())
+            return;
+    }
+    for (const std::size_t size : {std::size_t{300'000}, RFC_TEXT_CAP - 40'000, RFC_BUFFER_SIZE}) {
+        SCOPED_TRACE("generated text of " + std::to_string(size));
+        CheckInput(rfc_gen::SizedText(size), *doc);
+        if (HasFatalFailure())
+            return;
+    }
+    for (const std::size_t size : {RFC_TEXT_CAP - 3, RFC_BUFFER_SIZE + 5}) {
+        SCOPED_TRACE("length " + std::to_string(size));
+        CheckInput(WithoutMarkerBytes(RandomRfcBytes(rng, size)), *doc);
+        if (HasFatalFailure())
+            return;
     }
 }
 
