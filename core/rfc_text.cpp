@@ -665,6 +665,23 @@ inline bool IsCandidate(const char* line, std::size_t len) {
     return IsDigit(b1) && (b2 == '.' || b2 == ' ');
 }
 
+// GetSectionLevel of the line's first length bytes.
+int LevelOf(const char* line, std::size_t length) {
+    int groups = 0;
+    bool inGroup = false;
+    for (std::size_t k = 0; k < length; ++k) {
+        if (IsDigit(line[k])) {
+            groups += inGroup ? 0 : 1;
+            inGroup = true;
+        } else if (line[k] == '.') {
+            inGroup = false;
+        } else {
+            break;
+        }
+    }
+    return groups;
+}
+
 // Looks at the lines that start with a digit, one at a time, and keeps the headings.
 class HeadingCollector {
 public:
@@ -682,10 +699,7 @@ public:
         // numbered lines of a title page.
         if (m_headings.empty() && line[0] != '1')
             return;
-        char copy[SECTION_LINE_MAX + 1];
-        std::memcpy(copy, line, kept);
-        copy[kept] = 0;
-        m_headings.push_back(SectionHeading{lineNo, GetSectionLevel(copy), std::string(copy, kept)});
+        m_headings.push_back(SectionHeading{lineNo, LevelOf(line, kept), std::string(line, kept)});
     }
 
 #if SCRIVOLO_TEXT_SSE2
@@ -987,7 +1001,7 @@ LoadedTexts BuildTexts(char* raw, std::size_t n, char* original, char* noHF) {
     LoadedTexts t;
     CopyFindings found;
     // About one line in two thousand bytes may start a heading in an RFC; more grow the list.
-    const std::size_t expectedStarts = n / 2048 + 64;
+    const std::size_t expectedStarts = n / 2048 + 16;
     found.starts.Expect(expectedStarts);
     // An RFC's page holds some three thousand bytes; more grow the lists.
     const std::size_t expectedPages = n / 2048 + 8;
