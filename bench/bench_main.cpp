@@ -1,7 +1,6 @@
 // scrivolo-bench: every benchmark of the program in one executable. Benchmarks are registered at
 // run time so that the "/file" variants exist only when SCRIVOLO_BENCH_FILE names a file.
 #include "bench_inputs.h"
-#include "rfc_document.h"
 #include "rfc_generator.h"
 #include "rfc_text.h"
 
@@ -65,8 +64,6 @@ const BenchInput& PathologicalInput(const std::string& name) {
 }
 
 int main(int argc, char** argv) {
-    // As the program does at start.
-    KeepFreedMemoryForDocuments();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

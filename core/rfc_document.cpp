@@ -7,10 +7,6 @@
 #include <new>
 #include <vector>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #if defined(__linux__)
 #include <cstdint>
 #include <sys/mman.h>
@@ -60,15 +56,6 @@ bool KeepSpare(char* p) {
 }
 
 } // namespace
-
-void KeepFreedMemoryForDocuments() {
-#if defined(__GLIBC__)
-    // The text of a 2 MB RFC and its layout take blocks of a few megabytes; below this size they
-    // come from the heap, and the heap keeps this much free at its top.
-    mallopt(M_MMAP_THRESHOLD, 8 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 16 * 1024 * 1024);
-#endif
-}
 
 void CTextBuffer::FreeDeleter::operator()(char* p) const {
 #if defined(__linux__)

@@ -43,11 +43,6 @@ private:
     std::size_t m_nUsed = 0;
 };
 
-// Documents come and go as a reader opens one RFC after another: the C library is asked to keep
-// what a closed document freed, up to a few of its sizes, for the next one instead of handing it
-// back and faulting it in again. Called once at start by the programs that open documents.
-void KeepFreedMemoryForDocuments();
-
 // Which of the document's two texts a view shows.
 enum class DisplayMode { Original, NoHeaderFooter };
 

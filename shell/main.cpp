@@ -3,7 +3,6 @@
 #include "instance_channel.h"
 #include "native_path.h"
 #include "quillet_app.h"
-#include "rfc_document.h"
 
 #include <QApplication>
 
@@ -74,7 +73,6 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    KeepFreedMemoryForDocuments();
     // Read before the application exists, since that connects to the display.
     const CCommandLineInfo info = CCommandLineInfo::Parse(argc, argv);
     if (!info.m_strError.isEmpty()) {
