@@ -3,6 +3,15 @@
 #include "reference_finder.h"
 
 #include <algorithm>
+#include <bit>
+
+// The SSE2 search, unless the build asks for the portable code everywhere (which tests it on x86-64).
+#if defined(__SSE2__) && !defined(SCRIVOLO_PORTABLE_TEXT)
+#define SCRIVOLO_REFS_SSE2 1
+#include <emmintrin.h>
+#else
+#define SCRIVOLO_REFS_SSE2 0
+#endif
 
 namespace {
 
@@ -472,9 +481,63 @@ std::size_t CScanner::ScanDraft(std::size_t p) {
     return end;
 }
 
+namespace {
+
+// A byte that may start a reference: '[' and 'R' anywhere; 'h', 'S', 's', 'A', 'a' and 'd' only at
+// the start of a word, since their scans find nothing inside one.
+bool MayStartReference(std::string_view text, std::size_t p) {
+    const char c = text[p];
+    if (c == 'R' || c == '[')
+        return true;
+    if (c != 'h' && c != 'S' && c != 's' && c != 'A' && c != 'a' && c != 'd')
+        return false;
+    return p == 0 || !IsAlnum(text[p - 1]);
+}
+
+// The first position from p on where a reference may start; the text's size when there is none.
+std::size_t NextCandidate(std::string_view text, std::size_t p) {
+    const std::size_t n = text.size();
+#if SCRIVOLO_REFS_SSE2
+    // 16 bytes a step, each beside the byte before it, which must lie in the text.
+    if (p == 0 && n > 0 && MayStartReference(text, 0))
+        return 0;
+    if (p == 0)
+        p = 1;
+    const __m128i digitLow = _mm_set1_epi8('0' - 1);
+    const __m128i digitHigh = _mm_set1_epi8('9' + 1);
+    const __m128i letterLow = _mm_set1_epi8('a' - 1);
+    const __m128i letterHigh = _mm_set1_epi8('z' + 1);
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    for (; p + 16 <= n; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + p));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + p - 1));
+        const __m128i anywhere = _mm_or_si128(is(v, 'R'), is(v, '['));
+        const __m128i wordStart = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(is(v, 'h'), is(v, 'S')), _mm_or_si128(is(v, 's'), is(v, 'A'))),
+            _mm_or_si128(is(v, 'a'), is(v, 'd')));
+        // Bytes from 0x80 compare as negative: neither digits nor letters, as IsAlnum has it.
+        const __m128i folded = _mm_or_si128(before, caseBit);
+        const __m128i alnum = _mm_or_si128(
+            _mm_and_si128(_mm_cmpgt_epi8(before, digitLow), _mm_cmpgt_epi8(digitHigh, before)),
+            _mm_and_si128(_mm_cmpgt_epi8(folded, letterLow), _mm_cmpgt_epi8(letterHigh, folded)));
+        const auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(anywhere, _mm_andnot_si128(alnum, wordStart))));
+        if (mask != 0)
+            return p + static_cast<unsigned>(std::countr_zero(mask));
+    }
+#endif
+    for (; p < n; ++p)
+        if (MayStartReference(text, p))
+            return p;
+    return n;
+}
+
+} // namespace
+
 std::vector<TextReference> CScanner::Run() {
     const std::size_t n = m_text.size();
-    for (std::size_t i = 0; i < n;) {
+    for (std::size_t i = NextCandidate(m_text, 0); i < n;) {
         std::size_t end = npos;
         switch (m_text[i]) {
         case 'h':
@@ -500,7 +563,7 @@ std::vector<TextReference> CScanner::Run() {
         default:
             break;
         }
-        i = end == npos ? i + 1 : end;
+        i = NextCandidate(m_text, end == npos ? i + 1 : end);
     }
     return std::move(m_refs);
 }

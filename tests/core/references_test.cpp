@@ -225,6 +225,47 @@ TEST(FindReferencesTest, RandomPiecesKeepTheInvariants) {
     EXPECT_GT(found, 1000u) << "the pieces make references often enough to test them";
 }
 
+// Only word starts are looked at for the words of a reference, however the word falls among the
+// bytes that the search takes together: after a letter or digit nothing starts, after anything else
+// the reference is found at its byte.
+TEST(FindReferencesTest, WordStartsAreFoundWhereverTheyFall) {
+    struct Lead {
+        const char* name;
+        char last;
+        bool found;
+    };
+    const Lead leads[] = {{"space", ' ', true},       {"letter", 'x', false},      {"digit", '7', false},
+                          {"parenthesis", '(', true}, {"high byte", '\xA9', true}, {"line feed", '\n', true},
+                          {"capital", 'Q', false},    {"dash", '-', true}};
+    const struct {
+        std::string word;
+        ReferenceKind kind;
+        std::string target;
+    } words[] = {{"Section 4.2", ReferenceKind::Section, "4.2"},
+                 {"section 7", ReferenceKind::Section, "7"},
+                 {"https://example.org/a", ReferenceKind::Url, "https://example.org/a"},
+                 {"draft-ietf-quic-http-34", ReferenceKind::Draft, "draft-ietf-quic-http-34"}};
+    for (const Lead& lead : leads)
+        for (const auto& w : words)
+            for (std::size_t at = 0; at <= 40; ++at) {
+                std::string text(at, '.');
+                if (at > 0)
+                    text.back() = lead.last;
+                text += w.word + " tail";
+                SCOPED_TRACE(testing::Message() << lead.name << " then \"" << w.word << "\" at " << at);
+                const std::vector<TextReference> refs = FindReferences(text);
+                // A draft name after a dash is part of a longer name.
+                const bool found = (at == 0 || lead.found) &&
+                                   !(w.kind == ReferenceKind::Draft && lead.last == '-' && at > 0);
+                ASSERT_EQ(refs.size(), found ? 1u : 0u);
+                if (found) {
+                    EXPECT_EQ(refs[0].offset, at);
+                    EXPECT_EQ(refs[0].kind, w.kind);
+                    EXPECT_EQ(refs[0].target, w.target);
+                }
+            }
+}
+
 TEST(ParseRfcTargetTest, SplitsNumberAndSection) {
     const auto plain = ParseRfcTarget("RFC5246");
     ASSERT_TRUE(plain);
