@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
 
 // The SSE2 paths, unless the build asks for the portable ones everywhere (which tests them on x86-64).
 #if defined(__SSE2__) && !defined(SCRIVOLO_PORTABLE_TEXT)
@@ -628,44 +629,14 @@ std::size_t BuildNoHFText(char* raw, std::size_t n, char* out) {
     return CopyWithCrLf(raw, n, out, true);
 }
 
-int GetSectionLevel(const char* line) {
-    int groups = 0;
-    bool inGroup = false;
-    for (const char* p = line;; ++p) {
-        const char ch = *p;
-        if (ch >= '0' && ch <= '9') {
-            if (!inGroup) {
-                ++groups;
-                inGroup = true;
-            }
-        } else if (ch == '.') {
-            inGroup = false;
-        } else {
-            break;
-        }
-    }
-    return groups;
-}
-
 namespace {
 
 inline bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// A heading starts in the first column with one or two digits followed by '.' or a space.
-inline bool IsCandidate(const char* line, std::size_t len) {
-    const char b0 = len > 0 ? line[0] : 0;
-    const char b1 = len > 1 ? line[1] : 0;
-    const char b2 = len > 2 ? line[2] : 0;
-    if (!IsDigit(b0))
-        return false;
-    if (b1 == '.' || b1 == ' ')
-        return true;
-    return IsDigit(b1) && (b2 == '.' || b2 == ' ');
-}
-
-// GetSectionLevel of the line's first length bytes.
+// The digit groups at the start of the line's first length bytes; a byte other than a digit or a
+// dot ends them.
 int LevelOf(const char* line, std::size_t length) {
     int groups = 0;
     bool inGroup = false;
@@ -680,6 +651,27 @@ int LevelOf(const char* line, std::size_t length) {
         }
     }
     return groups;
+}
+
+} // namespace
+
+int GetSectionLevel(const char* line) {
+    // The terminating zero ends the groups.
+    return LevelOf(line, std::numeric_limits<std::size_t>::max());
+}
+
+namespace {
+
+// A heading starts in the first column with one or two digits followed by '.' or a space.
+inline bool IsCandidate(const char* line, std::size_t len) {
+    const char b0 = len > 0 ? line[0] : 0;
+    const char b1 = len > 1 ? line[1] : 0;
+    const char b2 = len > 2 ? line[2] : 0;
+    if (!IsDigit(b0))
+        return false;
+    if (b1 == '.' || b1 == ' ')
+        return true;
+    return IsDigit(b1) && (b2 == '.' || b2 == ' ');
 }
 
 // Looks at the lines that start with a digit, one at a time, and keeps the headings.

@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include <bit>
+#include <iterator>
 
 // The SSE2 paths, unless the build asks for the portable ones everywhere (which tests them on x86-64).
 #if defined(__SSE2__) && !defined(SCRIVOLO_PORTABLE_TEXT)
@@ -92,6 +93,10 @@ bool IsAscii(const char* bytes, std::size_t length) {
     return true;
 }
 
+// The characters that the screen does not show as they stand: those Dropped leaves out and those
+// Mapped turns into a space.
+constexpr char16_t kChangedOnScreen[] = {u'\r', u'\f', u'\v', 0x0085, 0x2028, 0x2029, 0xFDD0, 0xFDD1};
+
 // Keeps the line structure of the bytes: only LF breaks a line on screen.
 inline bool Dropped(char16_t c) {
     return c == u'\r' || c == u'\f';
@@ -175,14 +180,13 @@ QString DecodeDocumentText(const char* bytes, std::size_t length, TextCodec code
     std::size_t k = 0;
 #if SCRIVOLO_DECODE_SSE2
     // 8 characters a step: a step without a character that is dropped or mapped moves as one.
-    const char16_t specials[] = {u'\r', u'\f', u'\v', 0x0085, 0x2028, 0x2029, 0xFDD0, 0xFDD1};
-    __m128i special[8];
-    for (int s = 0; s < 8; ++s)
-        special[s] = _mm_set1_epi16(static_cast<short>(specials[s]));
+    __m128i special[std::size(kChangedOnScreen)];
+    for (std::size_t s = 0; s < std::size(kChangedOnScreen); ++s)
+        special[s] = _mm_set1_epi16(static_cast<short>(kChangedOnScreen[s]));
     while (i + 8 <= size) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
         __m128i hit = _mm_cmpeq_epi16(v, special[0]);
-        for (int s = 1; s < 8; ++s)
+        for (std::size_t s = 1; s < std::size(kChangedOnScreen); ++s)
             hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, special[s]));
         const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
         if (mask == 0) {
