@@ -4,7 +4,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh" >/dev/null
+# Only the two programs and what they need: the tests and benchmarks are the test command's.
+SCRIVOLO_TARGETS="scrivolo scrivolo-text" "$root/scripts/build.sh" >/dev/null
 build="${SCRIVOLO_BUILD_DIR:-$root/build}"
 if [ $# -eq 0 ]; then
     set -- "$root/docs/scrivolo-guide.txt"
