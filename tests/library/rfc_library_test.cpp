@@ -1,6 +1,5 @@
-// The RFC library: names, the folders looked in, gzip files, downloads against a local server (the
-// file appears whole or not at all, with the messages the user reads), and opening by name in the
-// whole program, from a reference, from the command line.
+// The RFC library: names, the folders looked in, gzip files, and downloads against a local server
+// (the file appears whole or not at all, with the messages the user reads).
 #include "gui_test_support.h"
 #include "gzip_bytes.h"
 #include "http_test_server.h"
@@ -10,6 +9,7 @@
 #include "rfc_download.h"
 #include "rfc_fetcher.h"
 #include "rfc_library.h"
+#include "rfc_text.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>

@@ -5,12 +5,12 @@
 #include "frame.h"
 #include "library_settings.h"
 #include "message_box.h"
-#include "open_file_tabs.h"
 #include "quillet_doc.h"
 #include "quillet_view.h"
 #include "rfc_document.h"
 #include "rfc_library.h"
 #include "rfc_notice_bar.h"
+#include "rfc_title.h"
 #include "win_app.h"
 
 #include <QDir>
