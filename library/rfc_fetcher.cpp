@@ -158,6 +158,8 @@ void CRfcFetcher::StartDownload(const QString& name, const QUrl& url, const QStr
     m_pDownload = std::make_unique<CRfcDownload>(m_pManager.get(), url, destination, label);
     m_pDownload->SetInactivityTimeout(m_nInactivityMs);
     m_pDownload->SetMaxBytes(maxBytes);
+    m_pDownload->SetListedInIndex(m_pIndex && !name.isEmpty() &&
+                                  m_pIndex->Find(CRfcLibrary::Number(name)) != nullptr);
     connect(m_pDownload.get(), &CRfcDownload::finished, this, &CRfcFetcher::OnDownloadFinished);
     connect(m_pDownload.get(), &CRfcDownload::progress, this, [this, label](qint64 received, qint64 total) {
         if (m_pProgress) {

@@ -207,6 +207,31 @@ TEST_F(DownloadTest, FailuresLeaveNothingBehindAndSayWhy) {
     }
 }
 
+// A document that the RFC index lists exists; when the server answers that it has no such file, the
+// message names the server instead of saying the document does not exist.
+TEST_F(DownloadTest, NotFoundSaysWhetherTheDocumentOrTheServerLacksIt) {
+    const struct {
+        const char* name;
+        bool listed;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"Unlisted404", false, 404, "RFC 1234 does not exist."},
+        {"Unlisted410", false, 410, "RFC 1234 does not exist."},
+        {"Listed404", true, 404, "RFC 1234 is not on 127.0.0.1."},
+        {"Listed410", true, 410, "RFC 1234 is not on 127.0.0.1."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = Run(QStringLiteral("/") + QLatin1String(c.name), Response{c.status, "gone"},
+                              [&](CRfcDownload& d) { d.SetListedInIndex(c.listed); });
+        ASSERT_TRUE(o.result);
+        EXPECT_EQ(*o.result, CRfcDownload::Result::NotFound) << o.message.toStdString();
+        EXPECT_EQ(o.message, QString::fromLatin1(c.message));
+        EXPECT_TRUE(Saved().isEmpty()) << Saved().join(u' ').toStdString();
+    }
+}
+
 TEST_F(DownloadTest, SlowServerTimesOutAndCancelStops) {
     const QByteArray body(4000, 'x');
     const Response stalls{200, body, 4000, 1000, true};

@@ -193,6 +193,23 @@ TEST_F(RfcOpenTest, MissingRfcIsSaidAndNothingIsLeft) {
         EXPECT_NE(button->text(), QStringLiteral("Cancel")) << "the Cancel button goes with the download";
 }
 
+TEST_F(RfcOpenTest, MissingRfcThatTheIndexListsNamesTheServer) {
+    Put(CRfcLibrary::UserFolder(), QStringLiteral("rfc-index.xml"), kIndex);
+    ASSERT_TRUE(Start());
+    CRfcFetcher* fetcher = m_app->RfcFetcher();
+    ASSERT_TRUE(gui_test::WaitFor([&] { return fetcher->Index() != nullptr; }));
+    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC9110"), QString()));
+    ASSERT_TRUE(WaitDownload());
+    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC8888"), QString()));
+    ASSERT_TRUE(WaitDownload());
+    EXPECT_EQ(m_messages, (QStringList{"RFC 9110 is not on 127.0.0.1.", "RFC 8888 does not exist."}))
+        << "the index lists RFC 9110, not RFC 8888";
+    EXPECT_EQ(m_server.Requests(), (QStringList{"/rfc/rfc9110.txt", "/rfc/rfc8888.txt"}));
+    EXPECT_TRUE(ActiveFrame() == nullptr);
+    EXPECT_EQ(QDir(CRfcLibrary::UserFolder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"rfc-index.xml"});
+}
+
 TEST_F(RfcOpenTest, CancelInTheStatusBarStopsTheDownload) {
     ASSERT_TRUE(Start());
     m_server.Set(QStringLiteral("/rfc/rfc777.txt"),
