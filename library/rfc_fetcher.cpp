@@ -205,7 +205,9 @@ void CRfcFetcher::OnDownloadFinished(CRfcDownload::Result result, const QString&
     m_strPendingAnchor.clear();
     switch (result) {
     case CRfcDownload::Result::Saved:
-        ShowStatus(QStringLiteral("%1 downloaded into the library.").arg(done->Label()), 6000);
+        ShowStatus(
+            CRfcDownload::Sentence(QStringLiteral("%1 downloaded into the library.").arg(done->Label())),
+            6000);
         if (name.isEmpty())
             LoadIndexInBackground(); // the index
         else

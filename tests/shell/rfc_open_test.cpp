@@ -293,6 +293,8 @@ TEST_F(RfcOpenTest, UpdateRfcIndexDownloadsAndReadsIt) {
     m_server.Set(QStringLiteral("/rfc/rfc-index.xml"), http_test::Response{200, kIndex});
     ASSERT_TRUE(Main()->ExecuteCommand(ID_UPDATE_RFC_INDEX));
     ASSERT_TRUE(WaitDownload());
+    EXPECT_EQ(Main()->statusBar()->currentMessage(),
+              QStringLiteral("The RFC index downloaded into the library."));
     ASSERT_TRUE(gui_test::WaitFor([&] { return fetcher->Index() != nullptr; }));
     EXPECT_EQ(fetcher->Index()->Entries().size(), 3u);
     EXPECT_EQ(gui_test::FixtureDir::Read(CRfcFetcher::IndexPath()), QByteArray(kIndex));
