@@ -5,6 +5,7 @@
 #pragma once
 
 #include "afx_ids.h"
+#include "rfc_title.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -14,10 +15,6 @@
 #include <vector>
 
 class CMDIFrameWnd;
-
-// A document window's title as the RFC index gives it ("RFC 9110: HTTP Semantics"), a property of
-// its QMdiSubWindow; the tab's tooltip shows it under the file's path.
-inline constexpr char RFC_TITLE_PROPERTY[] = "rfcTitle";
 
 class COpenFileTabs : public QTabBar {
 public:

@@ -1,10 +1,11 @@
 // Opening RFCs by number in the whole program: from the library folders (plain and gzip files), by a
 // click on a reference, from the command line, downloaded from a local server into the library, and
-// the RFC index: parsed from a fixture in the index's own format, the dialog's list, the tab's
-// tooltip and the bar of obsoleting RFCs with its links.
+// the RFC index read from a fixture in the index's own format: the dialog's list, the tab's tooltip
+// and the bar of obsoleting RFCs with its links.
 #include "gui_test_support.h"
-#include "gzip_bytes.h"
-#include "http_test_server.h"
+#include "library/gzip_bytes.h"
+#include "library/http_test_server.h"
+#include "library/rfc_index_fixture.h"
 
 #include "library_settings.h"
 #include "open_file_tabs.h"
@@ -27,6 +28,7 @@
 namespace {
 
 using gzip_test::Gzip;
+using rfc_index_fixture::kIndex;
 
 // An RFC-like text whose sections stand far enough apart for a jump to show.
 QByteArray Rfc(int number, const QByteArray& extra = {}) {
@@ -38,76 +40,6 @@ QByteArray Rfc(int number, const QByteArray& extra = {}) {
     for (int i = 0; i < 100; ++i)
         text += "\n";
     return text;
-}
-
-// The index's own format, cut down to three entries and an entry of another kind.
-const char* const kIndex = R"(<?xml version="1.0" encoding="UTF-8"?>
-<rfc-index xmlns="https://www.rfc-editor.org/rfc-index"
-           xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"
-           xsi:schemaLocation="https://www.rfc-editor.org/rfc-index https://www.rfc-editor.org/rfc-index.xsd">
-    <bcp-entry>
-        <doc-id>BCP0014</doc-id>
-        <is-also><doc-id>RFC2119</doc-id></is-also>
-    </bcp-entry>
-    <rfc-entry>
-        <doc-id>RFC2616</doc-id>
-        <title>Hypertext Transfer Protocol -- HTTP/1.1</title>
-        <author><name>R. Fielding</name></author>
-        <author><name>J. Gettys</name></author>
-        <date><month>June</month><year>1999</year></date>
-        <format><file-format>ASCII</file-format><char-count>422317</char-count><page-count>176</page-count></format>
-        <keywords><kw>HTTP</kw></keywords>
-        <abstract><p>HTTP has been in use by the World-Wide Web global information initiative.</p></abstract>
-        <obsoletes><doc-id>RFC2068</doc-id></obsoletes>
-        <obsoleted-by><doc-id>RFC7230</doc-id><doc-id>RFC7231</doc-id></obsoleted-by>
-        <updated-by><doc-id>RFC2817</doc-id><doc-id>STD0097</doc-id></updated-by>
-        <current-status>DRAFT STANDARD</current-status>
-        <publication-status>DRAFT STANDARD</publication-status>
-        <stream>Legacy</stream>
-        <doi>10.17487/RFC2616</doi>
-    </rfc-entry>
-    <rfc-entry>
-        <doc-id>RFC7230</doc-id>
-        <title>Hypertext Transfer Protocol (HTTP/1.1): Message Syntax and Routing</title>
-        <author><name>R. Fielding</name><title>Editor</title></author>
-        <date><month>June</month><year>2014</year></date>
-        <obsoletes><doc-id>RFC2616</doc-id></obsoletes>
-        <current-status>PROPOSED STANDARD</current-status>
-    </rfc-entry>
-    <rfc-entry>
-        <doc-id>RFC9110</doc-id>
-        <title>HTTP Semantics</title>
-        <author><name>R. Fielding</name></author>
-        <date><month>June</month><year>2022</year></date>
-        <current-status>INTERNET STANDARD</current-status>
-    </rfc-entry>
-</rfc-index>
-)";
-
-TEST(RfcIndexTest, ParsesTheEntriesOfTheIndex) {
-    CRfcIndex index;
-    QString error;
-    ASSERT_TRUE(index.Parse(kIndex, &error)) << error.toStdString();
-    ASSERT_EQ(index.Entries().size(), 3u);
-    const RfcIndexEntry* e = index.Find(2616);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->title, QStringLiteral("Hypertext Transfer Protocol -- HTTP/1.1"));
-    EXPECT_EQ(e->authors, (QStringList{"R. Fielding", "J. Gettys"}));
-    EXPECT_EQ(e->date, QStringLiteral("June 1999"));
-    EXPECT_EQ(e->status, QStringLiteral("DRAFT STANDARD"));
-    EXPECT_EQ(e->obsoletes, QStringList{"RFC2068"});
-    EXPECT_EQ(e->obsoletedBy, (QStringList{"RFC7230", "RFC7231"}));
-    EXPECT_EQ(e->updatedBy, (QStringList{"RFC2817", "STD0097"}));
-    EXPECT_TRUE(e->updates.isEmpty());
-    EXPECT_EQ(index.Find(7230)->authors, QStringList{"R. Fielding"}) << "an author's title is not a name";
-    EXPECT_EQ(index.Find(2119), nullptr) << "a BCP entry is not an RFC's";
-    EXPECT_EQ(index.Find(9999), nullptr);
-
-    for (const char* bad : {"", "<html></html>", "<rfc-index><rfc-entry><doc-id>RFC1</doc-id>"}) {
-        EXPECT_FALSE(index.Parse(bad, &error)) << bad;
-        EXPECT_FALSE(error.isEmpty());
-        EXPECT_TRUE(index.IsEmpty());
-    }
 }
 
 class RfcOpenTest : public gui_test::AppTest {
@@ -261,6 +193,23 @@ TEST_F(RfcOpenTest, MissingRfcIsSaidAndNothingIsLeft) {
         EXPECT_NE(button->text(), QStringLiteral("Cancel")) << "the Cancel button goes with the download";
 }
 
+TEST_F(RfcOpenTest, MissingRfcThatTheIndexListsNamesTheServer) {
+    Put(CRfcLibrary::UserFolder(), QStringLiteral("rfc-index.xml"), kIndex);
+    ASSERT_TRUE(Start());
+    CRfcFetcher* fetcher = m_app->RfcFetcher();
+    ASSERT_TRUE(gui_test::WaitFor([&] { return fetcher->Index() != nullptr; }));
+    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC9110"), QString()));
+    ASSERT_TRUE(WaitDownload());
+    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC8888"), QString()));
+    ASSERT_TRUE(WaitDownload());
+    EXPECT_EQ(m_messages, (QStringList{"RFC 9110 is not on 127.0.0.1.", "RFC 8888 does not exist."}))
+        << "the index lists RFC 9110, not RFC 8888";
+    EXPECT_EQ(m_server.Requests(), (QStringList{"/rfc/rfc9110.txt", "/rfc/rfc8888.txt"}));
+    EXPECT_TRUE(ActiveFrame() == nullptr);
+    EXPECT_EQ(QDir(CRfcLibrary::UserFolder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"rfc-index.xml"});
+}
+
 TEST_F(RfcOpenTest, CancelInTheStatusBarStopsTheDownload) {
     ASSERT_TRUE(Start());
     m_server.Set(QStringLiteral("/rfc/rfc777.txt"),
@@ -344,6 +293,8 @@ TEST_F(RfcOpenTest, UpdateRfcIndexDownloadsAndReadsIt) {
     m_server.Set(QStringLiteral("/rfc/rfc-index.xml"), http_test::Response{200, kIndex});
     ASSERT_TRUE(Main()->ExecuteCommand(ID_UPDATE_RFC_INDEX));
     ASSERT_TRUE(WaitDownload());
+    EXPECT_EQ(Main()->statusBar()->currentMessage(),
+              QStringLiteral("The RFC index downloaded into the library."));
     ASSERT_TRUE(gui_test::WaitFor([&] { return fetcher->Index() != nullptr; }));
     EXPECT_EQ(fetcher->Index()->Entries().size(), 3u);
     EXPECT_EQ(gui_test::FixtureDir::Read(CRfcFetcher::IndexPath()), QByteArray(kIndex));

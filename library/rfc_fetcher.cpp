@@ -5,12 +5,12 @@
 #include "frame.h"
 #include "library_settings.h"
 #include "message_box.h"
-#include "open_file_tabs.h"
 #include "quillet_doc.h"
 #include "quillet_view.h"
 #include "rfc_document.h"
 #include "rfc_library.h"
 #include "rfc_notice_bar.h"
+#include "rfc_title.h"
 #include "win_app.h"
 
 #include <QDir>
@@ -158,6 +158,8 @@ void CRfcFetcher::StartDownload(const QString& name, const QUrl& url, const QStr
     m_pDownload = std::make_unique<CRfcDownload>(m_pManager.get(), url, destination, label);
     m_pDownload->SetInactivityTimeout(m_nInactivityMs);
     m_pDownload->SetMaxBytes(maxBytes);
+    m_pDownload->SetListedInIndex(m_pIndex && !name.isEmpty() &&
+                                  m_pIndex->Find(CRfcLibrary::Number(name)) != nullptr);
     connect(m_pDownload.get(), &CRfcDownload::finished, this, &CRfcFetcher::OnDownloadFinished);
     connect(m_pDownload.get(), &CRfcDownload::progress, this, [this, label](qint64 received, qint64 total) {
         if (m_pProgress) {
@@ -203,7 +205,9 @@ void CRfcFetcher::OnDownloadFinished(CRfcDownload::Result result, const QString&
     m_strPendingAnchor.clear();
     switch (result) {
     case CRfcDownload::Result::Saved:
-        ShowStatus(QStringLiteral("%1 downloaded into the library.").arg(done->Label()), 6000);
+        ShowStatus(
+            CRfcDownload::Sentence(QStringLiteral("%1 downloaded into the library.").arg(done->Label())),
+            6000);
         if (name.isEmpty())
             LoadIndexInBackground(); // the index
         else

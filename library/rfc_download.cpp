@@ -73,7 +73,11 @@ void CRfcDownload::OnFinished() {
     m_data += m_pReply->readAll();
     const int status = m_pReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 404 || status == 410) {
-        Fail(Result::NotFound, QString());
+        // The server that answered, after any redirect.
+        const QString server = m_pReply->url().host().isEmpty() ? m_url.host() : m_pReply->url().host();
+        Fail(Result::NotFound, m_bListed && !server.isEmpty()
+                                   ? QStringLiteral("%1 is not on %2.").arg(m_strLabel, server)
+                                   : QString());
         return;
     }
     if (m_pReply->error() != QNetworkReply::NoError) {
@@ -127,12 +131,15 @@ void CRfcDownload::Fail(Result result, const QString& reason) {
         m_pReply->deleteLater();
     }
     QString message = reason;
-    if (result == Result::NotFound)
+    if (result == Result::NotFound && reason.isEmpty())
         message = QStringLiteral("%1 does not exist.").arg(m_strLabel);
     else if (result == Result::Failed)
         message = QStringLiteral("Cannot download %1: %2.").arg(m_strLabel, reason);
-    // "The RFC index does not exist."; a draft's name keeps its own case.
+    emit finished(result, Sentence(message));
+}
+
+QString CRfcDownload::Sentence(QString message) {
     if (message.startsWith(QLatin1String("the ")))
         message[0] = u'T';
-    emit finished(result, message);
+    return message;
 }

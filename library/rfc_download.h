@@ -25,6 +25,9 @@ public:
     // Longest wait for the server's next bytes, and the most bytes taken.
     void SetInactivityTimeout(int ms) { m_nInactivityMs = ms; }
     void SetMaxBytes(qint64 bytes) { m_nMaxBytes = bytes; }
+    // The RFC index lists the document: then a "not found" means that this server lacks it, and the
+    // message says so and names the server, rather than that there is no such document.
+    void SetListedInIndex(bool listed) { m_bListed = listed; }
 
     void Start();
     // Stops the transfer; finished() follows with Cancelled. Nothing is saved.
@@ -32,6 +35,10 @@ public:
 
     const QString& Label() const { return m_strLabel; }
     const QString& Destination() const { return m_strDestination; }
+
+    // A message that begins with the label ("the RFC index") begins with a capital; a draft's name
+    // keeps its own case.
+    static QString Sentence(QString message);
 
 signals:
     void progress(qint64 received, qint64 total);
@@ -51,6 +58,7 @@ private:
     QString m_strLabel;
     int m_nInactivityMs = 30000;
     qint64 m_nMaxBytes;
+    bool m_bListed = false;
     QPointer<QNetworkReply> m_pReply;
     QByteArray m_data;
     QTimer m_idle;

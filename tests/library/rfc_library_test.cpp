@@ -1,6 +1,5 @@
-// The RFC library: names, the folders looked in, gzip files, downloads against a local server (the
-// file appears whole or not at all, with the messages the user reads), and opening by name in the
-// whole program, from a reference, from the command line.
+// The RFC library: names, the folders looked in, gzip files, and downloads against a local server
+// (the file appears whole or not at all, with the messages the user reads).
 #include "gui_test_support.h"
 #include "gzip_bytes.h"
 #include "http_test_server.h"
@@ -10,6 +9,7 @@
 #include "rfc_download.h"
 #include "rfc_fetcher.h"
 #include "rfc_library.h"
+#include "rfc_text.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>
@@ -203,6 +203,31 @@ TEST_F(DownloadTest, FailuresLeaveNothingBehindAndSayWhy) {
         } else {
             EXPECT_EQ(o.message, expected);
         }
+        EXPECT_TRUE(Saved().isEmpty()) << Saved().join(u' ').toStdString();
+    }
+}
+
+// A document that the RFC index lists exists; when the server answers that it has no such file, the
+// message names the server instead of saying the document does not exist.
+TEST_F(DownloadTest, NotFoundSaysWhetherTheDocumentOrTheServerLacksIt) {
+    const struct {
+        const char* name;
+        bool listed;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"Unlisted404", false, 404, "RFC 1234 does not exist."},
+        {"Unlisted410", false, 410, "RFC 1234 does not exist."},
+        {"Listed404", true, 404, "RFC 1234 is not on 127.0.0.1."},
+        {"Listed410", true, 410, "RFC 1234 is not on 127.0.0.1."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = Run(QStringLiteral("/") + QLatin1String(c.name), Response{c.status, "gone"},
+                              [&](CRfcDownload& d) { d.SetListedInIndex(c.listed); });
+        ASSERT_TRUE(o.result);
+        EXPECT_EQ(*o.result, CRfcDownload::Result::NotFound) << o.message.toStdString();
+        EXPECT_EQ(o.message, QString::fromLatin1(c.message));
         EXPECT_TRUE(Saved().isEmpty()) << Saved().join(u' ').toStdString();
     }
 }
