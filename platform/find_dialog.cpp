@@ -3,12 +3,49 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// Room left between the selection and the dialog's frame, so that the match does not touch its edge.
+constexpr int kClearance = 8;
+
+// x held so that a frame of width w lies inside available where it can, its left edge in sight where not.
+int HeldInside(int x, int width, const QRect& available) {
+    return std::max(available.left(), std::min(x, available.right() + 1 - width));
+}
+
+} // namespace
+
+QPoint PlaceClearOf(const QRect& frame, const QRect& avoid, const QRect& available) {
+    if (avoid.isEmpty() || !frame.intersects(avoid))
+        return frame.topLeft();
+    const int x = HeldInside(frame.left(), frame.width(), available);
+    const int below = avoid.bottom() + 1 + kClearance;
+    const int above = avoid.top() - kClearance - frame.height();
+    const bool fitsBelow = below + frame.height() <= available.bottom() + 1;
+    const bool fitsAbove = above >= available.top();
+    if (fitsBelow && fitsAbove)
+        return {x, std::abs(below - frame.top()) <= std::abs(above - frame.top()) ? below : above};
+    if (fitsBelow)
+        return {x, below};
+    if (fitsAbove)
+        return {x, above};
+    const int roomBelow = available.bottom() - avoid.bottom();
+    const int roomAbove = avoid.top() - available.top();
+    const int y = roomBelow >= roomAbove ? available.bottom() + 1 - frame.height() : available.top();
+    return {x, std::max(available.top(), y)};
+}
 
 CFindReplaceDialog::CFindReplaceDialog(QWidget* parent) : QDialog(parent) {
     setModal(false);
@@ -145,4 +182,19 @@ void CFindReplaceDialog::UpdateButtons() {
     m_btnFindNext->setEnabled(bHasText);
     m_btnReplace->setEnabled(bHasText);
     m_btnReplaceAll->setEnabled(bHasText);
+}
+
+void CFindReplaceDialog::MoveClearOf(const QRect& selection) {
+    if (!isVisible() || selection.isEmpty())
+        return;
+    const QScreen* screen = QGuiApplication::screenAt(selection.center());
+    if (screen == nullptr)
+        screen = this->screen();
+    if (screen == nullptr)
+        return;
+    // A window's position is that of its frame, title bar included, which is what covers the text.
+    const QRect frame = frameGeometry();
+    const QPoint place = PlaceClearOf(frame, selection, screen->availableGeometry());
+    if (place != frame.topLeft())
+        move(place);
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include "text_search.h"
@@ -13,6 +15,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+
+// Where a window of frame frame goes so that it leaves avoid in sight (all in screen coordinates): where it
+// is when it does not cover avoid, else just below or just above avoid, whichever is the smaller move of
+// the two that fit in available, with the left edge kept as far as available allows. When neither
+// fits, the side with more room, held inside available. Returns the frame's new top left.
+QPoint PlaceClearOf(const QRect& frame, const QRect& avoid, const QRect& available);
 
 class CFindReplaceDialog : public QDialog {
     Q_OBJECT
@@ -35,6 +43,10 @@ public:
 
     FindState GetState() const;
     void SetState(const FindState& state);
+
+    // Moves the dialog, when it is shown and covers the screen rectangle selection, out of its way
+    // within the available area of the selection's screen (see PlaceClearOf).
+    void MoveClearOf(const QRect& selection);
 
 signals:
     void findNext();

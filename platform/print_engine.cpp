@@ -219,14 +219,15 @@ int EndOfLastInk(const QTextDocument& doc, int from, int to) {
 
 } // namespace
 
-QRectF PrintRectangle(const QPagedPaintDevice& device) {
+QRectF PrintRectangle(const QPagedPaintDevice& device, const QMargins& marginsTwips) {
     const QPageLayout layout = device.pageLayout();
-    const qreal margin = PRINT_MARGIN_TWIPS / TWIPS_PER_POINT;
+    const QMarginsF margins = QMarginsF(marginsTwips) / TWIPS_PER_POINT;
     const QRectF paper = layout.fullRect(QPageLayout::Point);
     // A painter's origin is the top left of the printable area, which lies inside the paper unless the
     // device prints the full page.
     const QPointF origin = layout.paintRect(QPageLayout::Point).topLeft();
-    QRectF rect = paper.adjusted(margin, margin, -margin, -margin).translated(-origin);
+    QRectF rect = paper.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom())
+                      .translated(-origin);
     rect.setWidth(std::max<qreal>(0, rect.width()));
     rect.setHeight(std::max<qreal>(0, rect.height()));
     const qreal sx = device.logicalDpiX() / POINTS_PER_INCH;
@@ -248,9 +249,9 @@ int MeasureRange(const QPaintDevice& device, const QTextDocument& doc, const QRe
 }
 
 QVector<SheetRange> PlanSheets(const QTextDocument& doc, const QPagedPaintDevice& device,
-                               const QVector<int>& pageBreakStarts) {
+                               const QVector<int>& pageBreakStarts, const QMargins& marginsTwips) {
     const int end = doc.characterCount() - 1;
-    const QRectF rect = PrintRectangle(device);
+    const QRectF rect = PrintRectangle(device, marginsTwips);
 
     // Positions out of order or beyond the text would make ranges run backwards; they are held to the
     // text and to the break before them, which leaves an empty sheet in their place.
@@ -279,7 +280,7 @@ QVector<SheetRange> PlanSheets(const QTextDocument& doc, const QPagedPaintDevice
 }
 
 bool PrintSheets(QPrinter& printer, const QTextDocument& doc, const QVector<SheetRange>& sheets, int fromPage,
-                 int toPage) {
+                 int toPage, const QMargins& marginsTwips) {
     const int count = static_cast<int>(sheets.size());
     const int first = fromPage > 0 ? fromPage : 1;
     const int last = toPage > 0 ? std::min(toPage, count) : count;
@@ -289,7 +290,7 @@ bool PrintSheets(QPrinter& printer, const QTextDocument& doc, const QVector<Shee
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    const QRectF rect = PrintRectangle(printer);
+    const QRectF rect = PrintRectangle(printer, marginsTwips);
     const bool bReverse = printer.pageOrder() == QPrinter::LastPageFirst;
     for (int n = 0; n <= last - first; ++n) {
         const int page = bReverse ? last - n : first + n;
@@ -303,8 +304,10 @@ bool PrintSheets(QPrinter& printer, const QTextDocument& doc, const QVector<Shee
     return painter.end();
 }
 
-bool PrintDocument(QPrinter& printer, const QTextDocument& doc, const QVector<int>& pageBreakStarts) {
-    const QVector<SheetRange> sheets = PlanSheets(doc, printer, pageBreakStarts);
+bool PrintDocument(QPrinter& printer, const QTextDocument& doc, const QVector<int>& pageBreakStarts,
+                   const QMargins& marginsTwips) {
+    const QVector<SheetRange> sheets = PlanSheets(doc, printer, pageBreakStarts, marginsTwips);
     const bool bRange = printer.printRange() == QPrinter::PageRange;
-    return PrintSheets(printer, doc, sheets, bRange ? printer.fromPage() : 0, bRange ? printer.toPage() : 0);
+    return PrintSheets(printer, doc, sheets, bRange ? printer.fromPage() : 0, bRange ? printer.toPage() : 0,
+                       marginsTwips);
 }

@@ -2,6 +2,7 @@
 // fonts and colours of its character formats. Print, Print Preview and printing to PDF all go through here.
 #pragma once
 
+#include <QMargins>
 #include <QRectF>
 #include <QTextFormat>
 #include <QVector>
@@ -18,6 +19,9 @@ inline constexpr int PRINT_FOREGROUND_PROPERTY = QTextFormat::UserProperty + 1;
 
 // Half an inch on every side of the paper, in twips (1440 to the inch, 20 to the point).
 inline constexpr int PRINT_MARGIN_TWIPS = 720;
+// The margins that sheets are laid out within unless the user sets others in Page Setup.
+inline constexpr QMargins PRINT_MARGINS_TWIPS{PRINT_MARGIN_TWIPS, PRINT_MARGIN_TWIPS, PRINT_MARGIN_TWIPS,
+                                              PRINT_MARGIN_TWIPS};
 // A tab stop every eight columns, on paper as on screen.
 inline constexpr int TAB_COLUMNS = 8;
 
@@ -29,9 +33,10 @@ struct SheetRange {
     friend bool operator==(const SheetRange&, const SheetRange&) = default;
 };
 
-// The rectangle inside the margins of the device's paper, in the coordinates of a painter begun on the
-// device (device pixels, origin at the top left of the printable area).
-QRectF PrintRectangle(const QPagedPaintDevice& device);
+// The rectangle inside the margins (in twips, measured from the edges of the paper) of the device's paper,
+// in the coordinates of a painter begun on the device (device pixels, origin at the top left of the
+// printable area). The device's own page margins play no part: they only say where that area lies.
+QRectF PrintRectangle(const QPagedPaintDevice& device, const QMargins& marginsTwips = PRINT_MARGINS_TWIPS);
 
 // Lays out the lines of doc from position start up to stop (-1: the end of the text) from the top of
 // printRect, in fonts scaled for the painter's device, and draws them when draw is true; text beyond the
@@ -51,13 +56,15 @@ int MeasureRange(const QPaintDevice& device, const QTextDocument& doc, const QRe
 // blank page between two breaks and the last break included, so a caller leaves out a break that should
 // start none (the view does so for a form feed that only closes the text).
 QVector<SheetRange> PlanSheets(const QTextDocument& doc, const QPagedPaintDevice& device,
-                               const QVector<int>& pageBreakStarts);
+                               const QVector<int>& pageBreakStarts,
+                               const QMargins& marginsTwips = PRINT_MARGINS_TWIPS);
 
 // Prints sheets fromPage to toPage (1-based; 0 for either means from the first or to the last sheet),
 // one sheet to a page, in the printer's page order. Returns false when printing cannot start or a new
 // page cannot be begun (an unwritable PDF file, for one). Works on QPrintPreviewDialog's printer too.
 bool PrintSheets(QPrinter& printer, const QTextDocument& doc, const QVector<SheetRange>& sheets, int fromPage,
-                 int toPage);
+                 int toPage, const QMargins& marginsTwips = PRINT_MARGINS_TWIPS);
 
 // Plans the sheets for the printer's paper and prints the range chosen in the printer's settings.
-bool PrintDocument(QPrinter& printer, const QTextDocument& doc, const QVector<int>& pageBreakStarts);
+bool PrintDocument(QPrinter& printer, const QTextDocument& doc, const QVector<int>& pageBreakStarts,
+                   const QMargins& marginsTwips = PRINT_MARGINS_TWIPS);

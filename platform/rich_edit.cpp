@@ -307,8 +307,8 @@ CRichEditView::CRichEditView(QWidget* parent) : QPlainTextEdit(parent), m_ctrl(t
 
 CRichEditView::~CRichEditView() = default;
 
-QString CRichEditView::MatchCountText(int count) {
-    return count == 1 ? QStringLiteral("1 match") : QStringLiteral("%1 matches").arg(count);
+QString CRichEditView::MatchText(int ordinal, int count) {
+    return QStringLiteral("Match %1 of %2").arg(ordinal).arg(count);
 }
 
 void CRichEditView::SetFindHighlightColor(const QColor& color) {
@@ -321,6 +321,18 @@ void CRichEditView::SetFindHighlightColor(const QColor& color) {
 void CRichEditView::ClearFindHighlights() {
     m_bFindHighlights = false;
     SetHighlights(HighlightLayer::FindMatches, {});
+}
+
+QRect CRichEditView::SelectionOnScreen() const {
+    const QTextCursor selection = textCursor();
+    QTextCursor from = selection;
+    from.setPosition(selection.selectionStart());
+    QTextCursor to = selection;
+    to.setPosition(selection.selectionEnd());
+    const QRect rect = cursorRect(from).united(cursorRect(to)).intersected(viewport()->rect());
+    if (rect.isEmpty())
+        return {};
+    return QRect(viewport()->mapToGlobal(rect.topLeft()), rect.size());
 }
 
 void CRichEditView::NoteViewportScroll() {
@@ -379,11 +391,6 @@ void CRichEditView::SetMargins(int left, int top, int right, int bottom) {
     m_nMargins[3] = bottom;
 }
 
-QMarginsF CRichEditView::GetMarginsInches() const {
-    return QMarginsF(m_nMargins[0] / TWIPS_PER_INCH, m_nMargins[1] / TWIPS_PER_INCH,
-                     m_nMargins[2] / TWIPS_PER_INCH, m_nMargins[3] / TWIPS_PER_INCH);
-}
-
 void CRichEditView::SetHighlights(HighlightLayer layer, QList<QTextEdit::ExtraSelection> selections) {
     m_highlights[static_cast<int>(layer)] = std::move(selections);
     setExtraSelections(m_highlights[static_cast<int>(HighlightLayer::References)] +
@@ -434,6 +441,15 @@ void ShowStatus(const QString& text) {
 }
 
 const QString kReadOnly = QStringLiteral("This document is read-only: nothing was replaced.");
+
+// The print commands print within the margins of Page Setup; a job that is not theirs (printing to a
+// PDF from the command line) keeps the margins the view was given.
+void TakePageSetupMargins(CRichEditView& view) {
+    if (const CWinApp* app = AfxGetApp()) {
+        const QMargins m = app->GetPrintMargins();
+        view.SetMargins(m.left(), m.top(), m.right(), m.bottom());
+    }
+}
 
 } // namespace
 
@@ -498,30 +514,41 @@ bool CRichEditView::FindNext(const FindState& state) {
     // rather than on the window's last line.
     if (result != FindResult::NotFound && verticalScrollBar()->value() != scrollBefore)
         centerCursor();
+    int ordinal = 0;
     if (result == FindResult::NotFound) {
         ClearFindHighlights();
     } else {
         const bool sameSearch = m_highlightSearch.strFind == state.strFind &&
                                 m_highlightSearch.bMatchCase == state.bMatchCase &&
                                 m_highlightSearch.bWholeWord == state.bWholeWord;
-        if (!sameSearch || m_nCountedMatches < 0 || m_nCountedAtChange != m_nTextChanges) {
-            m_nCountedMatches =
-                CountMatches(document()->toPlainText(), state.strFind, state.bMatchCase, state.bWholeWord);
+        if (!sameSearch || !m_bMatchesCounted || m_nCountedAtChange != m_nTextChanges) {
+            m_countedStarts =
+                MatchStarts(document()->toPlainText(), state.strFind, state.bMatchCase, state.bWholeWord);
+            m_bMatchesCounted = true;
             m_nCountedAtChange = m_nTextChanges;
         }
+        // The matches counted are those Find Next steps through from the start; one found by starting
+        // inside another ("aa" in "aaa") counts as the one it overlaps.
+        const int start = textCursor().selectionStart();
+        ordinal = static_cast<int>(std::upper_bound(m_countedStarts.cbegin(), m_countedStarts.cend(), start) -
+                                   m_countedStarts.cbegin());
+        ordinal = std::max(ordinal, 1);
         m_highlightSearch = state;
         m_bFindHighlights = true;
         UpdateFindHighlights();
+        if (QPointer<CFindReplaceDialog>& dialog = TheFindDialog())
+            dialog->MoveClearOf(SelectionOnScreen());
     }
+    const QString count = MatchText(ordinal, static_cast<int>(m_countedStarts.size()));
     switch (result) {
     case FindResult::Found:
-        ShowStatus(MatchCountText(m_nCountedMatches));
+        ShowStatus(count);
         return true;
     case FindResult::FoundAfterWrap:
         ShowStatus((state.bForward
                         ? QStringLiteral("Passed the end of the document; continued from the start. ")
                         : QStringLiteral("Passed the start of the document; continued from the end. ")) +
-                   MatchCountText(m_nCountedMatches));
+                   count);
         return true;
     case FindResult::NotFound:
         break;
@@ -538,10 +565,11 @@ bool CRichEditView::OnPreparePrinting(QPrinter& printer) {
 }
 
 bool CRichEditView::OnPrint(QPrinter& printer) {
-    return PrintDocument(printer, *document(), {});
+    return PrintDocument(printer, *document(), {}, GetMargins());
 }
 
 void CRichEditView::OnFilePrint() {
+    TakePageSetupMargins(*this);
     QPrinter& printer = AfxGetApp()->GetPrinter();
     printer.setPrintRange(QPrinter::AllPages);
     if (!OnPreparePrinting(printer))
@@ -551,6 +579,7 @@ void CRichEditView::OnFilePrint() {
 }
 
 void CRichEditView::OnFilePrintDirect() {
+    TakePageSetupMargins(*this);
     QPrinter& printer = AfxGetApp()->GetPrinter();
     printer.setPrintRange(QPrinter::AllPages);
     if (!OnPrint(printer))
@@ -558,6 +587,7 @@ void CRichEditView::OnFilePrintDirect() {
 }
 
 void CRichEditView::OnFilePrintPreview() {
+    TakePageSetupMargins(*this);
     QPrinter& printer = AfxGetApp()->GetPrinter();
     // A page range chosen for an earlier job must not hide sheets from the preview.
     printer.setPrintRange(QPrinter::AllPages);

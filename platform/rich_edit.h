@@ -6,6 +6,7 @@
 
 #include "charformat.h"
 #include "document.h"
+#include "print_engine.h"
 #include "text_search.h"
 
 #include <QList>
@@ -94,9 +95,10 @@ public:
     QWidget* GetWidget() override { return this; }
     CRichEditCtrl& GetRichEditCtrl() { return m_ctrl; }
 
-    // Print margins in twips.
+    // Print margins in twips from the edges of the paper, which OnPrint lays the sheets out within. The
+    // print commands set them from Page Setup before they print.
     void SetMargins(int left, int top, int right, int bottom);
-    QMarginsF GetMarginsInches() const;
+    QMargins GetMargins() const { return {m_nMargins[0], m_nMargins[1], m_nMargins[2], m_nMargins[3]}; }
 
     // The popup shown on a right click; the caller owns it. Null shows none.
     virtual QMenu* GetContextMenu();
@@ -133,8 +135,10 @@ public:
     bool HasFindHighlights() const { return m_bFindHighlights; }
     // The soft background of the matches, which a dark page wants darker.
     void SetFindHighlightColor(const QColor& color);
-    // "N matches" for a count.
-    static QString MatchCountText(int count);
+    // "Match 12 of 61": which of the text's matches is selected.
+    static QString MatchText(int ordinal, int count);
+    // The selection's rectangle in screen coordinates, as much of it as is in sight; empty when none is.
+    QRect SelectionOnScreen() const;
 
 protected:
     // The lines in sight moved: by the scroll bar, by paging keys or by bringing the caret into sight.
@@ -154,7 +158,8 @@ protected:
 
 private:
     CRichEditCtrl m_ctrl;
-    int m_nMargins[4] = {0, 0, 0, 0}; // left, top, right, bottom in twips
+    // left, top, right, bottom in twips
+    int m_nMargins[4] = {PRINT_MARGIN_TWIPS, PRINT_MARGIN_TWIPS, PRINT_MARGIN_TWIPS, PRINT_MARGIN_TWIPS};
     QList<QTextEdit::ExtraSelection> m_highlights[2];
     int m_nScrolledTopBlock = -1; // the first line in sight at the last OnViewportScrolled
     void NoteViewportScroll();
@@ -167,8 +172,9 @@ private:
     bool m_bFindHighlights = false;
     bool m_bHighlightsPending = false;
     QColor m_findHighlightColor{255, 232, 128};
-    // The count of the last search, valid while the text has not changed since.
-    int m_nCountedMatches = -1;
+    // Where the matches of the last search start, valid while the text has not changed since.
+    QList<int> m_countedStarts;
+    bool m_bMatchesCounted = false;
     quint64 m_nTextChanges = 0;
     quint64 m_nCountedAtChange = 0;
 };

@@ -1,7 +1,9 @@
 #include "win_app.h"
 
+#include "charformat.h"
 #include "doc_template.h"
 #include "frame.h"
+#include "print_engine.h"
 
 #include <QFileDialog>
 #include <QPageSetupDialog>
@@ -15,7 +17,12 @@ CWinApp* AfxGetApp() {
     return g_pApp;
 }
 
-CWinApp::CWinApp(QString appName) : m_pszAppName(std::move(appName)) {
+namespace {
+constexpr double kTwipsPerMm = TWIPS_PER_INCH / 25.4;
+}
+
+CWinApp::CWinApp(QString appName)
+    : m_pszAppName(std::move(appName)), m_printMarginsMm(QMarginsF(PRINT_MARGINS_TWIPS) / kTwipsPerMm) {
     g_pApp = this;
 }
 
@@ -45,6 +52,11 @@ void CWinApp::OnFileOpen() {
         OpenDocumentFile(path);
 }
 
+QMargins CWinApp::GetPrintMargins() const {
+    const QMarginsF twips = m_printMarginsMm * kTwipsPerMm;
+    return QMargins(qRound(twips.left()), qRound(twips.top()), qRound(twips.right()), qRound(twips.bottom()));
+}
+
 QPrinter& CWinApp::GetPrinter() {
     if (!m_pPrinter)
         m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -52,6 +64,17 @@ QPrinter& CWinApp::GetPrinter() {
 }
 
 void CWinApp::OnFilePrintSetup() {
-    QPageSetupDialog dialog(&GetPrinter(), m_pMainWnd);
-    dialog.exec();
+    QPrinter& printer = GetPrinter();
+    // The dialog shows and edits the printer's page margins, but the sheets are laid out within the
+    // margins kept here. The printer's own go back to what they were, so that its printable area, and
+    // what a printed file records of it, stay as they were without a Page Setup.
+    const QPageLayout before = printer.pageLayout();
+    printer.setPageMargins(m_printMarginsMm, QPageLayout::Millimeter);
+    QPageSetupDialog dialog(&printer, m_pMainWnd);
+    if (dialog.exec() == QDialog::Accepted)
+        m_printMarginsMm = printer.pageLayout().margins(QPageLayout::Millimeter);
+    QPageLayout after = printer.pageLayout();
+    after.setUnits(before.units());
+    after.setMargins(before.margins());
+    printer.setPageLayout(after);
 }

@@ -5,6 +5,7 @@
 #include "cmd_target.h"
 #include "native_path.h"
 
+#include <QMargins>
 #include <QString>
 #include <QStringList>
 
@@ -46,9 +47,12 @@ public:
 
     void OnFileNew();
     void OnFileOpen();
+    // Page Setup: paper, orientation and the margins that the print commands lay sheets out within.
     void OnFilePrintSetup();
     // The printer that Print Setup chose, shared by every print job of the run.
     QPrinter& GetPrinter();
+    // The margins set in Page Setup, in twips from the edges of the paper; half an inch until then.
+    QMargins GetPrintMargins() const;
 
     CMDIFrameWnd* m_pMainWnd = nullptr;
     QString m_pszAppName;
@@ -56,6 +60,8 @@ public:
 private:
     std::unique_ptr<CMultiDocTemplate> m_pDocTemplate;
     std::unique_ptr<QPrinter> m_pPrinter;
+    // In millimetres as the dialog gave them, so that it shows them again as typed; twips round them.
+    QMarginsF m_printMarginsMm;
 };
 
 CWinApp* AfxGetApp();

@@ -705,7 +705,7 @@ bool CQuilletView::OnPrint(QPrinter& printer) {
     const bool bSwap = printFont != screenFont;
     if (bSwap)
         text->setDefaultFont(printFont);
-    const bool bPrinted = PrintDocument(printer, *text, starts);
+    const bool bPrinted = PrintDocument(printer, *text, starts, GetMargins());
     if (bSwap)
         text->setDefaultFont(screenFont);
     return bPrinted;

@@ -86,7 +86,7 @@ TEST_F(FindHighlightsTest, MatchesInSightAreHighlightedCountedOverTheTextAndClea
     fields.SetOptions(false, false, true);
     FindFields::Press(fields.findNext);
     EXPECT_EQ(view->textCursor().selectedText().toLower(), what);
-    EXPECT_EQ(Main()->statusBar()->currentMessage(), QStringLiteral("%1 matches").arg(total));
+    EXPECT_EQ(Main()->statusBar()->currentMessage(), QStringLiteral("Match 1 of %1").arg(total));
     ExpectMarksCoverTheLinesInSight(view, lines, what, false, false);
     // Only what is in sight is marked, not the whole text.
     EXPECT_LT(Marks(view).size(), total / 2);
@@ -141,11 +141,18 @@ TEST_F(FindHighlightsTest, TheSearchOptionsDecideWhatIsCountedAndMarked) {
             EXPECT_FALSE(view->HasFindHighlights());
             continue;
         }
-        EXPECT_TRUE(Main()->statusBar()->currentMessage().endsWith(CRichEditView::MatchCountText(total)))
+        // The selected match is the one after those that start before it.
+        const QTextCursor selected = view->textCursor();
+        const int line = selected.blockNumber();
+        const int column = selected.selectionStart() - selected.block().position();
+        const int before = ReferenceCount(lines.mid(0, line), what, c.matchCase, c.wholeWord) +
+                           ReferenceCount({lines[line].left(column)}, what, c.matchCase, c.wholeWord);
+        EXPECT_TRUE(
+            Main()->statusBar()->currentMessage().endsWith(CRichEditView::MatchText(before + 1, total)))
             << Main()->statusBar()->currentMessage().toStdString();
         ExpectMarksCoverTheLinesInSight(view, lines, what, c.matchCase, c.wholeWord);
     }
-    EXPECT_EQ(CRichEditView::MatchCountText(1), QStringLiteral("1 match"));
+    EXPECT_EQ(CRichEditView::MatchText(12, 61), QStringLiteral("Match 12 of 61"));
 }
 
 } // namespace

@@ -234,6 +234,78 @@ TEST_F(EditingTest, FindHonoursMatchCaseAndWholeWordAndSaysWhenNothingIsFound) {
     }
 }
 
+// The selection as the screen shows it, found another way than the view does: the boxes of its two
+// ends' characters.
+QRect SelectionOnScreen(const CQuilletView* view) {
+    QTextCursor start = view->textCursor();
+    start.setPosition(view->textCursor().selectionStart());
+    QTextCursor end = view->textCursor();
+    end.setPosition(view->textCursor().selectionEnd());
+    const QRect box = view->cursorRect(start).united(view->cursorRect(end));
+    return QRect(view->viewport()->mapToGlobal(box.topLeft()), box.size());
+}
+
+TEST_F(EditingTest, TheDialogMovesOffEachMatchItSelectsAndTheStatusBarSaysWhichMatchItIs) {
+    gui_test::RfcShape shape;
+    shape.pages = 5;
+    const gui_test::RfcFixture rfc = gui_test::MakeRfc(shape);
+    CQuilletView* view = StartOn(rfc.bytes);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Activate());
+    const QString what = QStringLiteral("line 5:");
+    const QStringList lines = gui_test::ShownLines(rfc.bytes);
+    QList<int> at;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(what))
+            at << i;
+    ASSERT_GE(at.size(), 4);
+
+    FindFields fields = OpenFind(Main());
+    ASSERT_TRUE(fields.Complete());
+    CFindReplaceDialog* dialog = FindDialog();
+    ASSERT_TRUE(gui_test::WaitExposed(dialog));
+    fields.TypeFindWhat(what);
+    fields.SetOptions(false, false, true);
+    const QRect available = dialog->screen()->availableGeometry();
+    const QPoint middle = view->viewport()->mapToGlobal(view->viewport()->rect().center());
+
+    // Each search starts with the dialog over the middle of the text, where a match brought into
+    // sight stands; the last one goes round to the first match.
+    for (qsizetype n = 0; n <= at.size(); ++n) {
+        const qsizetype expected = n % at.size();
+        SCOPED_TRACE(testing::Message() << "search " << n + 1);
+        dialog->move(middle - dialog->rect().center());
+        ASSERT_TRUE(gui_test::WaitFor([&] { return dialog->frameGeometry().contains(middle); }));
+        FindFields::Press(fields.findNext);
+        ASSERT_EQ(SelectedLine(view), at[expected]);
+        EXPECT_TRUE(Main()->statusBar()->currentMessage().endsWith(
+            QStringLiteral("Match %1 of %2").arg(expected + 1).arg(at.size())))
+            << Main()->statusBar()->currentMessage().toStdString();
+        if (n == at.size()) {
+            EXPECT_TRUE(Main()->statusBar()->currentMessage().startsWith(QStringLiteral("Passed the end")));
+        }
+        const QRect match = SelectionOnScreen(view);
+        ASSERT_TRUE(view->viewport()->rect().contains(view->viewport()->mapFromGlobal(match.center())));
+        EXPECT_TRUE(gui_test::WaitFor([&] { return !dialog->frameGeometry().intersects(match); }))
+            << "the dialog still covers the match";
+        EXPECT_TRUE(available.contains(dialog->frameGeometry())) << "the dialog left the screen";
+        EXPECT_TRUE(dialog->isVisible());
+    }
+
+    // A dialog clear of the match stays where the user put it.
+    const QPoint corner = available.bottomRight() -
+                          QPoint(dialog->frameGeometry().width() - 1, dialog->frameGeometry().height() - 1);
+    dialog->move(corner);
+    ASSERT_TRUE(gui_test::WaitFor([&] { return dialog->frameGeometry().topLeft() == corner; }));
+    view->GetRichEditCtrl().SetSel(0, 0);
+    FindFields::Press(fields.findNext);
+    ASSERT_EQ(SelectedLine(view), at[0]);
+    ASSERT_FALSE(QRect(corner, dialog->frameGeometry().size()).intersects(SelectionOnScreen(view)))
+        << "the first match is at the top of the text, far from the corner";
+    EXPECT_EQ(dialog->frameGeometry().topLeft(), corner);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+}
+
 TEST_F(EditingTest, ReplaceIsRefusedAndTheTextStaysAsLoaded) {
     const gui_test::RfcFixture rfc = gui_test::MakeRfc();
     CQuilletView* view = StartOn(rfc.bytes);

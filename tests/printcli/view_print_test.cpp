@@ -7,12 +7,47 @@
 #include "afx_ids.h"
 #include "reading_settings.h"
 
+#include <QDoubleSpinBox>
+#include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPrinter>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
 using print_test::PdfPage;
+
+// Runs action on the page setup dialog once it shows, from the event loop of its exec(); a dialog that
+// does not show within the wait fails the test rather than hanging it.
+class WhenPageSetupShows {
+public:
+    explicit WhenPageSetupShows(std::function<void(QPageSetupDialog&)> action) : m_action(std::move(action)) {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            if (auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget())) {
+                m_timer.stop();
+                m_bShown = true;
+                m_action(*dialog);
+            }
+        });
+        m_timer.start(10);
+    }
+    bool Shown() const { return m_bShown; }
+
+private:
+    QTimer m_timer;
+    std::function<void(QPageSetupDialog&)> m_action;
+    bool m_bShown = false;
+};
+
+// The margin fields of the page setup dialog, in millimetres, top, left, right, bottom.
+QList<QDoubleSpinBox*> MarginFields(QPageSetupDialog& dialog) {
+    QList<QDoubleSpinBox*> fields;
+    for (const char* name : {"topMargin", "leftMargin", "rightMargin", "bottomMargin"})
+        fields << dialog.findChild<QDoubleSpinBox*>(QString::fromLatin1(name));
+    return fields;
+}
 using print_test::Squeezed;
 
 class ViewPrintTest : public gui_test::AppTest {
@@ -102,6 +137,84 @@ TEST_F(ViewPrintTest, AZoomedViewPrintsAtTheConfiguredSize) {
             }
         }
     }
+}
+
+// Page Setup shows the margins that the sheets are printed within, and the print commands print within
+// the margins it sets, for the rest of the run; the printer's own margins stay as they were.
+TEST_F(ViewPrintTest, PageSetupShowsTheMarginsThatPrintingUsesAndPrintingUsesThoseItSets) {
+    // Without headers and footers the text flows, so that every sheet but the last is filled to the margin.
+    const print_test::PrintFixture f = print_test::MakePrintFixture({{60, 60, 60}, false, false, false});
+    StoreFlags(0, 0);
+    ASSERT_TRUE(Start({m_files.Write(QStringLiteral("margins.txt"), f.bytes)}));
+    CQuilletView* view = ViewOf(ActiveFrame());
+    ASSERT_NE(view, nullptr);
+    QPrinter& printer = m_app->GetPrinter();
+    const QString pdf = m_files.Path(QStringLiteral("direct.pdf"));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const QPageLayout printerLayout = printer.pageLayout();
+
+    // What the sheets get without a Page Setup: half an inch, 12.7 mm, on every side.
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_FILE_PRINT_DIRECT));
+    const QList<PdfPage> before = print_test::ReadPdf(pdf);
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_FALSE(before[0].words.isEmpty());
+    EXPECT_NEAR(before[0].words.first().box.left(), 36, 0.5);
+
+    struct Edit {
+        const char* name;
+        QList<double> shown; // top, left, right, bottom in mm as the dialog opens
+        QList<double> typed; // what the user types there, none to cancel
+    };
+    const Edit edits[] = {
+        {"the margins printing uses", {12.7, 12.7, 12.7, 12.7}, {25, 30, 15, 20}},
+        {"the margins set last, kept", {25, 30, 15, 20}, {}},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        QList<double> shown;
+        WhenPageSetupShows setup([&](QPageSetupDialog& dialog) {
+            const QList<QDoubleSpinBox*> fields = MarginFields(dialog);
+            for (QDoubleSpinBox* field : fields)
+                shown << (field != nullptr ? field->value() : -1);
+            if (edit.typed.isEmpty()) {
+                dialog.reject();
+                return;
+            }
+            for (qsizetype i = 0; i < fields.size(); ++i)
+                if (fields[i] != nullptr)
+                    fields[i]->setValue(edit.typed[i]);
+            dialog.accept();
+        });
+        Main()->ExecuteCommand(ID_FILE_PRINT_SETUP);
+        ASSERT_TRUE(setup.Shown());
+        ASSERT_EQ(shown.size(), edit.shown.size());
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            EXPECT_NEAR(shown[i], edit.shown[i], 0.01) << "field " << i;
+        EXPECT_EQ(printer.pageLayout().margins(), printerLayout.margins());
+        EXPECT_EQ(printer.pageLayout().units(), printerLayout.units());
+    }
+
+    constexpr double kPointsPerMm = 72.0 / 25.4;
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_FILE_PRINT_DIRECT));
+    const QList<PdfPage> after = print_test::ReadPdf(pdf);
+    ASSERT_FALSE(after.isEmpty());
+    ASSERT_GE(after.size(), 2);
+    double bottom = 0;
+    for (const print_test::PdfWord& word : after[0].words)
+        bottom = std::max(bottom, word.box.bottom());
+    EXPECT_GT(bottom, after[0].height - 20 * kPointsPerMm - 14) << "a full sheet is filled to the margin";
+    for (const PdfPage& page : after) {
+        for (const print_test::PdfWord& word : page.words) {
+            EXPECT_GE(word.box.left(), 30 * kPointsPerMm - 0.5) << word.text.toStdString();
+            EXPECT_GE(word.box.top(), 25 * kPointsPerMm - 0.5) << word.text.toStdString();
+            EXPECT_LE(word.box.bottom(), page.height - 20 * kPointsPerMm + 0.5) << word.text.toStdString();
+        }
+    }
+    ASSERT_FALSE(after[0].words.isEmpty());
+    EXPECT_NEAR(after[0].words.first().box.left(), 30 * kPointsPerMm, 0.5);
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
 }
 
 } // namespace

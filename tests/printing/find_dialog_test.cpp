@@ -168,4 +168,54 @@ TEST_F(FindDialogTest, ClosingKeepsTheLastSearchForTheNextOpening) {
     EXPECT_TRUE(up->isChecked());
 }
 
+// Where the dialog goes when a match would be under it. The screen's free area is 1024x738 (a panel
+// below), the dialog's frame 400x150, a match one line of 16 pixels.
+TEST(PlaceClearOfTest, MovesAFrameThatCoversTheMatchTheShorterWayThatFitsOnTheScreen) {
+    const QRect screen(0, 0, 1024, 738);
+    struct Case {
+        const char* name;
+        QRect frame;
+        QRect match;
+        QRect available;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"clear of the match: stays", {600, 500, 400, 150}, {100, 100, 80, 16}, screen, {600, 500}},
+        {"touching its line: stays", {0, 0, 400, 150}, {10, 150, 80, 16}, screen, {0, 0}},
+        {"nothing selected: stays", {100, 300, 400, 150}, {}, screen, {100, 300}},
+        {"match near its top: below it", {100, 300, 400, 150}, {150, 320, 80, 16}, screen, {100, 344}},
+        {"match near its bottom: above it", {100, 300, 400, 150}, {150, 430, 80, 16}, screen, {100, 272}},
+        {"no room below: above", {100, 600, 400, 150}, {150, 700, 80, 16}, screen, {100, 542}},
+        {"no room above: below", {100, 0, 400, 150}, {150, 40, 80, 16}, screen, {100, 64}},
+        {"partly off the right edge: brought in",
+         {900, 300, 400, 150},
+         {950, 320, 60, 16},
+         screen,
+         {624, 344}},
+        {"on a second screen",
+         {1200, 300, 400, 150},
+         {1250, 430, 80, 16},
+         {1024, 0, 1280, 1024},
+         {1200, 272}},
+        {"room on neither side: the larger, inside the screen",
+         {100, 100, 400, 150},
+         {150, 140, 80, 16},
+         {0, 0, 1024, 300},
+         {100, 150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = PlaceClearOf(c.frame, c.match, c.available);
+        EXPECT_EQ(at, c.expected);
+        const QRect placed(at, c.frame.size());
+        // Where the screen has room for the dialog beside the match, it is clear of it and on the screen.
+        if (c.frame.topLeft() != c.expected &&
+            c.available.height() > 2 * c.frame.height() + c.match.height()) {
+            EXPECT_FALSE(placed.intersects(c.match))
+                << "a move that the screen has room for clears the match";
+            EXPECT_TRUE(c.available.contains(placed));
+        }
+    }
+}
+
 } // namespace
