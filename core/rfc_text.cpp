@@ -908,19 +908,8 @@ CDWordArray ScanPageBreaks(const char* text, std::size_t length) {
     }
     return breaks;
 }
-std::string PageLabel(int page) {
-    return "Page " + std::to_string(page);
-}
-
 std::vector<PageEntry> BuildPageList(const CDWordArray& pageBreaks, bool bLastBreakEndsText) {
-    const std::size_t starting = pageBreaks.size() - (bLastBreakEndsText && !pageBreaks.empty() ? 1 : 0);
-    std::vector<PageEntry> pages;
-    pages.reserve(starting + 1);
-    pages.push_back(PageEntry{PageLabel(1), 0});
-    int page = 1;
-    for (std::size_t i = 0; i < starting; ++i)
-        pages.push_back(PageEntry{PageLabel(++page), pageBreaks[i] + 1});
-    return pages;
+    return CPageIndex(pageBreaks, bLastBreakEndsText).Entries();
 }
 
 bool LastFormFeedEndsText(const char* text, std::size_t length) {
