@@ -1,5 +1,7 @@
 // Byte-wise text processing of RFC files: the two display texts, page furniture marking,
-// section headings and page breaks. No window, no Qt.
+// section headings and page breaks. No window, no Qt. Each rule has a source of its own: the copy
+// into a text in text_copy.cpp, the furniture in furniture.cpp, the headings in section_scan.cpp,
+// the page breaks in page_scan.cpp, and the load that runs them together in text_load.cpp.
 #pragma once
 
 #include "line_array.h"
