@@ -43,7 +43,7 @@ void BM_LoadRfc(benchmark::State& state, const BenchInput* input) {
     for (auto _ : state) {
         BenchFile file(input->bytes);
         doc->LoadRfc(&file);
-        benchmark::DoNotOptimize(doc->m_szNoHF.data());
+        benchmark::DoNotOptimize(doc->NoHFBuffer().data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->bytes.size()));
@@ -55,16 +55,16 @@ void BM_Index(benchmark::State& state, const BenchInput* input) {
     doc->LoadRfc(&file);
     for (auto _ : state) {
         // As the load runs them, with the lengths that it knows.
-        auto pages = ScanPageBreaks(doc->m_szOriginal, doc->OriginalLength());
-        auto sections = ScanSectionHeadings(doc->m_szOriginal, doc->OriginalLength());
-        auto sectionsNoHF = ScanSectionHeadings(doc->m_szNoHF, doc->NoHFLength());
+        auto pages = ScanPageBreaks(doc->OriginalBuffer(), doc->OriginalLength());
+        auto sections = ScanSectionHeadings(doc->OriginalBuffer(), doc->OriginalLength());
+        auto sectionsNoHF = ScanSectionHeadings(doc->NoHFBuffer(), doc->NoHFLength());
         benchmark::DoNotOptimize(pages.data());
         benchmark::DoNotOptimize(sections.data());
         benchmark::DoNotOptimize(sectionsNoHF.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->bytes.size()));
-    state.counters["pages"] = static_cast<double>(ScanPageBreaks(doc->m_szOriginal).size());
-    state.counters["sections"] = static_cast<double>(ScanSectionHeadings(doc->m_szOriginal).size());
+    state.counters["pages"] = static_cast<double>(ScanPageBreaks(doc->OriginalBuffer()).size());
+    state.counters["sections"] = static_cast<double>(ScanSectionHeadings(doc->OriginalBuffer()).size());
 }
 
 // Every reference of the original text in one pass, as scrivolo-text refs finds them; the view
@@ -73,7 +73,7 @@ void BM_FindReferences(benchmark::State& state, const BenchInput* input) {
     static const auto doc = std::make_unique<CRfcDocument>();
     BenchFile file(input->bytes);
     doc->LoadRfc(&file);
-    const std::string_view text(doc->m_szOriginal, doc->OriginalLength());
+    const std::string_view text(doc->OriginalBuffer(), doc->OriginalLength());
     std::size_t found = 0;
     for (auto _ : state) {
         const auto refs = FindReferences(text);

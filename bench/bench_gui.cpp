@@ -404,7 +404,7 @@ void BM_IndexTreeMemory(benchmark::State& state, std::string path) {
             Paint(tree);
         }
         const long added = ResidentKiB() - before;
-        const auto entries = static_cast<double>(pages.model()->rowCount() + doc.m_arSectionHeadings.size());
+        const auto entries = static_cast<double>(pages.model()->rowCount() + doc.SectionHeadings().size());
         addedMiB = static_cast<double>(added) / 1024.0;
         bytesPerEntry = static_cast<double>(added) * 1024.0 / std::max(entries, 1.0);
     }

@@ -74,8 +74,7 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
 }
 
 // Headings as the program shows them: decoded as the whole file is, UTF-8 or Windows-1252.
-void AppendSections(std::string& out, const char* text, bool utf8) {
-    const std::vector<SectionHeading> headings = ScanSectionHeadings(text);
+void AppendSections(std::string& out, const std::vector<SectionHeading>& headings, bool utf8) {
     const std::vector<int> parents = SectionParents(headings);
     out += '[';
     for (std::size_t i = 0; i < headings.size(); ++i) {
@@ -94,7 +93,7 @@ std::string IndexJson(const CRfcDocument& doc, bool loaded) {
     std::string out = "{\"pages\": [";
     if (loaded) {
         // The page list is built only for a loaded file, as the viewer's page tree is.
-        const std::vector<PageEntry> pages = doc.Pages();
+        const std::vector<PageEntry> pages = doc.PageIndex().Entries();
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (i > 0)
                 out += ", ";
@@ -104,21 +103,21 @@ std::string IndexJson(const CRfcDocument& doc, bool loaded) {
         }
     }
     out += "], \"pageLines\": [";
-    for (std::size_t i = 0; i < doc.m_arPageLines.size(); ++i) {
+    const CDWordArray& breaks = doc.PageIndex().Breaks();
+    for (std::size_t i = 0; i < breaks.size(); ++i) {
         if (i > 0)
             out += ", ";
-        out += std::to_string(doc.m_arPageLines[i]);
+        out += std::to_string(breaks[i]);
     }
     out += "], \"sections\": ";
-    AppendSections(out, doc.m_szOriginal, doc.IsUtf8());
+    AppendSections(out, doc.SectionHeadings(), doc.IsUtf8());
     out += ", \"sectionsNoHF\": ";
-    AppendSections(out, doc.m_szNoHF, doc.IsUtf8());
+    AppendSections(out, doc.SectionHeadingsNoHF(), doc.IsUtf8());
     out += "}\n";
     return out;
 }
 
-std::string Outline(const char* text) {
-    const std::vector<SectionHeading> headings = ScanSectionHeadings(text);
+std::string Outline(const std::vector<SectionHeading>& headings) {
     const std::vector<int> parents = SectionParents(headings);
     std::vector<int> depth(headings.size(), 0);
     std::string out;
@@ -210,18 +209,18 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     if (command == "original") {
-        ok = WriteAll(doc->m_szOriginal, doc->OriginalLength());
+        ok = WriteAll(doc->OriginalBuffer(), doc->OriginalLength());
     } else if (command == "nohf") {
-        ok = WriteAll(doc->m_szNoHF, doc->NoHFLength());
+        ok = WriteAll(doc->NoHFBuffer(), doc->NoHFLength());
     } else if (command == "index") {
         const std::string json = IndexJson(*doc, doc->IsLoaded());
         ok = WriteAll(json.data(), json.size());
     } else if (command == "refs") {
-        const std::string refs = ReferencesJson(doc->m_szOriginal, doc->OriginalLength(), doc->IsUtf8(),
+        const std::string refs = ReferencesJson(doc->OriginalBuffer(), doc->OriginalLength(), doc->IsUtf8(),
                                                 path == "-" ? std::string_view() : std::string_view(path));
         ok = WriteAll(refs.data(), refs.size());
     } else {
-        const std::string outline = Outline(doc->m_szOriginal);
+        const std::string outline = Outline(doc->SectionHeadings());
         ok = WriteAll(outline.data(), outline.size());
     }
     if (!ok) {

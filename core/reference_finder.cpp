@@ -2,16 +2,10 @@
 // 'A', 'a', 'd', '[') are looked at closer, so a 2 MB RFC costs little more than reading it.
 #include "reference_finder.h"
 
+#include "simd.h"
+
 #include <algorithm>
 #include <bit>
-
-// The SSE2 search, unless the build asks for the portable code everywhere (which tests it on x86-64).
-#if defined(__SSE2__) && !defined(SCRIVOLO_PORTABLE_TEXT)
-#define SCRIVOLO_REFS_SSE2 1
-#include <emmintrin.h>
-#else
-#define SCRIVOLO_REFS_SSE2 0
-#endif
 
 namespace {
 
@@ -497,7 +491,7 @@ bool MayStartReference(std::string_view text, std::size_t p) {
 // The first position from p on where a reference may start; the text's size when there is none.
 std::size_t NextCandidate(std::string_view text, std::size_t p) {
     const std::size_t n = text.size();
-#if SCRIVOLO_REFS_SSE2
+#if SCRIVOLO_SSE2
     // 16 bytes a step, each beside the byte before it, which must lie in the text.
     if (p == 0 && n > 0 && MayStartReference(text, 0))
         return 0;
@@ -510,8 +504,8 @@ std::size_t NextCandidate(std::string_view text, std::size_t p) {
     const __m128i caseBit = _mm_set1_epi8(0x20);
     auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
     for (; p + 16 <= n; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + p));
-        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + p - 1));
+        const __m128i v = simd::Load(text.data() + p);
+        const __m128i before = simd::Load(text.data() + p - 1);
         const __m128i anywhere = _mm_or_si128(is(v, 'R'), is(v, '['));
         const __m128i wordStart = _mm_or_si128(
             _mm_or_si128(_mm_or_si128(is(v, 'h'), is(v, 'S')), _mm_or_si128(is(v, 's'), is(v, 'A'))),

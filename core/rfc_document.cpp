@@ -129,13 +129,12 @@ void CRfcDocument::LoadRfc(CFile* pFile) {
     m_szOriginal[0] = 0;
     m_szNoHF[0] = 0;
     m_nOriginalLength = m_nNoHFLength = m_nRawLength = 0;
-    m_arPageLines.clear();
+    m_pageIndex = CPageIndex();
     m_arSectionLines.clear();
     m_arSectionLinesNoHF.clear();
     m_arSectionHeadings.clear();
     m_arSectionHeadingsNoHF.clear();
     m_bLoaded = false;
-    m_bLastBreakEndsText = false;
     m_bUtf8 = true;
     m_bLongerThanRead = false;
     m_nShownOriginal = m_nShownNoHF = 0;
@@ -176,8 +175,7 @@ void CRfcDocument::LoadRfc(CFile* pFile) {
     m_nShownOriginal = texts.originalTaken;
     m_nShownNoHF = texts.noHFTaken;
 
-    m_arPageLines = std::move(texts.pageBreaks);
-    m_bLastBreakEndsText = texts.lastBreakEndsText;
+    m_pageIndex = CPageIndex(std::move(texts.pageBreaks), texts.lastBreakEndsText);
     m_arSectionHeadings = std::move(texts.headings);
     m_arSectionLines = LinesOf(m_arSectionHeadings);
     m_arSectionHeadingsNoHF = std::move(texts.headingsNoHF);
@@ -207,6 +205,6 @@ std::string CutNotice(std::size_t shownBytes) {
 RfcText CRfcDocument::Text(DisplayMode mode) const {
     if (mode == DisplayMode::Original)
         return RfcText{m_szOriginal, m_nOriginalLength, m_arSectionLines, m_arSectionHeadings,
-                       &m_arPageLines};
+                       &m_pageIndex.Breaks()};
     return RfcText{m_szNoHF, m_nNoHFLength, m_arSectionLinesNoHF, m_arSectionHeadingsNoHF, nullptr};
 }

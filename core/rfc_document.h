@@ -2,6 +2,7 @@
 // document class adds the framework side, the command-line tool and the tests use it as it is.
 #pragma once
 
+#include "page_index.h"
 #include "rfc_file.h"
 #include "rfc_text.h"
 
@@ -79,9 +80,10 @@ public:
     // or the text reached its cap before the last byte read. The reader is told (CutNotice).
     bool IsCut(DisplayMode mode) const;
     // The pages of the original text as the page index lists them and printing starts its sheets.
-    std::vector<PageEntry> Pages() const { return BuildPageList(m_arPageLines, m_bLastBreakEndsText); }
+    std::vector<PageEntry> Pages() const { return m_pageIndex.Entries(); }
+    const CPageIndex& PageIndex() const { return m_pageIndex; }
     // True when the last page break closes the text: it is furniture but starts no page.
-    bool LastBreakEndsText() const { return m_bLastBreakEndsText; }
+    bool LastBreakEndsText() const { return m_pageIndex.LastBreakEndsText(); }
 
     std::size_t OriginalLength() const { return m_nOriginalLength; }
     std::size_t NoHFLength() const { return m_nNoHFLength; }
@@ -90,21 +92,36 @@ public:
     // every heading, made on the original text, which is the whole file.
     bool IsUtf8() const { return m_bUtf8; }
 
+    // The whole buffers, beyond each text's zero byte too, where a load leaves only zero bytes.
+    const CTextBuffer& OriginalBuffer() const { return m_szOriginal; }
+    const CTextBuffer& NoHFBuffer() const { return m_szNoHF; }
+    // The bytes read, with the furniture marked as the text without it was made of them.
+    const CTextBuffer& RawBuffer() const { return m_szRaw; }
+    // The line of each form feed of the original text.
+    const CDWordArray& PageLines() const { return m_pageIndex.Breaks(); }
+    const CDWordArray& SectionLines() const { return m_arSectionLines; }
+    const CDWordArray& SectionLinesNoHF() const { return m_arSectionLinesNoHF; }
+    const std::vector<SectionHeading>& SectionHeadings() const { return m_arSectionHeadings; }
+    const std::vector<SectionHeading>& SectionHeadingsNoHF() const { return m_arSectionHeadingsNoHF; }
+
+    // Gives the read bytes' memory back: nothing reads them once both texts exist.
+    void ReleaseRawBuffer() { m_szRaw.Release(); }
+
+private:
+    friend class CRfcDocumentBuilder;
+
     CTextBuffer m_szOriginal;
     CTextBuffer m_szNoHF;
-    CDWordArray m_arPageLines;
+    CPageIndex m_pageIndex;
     CDWordArray m_arSectionLines;
     CDWordArray m_arSectionLinesNoHF;
     std::vector<SectionHeading> m_arSectionHeadings;
     std::vector<SectionHeading> m_arSectionHeadingsNoHF;
     CTextBuffer m_szRaw;
-
-private:
     std::size_t m_nOriginalLength = 0;
     std::size_t m_nNoHFLength = 0;
     std::size_t m_nRawLength = 0;
     bool m_bLoaded = false;
-    bool m_bLastBreakEndsText = false;
     bool m_bUtf8 = true;
     bool m_bLongerThanRead = false;
     std::size_t m_nShownOriginal = 0;

@@ -22,7 +22,9 @@ public:
     virtual std::size_t Read(void* buffer, std::size_t count) = 0;
 };
 
-// A file on disk, opened for reading. Open() throws CFileException naming the reason.
+// A regular file on disk, opened for reading by the constructor, which throws CFileException
+// naming the reason when the path cannot be opened or names no regular file (a folder, a pipe, a
+// device).
 class CDiskFile : public CFile {
 public:
     explicit CDiskFile(const std::string& path);

@@ -1,14 +1,16 @@
 // Byte-wise text processing of RFC files: the two display texts, page furniture marking,
-// section headings and page breaks. No window, no Qt.
+// section headings and page breaks. No window, no Qt. Each rule has a source of its own: the copy
+// into a text in text_copy.cpp, the furniture in furniture.cpp, the headings in section_scan.cpp,
+// the page breaks in page_scan.cpp, and the load that runs them together in text_load.cpp.
 #pragma once
+
+#include "line_array.h"
+#include "page_index.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// Line numbers are zero-based counts of line feeds before a line.
-using CDWordArray = std::vector<uint32_t>;
 
 inline constexpr std::size_t RFC_BUFFER_SIZE = 2'000'000;
 // Most bytes read from a file: one less than a buffer, so a zero byte always follows the data.
@@ -75,19 +77,13 @@ std::vector<int> SectionParents(const std::vector<SectionHeading>& headings);
 CDWordArray ScanPageBreaks(const char* text);
 CDWordArray ScanPageBreaks(const char* text, std::size_t length);
 
-struct PageEntry {
-    std::string label; // "Page 1", "Page 2", ...
-    uint32_t line = 0; // where the page starts: 0, then the line after each form feed's line
-};
-
-// The page list shown by the page index: always "Page 1", then one page per break, except that a
-// last break that ends the text (bLastBreakEndsText) starts no page.
+// The page list shown by the page index, as CPageIndex lists it: always "Page 1", then one page per
+// break, except that a last break that ends the text (bLastBreakEndsText) starts no page.
 std::vector<PageEntry> BuildPageList(const CDWordArray& pageBreaks, bool bLastBreakEndsText = false);
 
 // True when text[0..length) holds a form feed and nothing but line ends, spaces and tabs follows
 // the last one: that form feed closes the last page and starts none.
 bool LastFormFeedEndsText(const char* text, std::size_t length);
-std::string PageLabel(int page);
 
 // Both texts of raw[0..n) and what the load derives from them, as BuildOriginalText,
 // BuildNoHFText, BytesBeforeTextCap, ScanPageBreaks, LastFormFeedEndsText and ScanSectionHeadings

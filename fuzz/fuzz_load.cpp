@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         std::abort();
     }
     // The references of the shown text, as the view finds them in the lines it shows.
-    const std::string_view shown(doc.m_szOriginal.data(), doc.OriginalLength());
+    const std::string_view shown(doc.OriginalBuffer().data(), doc.OriginalLength());
     if (const char* rule = rfc_invariants::BrokenReferenceRule(shown, FindReferences(shown))) {
         std::fprintf(stderr, "broken: %s\n", rule);
         std::abort();

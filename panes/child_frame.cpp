@@ -84,7 +84,7 @@ void CChildFrame::OnViewShowsText(CView* pView, bool bInitial) {
         const CQuilletDoc* doc = view->GetDocument();
         if (doc != nullptr && doc->IsLoaded()) {
             for (CIndexBar* bar : Bars())
-                bar->FillIndex(*doc);
+                bar->FillIndex(doc->Rfc());
             SectionBarOfMode(view).ShowWindow(true);
         } else {
             for (CIndexBar* bar : Bars())
@@ -154,11 +154,8 @@ void CChildFrame::OnViewScrolled(CView* pView, uint32_t) {
                              : std::nullopt);
     }
     if (view->GetMode() == DisplayMode::Original && m_wndPageIndexBar.HasTree()) {
-        // A break that ends the text starts no page of its own.
-        CIndexTree& tree = m_wndPageIndexBar.Tree();
-        const int pages = tree.Model().rowCount();
-        const int page = std::min(view->GetPageAtTop(), std::max(0, pages - 1));
-        MarkRow(tree, page == 0 ? 0u : doc->m_arPageLines[static_cast<std::size_t>(page - 1)] + 1);
+        MarkRow(m_wndPageIndexBar.Tree(),
+                doc->PageIndex().StartLine(static_cast<std::size_t>(view->GetPageAtTop())));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "text_decode.h"
 
 #include <algorithm>
+#include <optional>
 
 CIndexModel::CIndexModel(QObject* parent) : QAbstractItemModel(parent) {}
 CIndexModel::~CIndexModel() = default;
@@ -16,7 +17,7 @@ void CIndexModel::Clear() {
 
 void CIndexModel::Forget() {
     m_kind = Kind::None;
-    m_pPageBreaks = nullptr;
+    m_pPages = nullptr;
     m_nPages = 0;
     m_pHeadings = nullptr;
     std::vector<uint32_t>().swap(m_arHeading);
@@ -30,11 +31,8 @@ void CIndexModel::FillPages(const CRfcDocument& doc) {
     beginResetModel();
     Forget();
     m_kind = Kind::Pages;
-    m_pPageBreaks = &doc.m_arPageLines;
-    // "Page 1" and a page after each break, but for a break that closes the text.
-    const std::size_t breaks = doc.m_arPageLines.size();
-    const std::size_t starting = breaks - (doc.LastBreakEndsText() && breaks > 0 ? 1 : 0);
-    m_nPages = static_cast<int>(std::min<std::size_t>(starting + 1, INT32_MAX));
+    m_pPages = &doc.PageIndex();
+    m_nPages = static_cast<int>(std::min<std::size_t>(m_pPages->PageCount(), INT32_MAX));
     endResetModel();
 }
 
@@ -165,7 +163,7 @@ uint32_t CIndexModel::LineOf(const QModelIndex& index) const {
     if (slot < 0)
         return 0;
     if (m_kind == Kind::Pages)
-        return slot == 0 ? 0 : (*m_pPageBreaks)[static_cast<std::size_t>(slot - 1)] + 1;
+        return m_pPages->StartLine(static_cast<std::size_t>(slot));
     if (m_kind == Kind::Sections)
         return (*m_pHeadings)[m_arHeading[static_cast<std::size_t>(slot)]].line;
     return 0;
@@ -175,14 +173,10 @@ QModelIndex CIndexModel::IndexOfLine(uint32_t nLine) const {
     if (m_kind == Kind::Pages) {
         if (m_nPages == 0)
             return {};
-        if (nLine == 0)
-            return IndexOfSlot(0);
-        // Page k + 1 starts after break k; several breaks on one line give the first such page.
-        const CDWordArray& breaks = *m_pPageBreaks;
-        const auto it = std::lower_bound(breaks.begin(), breaks.begin() + (m_nPages - 1), nLine - 1);
-        if (it == breaks.begin() + (m_nPages - 1) || *it != nLine - 1)
+        const std::optional<std::size_t> page = m_pPages->PageStartingAt(nLine);
+        if (!page || *page >= static_cast<std::size_t>(m_nPages))
             return {};
-        return IndexOfSlot(static_cast<int>(it - breaks.begin()) + 1);
+        return IndexOfSlot(static_cast<int>(*page));
     }
     if (m_kind != Kind::Sections)
         return {};

@@ -58,7 +58,7 @@ private:
 
     Kind m_kind = Kind::None;
     // Pages: the page breaks and how many of them start a page.
-    const CDWordArray* m_pPageBreaks = nullptr;
+    const CPageIndex* m_pPages = nullptr;
     int m_nPages = 0;
     // Sections, in breadth-first slots so that a row's children are one run: the heading of each
     // slot, the slot of its parent (-1 at the root), and where its children's run begins (one more

@@ -1,17 +1,11 @@
 #include "text_decode.h"
 
+#include "simd.h"
+
 #include <QStringDecoder>
 
 #include <bit>
 #include <iterator>
-
-// The SSE2 paths, unless the build asks for the portable ones everywhere (which tests them on x86-64).
-#if defined(__SSE2__) && !defined(SCRIVOLO_PORTABLE_TEXT)
-#define SCRIVOLO_DECODE_SSE2 1
-#include <emmintrin.h>
-#else
-#define SCRIVOLO_DECODE_SSE2 0
-#endif
 
 namespace {
 
@@ -77,7 +71,7 @@ bool DecodeUtf8(const char* bytes, std::size_t length, QString& out) {
 
 bool IsAscii(const char* bytes, std::size_t length) {
     std::size_t i = 0;
-#if SCRIVOLO_DECODE_SSE2
+#if SCRIVOLO_SSE2
     // A byte from 0x80 has its top bit set: 64 bytes a step are or-ed together and looked at once.
     for (; i + 64 <= length; i += 64) {
         const auto* p = reinterpret_cast<const __m128i*>(bytes + i);
@@ -135,7 +129,7 @@ QString DecodeDocumentText(const char* bytes, std::size_t length, TextCodec code
         QChar* out = text.data();
         qsizetype k = 0;
         std::size_t i = 0;
-#if SCRIVOLO_DECODE_SSE2
+#if SCRIVOLO_SSE2
         // 16 bytes a step, widened and stored whole; of ASCII only CR, FF (dropped) and VT (a
         // space) are not copied as they stand, so the step ends before the first of them, which is
         // dealt with on its own. The store stays inside the text: k never passes i.
@@ -145,9 +139,9 @@ QString DecodeDocumentText(const char* bytes, std::size_t length, TextCodec code
         const __m128i vt = _mm_set1_epi8('\v');
         auto* wide = reinterpret_cast<char16_t*>(out);
         while (i + 16 <= length) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + k), _mm_unpacklo_epi8(v, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + k + 8), _mm_unpackhi_epi8(v, zero));
+            const __m128i v = simd::Load(bytes + i);
+            simd::Store(wide + k, _mm_unpacklo_epi8(v, zero));
+            simd::Store(wide + k + 8, _mm_unpackhi_epi8(v, zero));
             const auto special = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
                 _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, ff)), _mm_cmpeq_epi8(v, vt))));
             if (special == 0) {
@@ -178,19 +172,19 @@ QString DecodeDocumentText(const char* bytes, std::size_t length, TextCodec code
     const auto size = static_cast<std::size_t>(text.size());
     std::size_t i = 0;
     std::size_t k = 0;
-#if SCRIVOLO_DECODE_SSE2
+#if SCRIVOLO_SSE2
     // 8 characters a step: a step without a character that is dropped or mapped moves as one.
     __m128i special[std::size(kChangedOnScreen)];
     for (std::size_t s = 0; s < std::size(kChangedOnScreen); ++s)
         special[s] = _mm_set1_epi16(static_cast<short>(kChangedOnScreen[s]));
     while (i + 8 <= size) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+        const __m128i v = simd::Load(chars + i);
         __m128i hit = _mm_cmpeq_epi16(v, special[0]);
         for (std::size_t s = 1; s < std::size(kChangedOnScreen); ++s)
             hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, special[s]));
         const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
         if (mask == 0) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(chars + k), v);
+            simd::Store(chars + k, v);
             i += 8;
             k += 8;
             continue;

@@ -53,9 +53,9 @@ void CQuilletDoc::Serialize(CArchive& ar) {
 
 void CQuilletDoc::LoadRfc(CFile* pFile) {
     CWaitCursor wait;
-    CRfcDocument::LoadRfc(pFile);
+    m_rfc.LoadRfc(pFile);
     // Nothing reads the work buffer once both texts exist; an open document keeps only its texts.
-    m_szRaw.Release();
+    m_rfc.ReleaseRawBuffer();
 }
 
 unsigned CQuilletDoc::GetRfcNumber() const {
@@ -67,7 +67,7 @@ unsigned CQuilletDoc::GetRfcNumber() const {
 unsigned CQuilletDoc::FindRfcNumber() const {
     const QByteArray name = QFile::encodeName(QFileInfo(GetPathName()).fileName());
     return OwnRfcNumber(std::string_view(name.constData(), static_cast<std::size_t>(name.size())),
-                        std::string_view(m_szOriginal.data(), OriginalLength()));
+                        std::string_view(m_rfc.OriginalBuffer().data(), OriginalLength()));
 }
 
 void CQuilletDoc::SetDisplayMode(DisplayMode mode) {

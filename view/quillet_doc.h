@@ -5,10 +5,27 @@
 #include "document.h"
 #include "rfc_document.h"
 
-class CQuilletDoc : public CDocument, public CRfcDocument {
+class CQuilletDoc : public CDocument {
 public:
     CQuilletDoc();
     ~CQuilletDoc() override;
+
+    // The texts and index of the file; the queries below read them too.
+    const CRfcDocument& Rfc() const { return m_rfc; }
+    // For filling the document another way than by a load (CRfcDocumentBuilder); the views follow
+    // at the next SetDisplayMode.
+    CRfcDocument& Rfc() { return m_rfc; }
+
+    bool IsLoaded() const { return m_rfc.IsLoaded(); }
+    RfcText Text(DisplayMode mode) const { return m_rfc.Text(mode); }
+    bool IsUtf8() const { return m_rfc.IsUtf8(); }
+    std::size_t ShownBytes(DisplayMode mode) const { return m_rfc.ShownBytes(mode); }
+    bool IsCut(DisplayMode mode) const { return m_rfc.IsCut(mode); }
+    std::vector<PageEntry> Pages() const { return m_rfc.Pages(); }
+    const CPageIndex& PageIndex() const { return m_rfc.PageIndex(); }
+    bool LastBreakEndsText() const { return m_rfc.LastBreakEndsText(); }
+    std::size_t OriginalLength() const { return m_rfc.OriginalLength(); }
+    std::size_t NoHFLength() const { return m_rfc.NoHFLength(); }
 
     void Serialize(CArchive& ar) override;
     // The load with the wait cursor; throws CFileException when the file cannot be read.
@@ -23,5 +40,6 @@ public:
 
 private:
     unsigned FindRfcNumber() const;
+    CRfcDocument m_rfc;
     mutable int m_nRfcNumber = -1; // not looked for yet
 };

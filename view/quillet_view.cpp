@@ -219,9 +219,8 @@ int CQuilletView::GetPageAtTop() const {
     const CQuilletDoc* doc = GetDocument();
     if (doc == nullptr || m_mode != DisplayMode::Original)
         return 0;
-    // Page k + 1 begins on the line after the k-th page break.
     const auto top = static_cast<uint32_t>(std::max(0, verticalScrollBar()->value()));
-    return top == 0 ? 0 : IndexAtOrBefore(doc->m_arPageLines, top - 1) + 1;
+    return static_cast<int>(doc->PageIndex().PageOfLine(top));
 }
 
 QString CQuilletView::GetSectionAtTopText() const {
@@ -682,15 +681,13 @@ QMenu* CQuilletView::GetContextMenu() {
 bool CQuilletView::OnPrint(QPrinter& printer) {
     QVector<int> starts;
     const CQuilletDoc* doc = GetDocument();
-    const CDWordArray* pageLines = doc != nullptr ? doc->Text(m_mode).pageLines : nullptr;
-    if (pageLines != nullptr) {
-        // Positions come from the control, one per page break, in text order.
+    // Only the text with its furniture has pages to lay out one to a sheet.
+    if (doc != nullptr && doc->Text(m_mode).pageLines != nullptr) {
+        // Positions come from the control, one per sheet break, in text order.
         CRichEditCtrl& ctrl = GetRichEditCtrl();
-        // A last break that closes the text starts no sheet, as it starts no page.
-        const std::size_t count = pageLines->size() - (doc->LastBreakEndsText() ? 1 : 0);
-        starts.reserve(static_cast<qsizetype>(count));
-        for (std::size_t i = 0; i < count; ++i) {
-            const uint32_t line = (*pageLines)[i];
+        const CDWordArray sheetBreaks = doc->PageIndex().SheetBreaks();
+        starts.reserve(static_cast<qsizetype>(sheetBreaks.size()));
+        for (const uint32_t line : sheetBreaks) {
             const long pos = ctrl.LineIndex(static_cast<long>(line));
             if (pos >= 0)
                 starts << static_cast<int>(pos);

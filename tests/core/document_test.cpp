@@ -25,10 +25,10 @@ void Load(CRfcDocument& doc, const std::string& bytes) {
 }
 
 std::string Original(const CRfcDocument& doc) {
-    return std::string(doc.m_szOriginal, doc.OriginalLength());
+    return std::string(doc.OriginalBuffer(), doc.OriginalLength());
 }
 std::string NoHF(const CRfcDocument& doc) {
-    return std::string(doc.m_szNoHF, doc.NoHFLength());
+    return std::string(doc.NoHFBuffer(), doc.NoHFLength());
 }
 
 // The nth line of a CR LF text, without its line end.
@@ -56,9 +56,9 @@ TEST_P(GeneratedRfcTest, LoadsTextsAndArrays) {
 
     EXPECT_TRUE(text_helpers::SameBytes(Original(*doc), g.original));
     EXPECT_TRUE(text_helpers::SameBytes(NoHF(*doc), g.noHF));
-    EXPECT_EQ(std::strlen(doc->m_szOriginal), doc->OriginalLength());
-    EXPECT_EQ(std::strlen(doc->m_szNoHF), doc->NoHFLength());
-    EXPECT_EQ(doc->m_arPageLines, g.pageLines);
+    EXPECT_EQ(std::strlen(doc->OriginalBuffer()), doc->OriginalLength());
+    EXPECT_EQ(std::strlen(doc->NoHFBuffer()), doc->NoHFLength());
+    EXPECT_EQ(doc->PageLines(), g.pageLines);
 
     CDWordArray lines;
     CDWordArray linesNoHF;
@@ -66,10 +66,10 @@ TEST_P(GeneratedRfcTest, LoadsTextsAndArrays) {
         lines.push_back(h.line);
         linesNoHF.push_back(h.lineNoHF);
     }
-    EXPECT_EQ(doc->m_arSectionLines, lines);
-    EXPECT_EQ(doc->m_arSectionLinesNoHF, linesNoHF);
+    EXPECT_EQ(doc->SectionLines(), lines);
+    EXPECT_EQ(doc->SectionLinesNoHF(), linesNoHF);
 
-    const auto headings = ScanSectionHeadings(doc->m_szNoHF);
+    const auto headings = ScanSectionHeadings(doc->NoHFBuffer());
     ASSERT_EQ(headings.size(), g.headings.size());
     for (std::size_t i = 0; i < headings.size(); ++i) {
         EXPECT_EQ(headings[i].text, g.headings[i].text + "\r\n");
@@ -77,7 +77,7 @@ TEST_P(GeneratedRfcTest, LoadsTextsAndArrays) {
     }
 
     // Each page after the first starts at its header line.
-    const auto pages = BuildPageList(doc->m_arPageLines);
+    const auto pages = BuildPageList(doc->PageLines());
     ASSERT_EQ(pages.size(), g.pageLines.size() + 1);
     for (std::size_t i = 1; i < pages.size(); ++i)
         EXPECT_EQ(LineOf(g.original, pages[i].line).rfind("RFC 9999", 0), 0u) << pages[i].label;
@@ -96,11 +96,11 @@ INSTANTIATE_TEST_SUITE_P(Shapes, GeneratedRfcTest,
 
 TEST(LoadRfc, NewDocumentHoldsEmptyTexts) {
     const auto doc = std::make_unique<CRfcDocument>();
-    EXPECT_EQ(doc->m_szOriginal[0], '\0');
-    EXPECT_EQ(doc->m_szNoHF[0], '\0');
-    EXPECT_TRUE(doc->m_arPageLines.empty());
-    EXPECT_TRUE(doc->m_arSectionLines.empty());
-    EXPECT_TRUE(doc->m_arSectionLinesNoHF.empty());
+    EXPECT_EQ(doc->OriginalBuffer()[0], '\0');
+    EXPECT_EQ(doc->NoHFBuffer()[0], '\0');
+    EXPECT_TRUE(doc->PageLines().empty());
+    EXPECT_TRUE(doc->SectionLines().empty());
+    EXPECT_TRUE(doc->SectionLinesNoHF().empty());
 }
 
 TEST(LoadRfc, FileStartingWithZeroByteShowsTheRest) {
@@ -108,8 +108,8 @@ TEST(LoadRfc, FileStartingWithZeroByteShowsTheRest) {
     Load(*doc, "\0"
                "1. Intro\n\f\n2. More\n"s);
     EXPECT_EQ(Original(*doc), "1. Intro\r\n\f\r\n2. More\r\n");
-    EXPECT_EQ(doc->m_arPageLines, (CDWordArray{1}));
-    EXPECT_EQ(doc->m_arSectionLines, (CDWordArray{0, 2}));
+    EXPECT_EQ(doc->PageLines(), (CDWordArray{1}));
+    EXPECT_EQ(doc->SectionLines(), (CDWordArray{0, 2}));
 }
 
 TEST(LoadRfc, FileOfZeroBytesGivesEmptyTexts) {
@@ -118,9 +118,9 @@ TEST(LoadRfc, FileOfZeroBytesGivesEmptyTexts) {
     EXPECT_EQ(doc->OriginalLength(), 0u);
     EXPECT_EQ(doc->NoHFLength(), 0u);
     EXPECT_EQ(doc->RawLength(), 1000u);
-    EXPECT_TRUE(doc->m_arPageLines.empty());
-    EXPECT_TRUE(doc->m_arSectionLines.empty());
-    EXPECT_TRUE(doc->m_arSectionLinesNoHF.empty());
+    EXPECT_TRUE(doc->PageLines().empty());
+    EXPECT_TRUE(doc->SectionLines().empty());
+    EXPECT_TRUE(doc->SectionLinesNoHF().empty());
 }
 
 TEST(LoadRfc, ReadsAtMostTheReadLimit) {
@@ -129,7 +129,7 @@ TEST(LoadRfc, ReadsAtMostTheReadLimit) {
     Load(*doc, std::string(RFC_READ_LIMIT - 1, '\0') + "ab\f");
     EXPECT_EQ(doc->RawLength(), RFC_READ_LIMIT);
     EXPECT_EQ(Original(*doc), "a");
-    EXPECT_EQ(doc->m_szRaw[RFC_READ_LIMIT], '\0');
+    EXPECT_EQ(doc->RawBuffer()[RFC_READ_LIMIT], '\0');
 }
 
 // Form feeds on every other byte, as many as the read limit holds: each region reaches back over
@@ -150,10 +150,10 @@ TEST(LoadRfc, FileOfFormFeedLinesIsAllFurniture) {
         Load(*doc, bytes);
         ASSERT_EQ(doc->RawLength(), RFC_READ_LIMIT);
         EXPECT_EQ(NoHF(*doc), "");
-        EXPECT_EQ(std::string(doc->m_szRaw, RFC_READ_LIMIT),
+        EXPECT_EQ(std::string(doc->RawBuffer(), RFC_READ_LIMIT),
                   std::string(RFC_READ_LIMIT, static_cast<char>(HF_MARKER)));
         EXPECT_EQ(doc->OriginalLength(), c.originalLength);
-        EXPECT_EQ(doc->m_arPageLines.size(), c.pages);
+        EXPECT_EQ(doc->PageLines().size(), c.pages);
     }
 }
 
@@ -164,8 +164,8 @@ TEST(LoadRfc, MarkerByteOnlyInOriginal) {
                ".1 B\n");
     EXPECT_EQ(Original(*doc), "1. A\r\n1\x01.1 B\r\n");
     EXPECT_EQ(NoHF(*doc), "1. A\r\n1.1 B\r\n");
-    EXPECT_EQ(doc->m_arSectionLines, (CDWordArray{0}));
-    EXPECT_EQ(doc->m_arSectionLinesNoHF, (CDWordArray{0, 1}));
+    EXPECT_EQ(doc->SectionLines(), (CDWordArray{0}));
+    EXPECT_EQ(doc->SectionLinesNoHF(), (CDWordArray{0, 1}));
 }
 
 TEST(LoadRfc, TextWithoutFormFeedGivesEqualTexts) {
@@ -174,7 +174,7 @@ TEST(LoadRfc, TextWithoutFormFeedGivesEqualTexts) {
     Load(*doc, file);
     EXPECT_EQ(Original(*doc), "1. Intro\r\n\r\n   Text\r\n2. Morestill\r\n");
     EXPECT_EQ(NoHF(*doc), Original(*doc));
-    EXPECT_EQ(doc->m_arSectionLines, doc->m_arSectionLinesNoHF);
+    EXPECT_EQ(doc->SectionLines(), doc->SectionLinesNoHF());
 }
 
 // A second load into the same buffers must not see anything of the first, longer one: the raw
@@ -182,20 +182,17 @@ TEST(LoadRfc, TextWithoutFormFeedGivesEqualTexts) {
 TEST(LoadRfc, SecondLoadSeesNothingOfTheFirst) {
     auto doc = std::make_unique<CRfcDocument>();
     Load(*doc, std::string(100000, '\n') + "\f" + std::string(100000, 'x'));
-    doc->m_arPageLines.clear();
-    doc->m_arSectionLines.clear();
-    doc->m_arSectionLinesNoHF.clear();
 
     Load(*doc, "T\nfooter\n\fheader");
     EXPECT_EQ(Original(*doc), "T\r\nfooter\r\n\fheader");
     EXPECT_EQ(NoHF(*doc), "T\r\n");
     for (std::size_t i = doc->RawLength(); i < 300000; ++i)
-        ASSERT_EQ(doc->m_szRaw[i], '\0') << i;
+        ASSERT_EQ(doc->RawBuffer()[i], '\0') << i;
     for (std::size_t i = doc->OriginalLength(); i < 300000; ++i)
-        ASSERT_EQ(doc->m_szOriginal[i], '\0') << i;
+        ASSERT_EQ(doc->OriginalBuffer()[i], '\0') << i;
     for (std::size_t i = doc->NoHFLength(); i < 300000; ++i)
-        ASSERT_EQ(doc->m_szNoHF[i], '\0') << i;
-    EXPECT_EQ(doc->m_arPageLines, (CDWordArray{2}));
+        ASSERT_EQ(doc->NoHFBuffer()[i], '\0') << i;
+    EXPECT_EQ(doc->PageLines(), (CDWordArray{2}));
 }
 
 // A document's buffers are handed to the next document when it goes: the next one must find them
@@ -205,9 +202,9 @@ TEST(LoadRfc, ANewDocumentFindsNothingOfOneThatWent) {
     for (int round = 0; round < 4; ++round) {
         auto doc = std::make_unique<CRfcDocument>();
         for (std::size_t i = 0; i < 400000; i += 97) {
-            ASSERT_EQ(doc->m_szOriginal[i], '\0') << round << " " << i;
-            ASSERT_EQ(doc->m_szNoHF[i], '\0') << round << " " << i;
-            ASSERT_EQ(doc->m_szRaw[i], '\0') << round << " " << i;
+            ASSERT_EQ(doc->OriginalBuffer()[i], '\0') << round << " " << i;
+            ASSERT_EQ(doc->NoHFBuffer()[i], '\0') << round << " " << i;
+            ASSERT_EQ(doc->RawBuffer()[i], '\0') << round << " " << i;
         }
         if (round % 2 == 0) {
             Load(*doc, first);
@@ -217,7 +214,7 @@ TEST(LoadRfc, ANewDocumentFindsNothingOfOneThatWent) {
             EXPECT_EQ(Original(*doc), "T\r\nfooter\r\n\fheader");
             EXPECT_EQ(NoHF(*doc), "T\r\n");
             for (std::size_t i = doc->OriginalLength(); i < 400000; ++i)
-                ASSERT_EQ(doc->m_szOriginal[i], '\0') << i;
+                ASSERT_EQ(doc->OriginalBuffer()[i], '\0') << i;
         }
     }
 }
@@ -236,8 +233,8 @@ TEST(LoadRfc, ReadErrorStopsTheLoad) {
     } catch (const CFileException& e) {
         EXPECT_STREQ(e.what(), "Input/output error");
     }
-    EXPECT_TRUE(doc->m_arPageLines.empty());
-    EXPECT_EQ(doc->m_szOriginal[0], '\0');
+    EXPECT_TRUE(doc->PageLines().empty());
+    EXPECT_EQ(doc->OriginalBuffer()[0], '\0');
 }
 
 // A form feed followed by nothing but line ends and blanks closes the last page: it stays page
@@ -260,7 +257,7 @@ TEST(LoadRfc, AFormFeedThatEndsTheTextStartsNoPage) {
         SCOPED_TRACE(e.name);
         auto doc = std::make_unique<CRfcDocument>();
         Load(*doc, body + e.tail);
-        EXPECT_EQ(doc->m_arPageLines, (CDWordArray{5}));
+        EXPECT_EQ(doc->PageLines(), (CDWordArray{5}));
         const std::vector<PageEntry> pages = doc->Pages();
         ASSERT_EQ(pages.size(), e.pages);
         EXPECT_EQ(pages.back().label, "Page " + std::to_string(e.pages));
@@ -274,18 +271,18 @@ TEST(LoadRfc, EachLoadReplacesTheTextsAndTheIndex) {
     EXPECT_FALSE(doc->IsLoaded());
     Load(*doc, "1.  One\n\n\n\nfooter\n\f\nheader\n\n2.  Two\n");
     EXPECT_TRUE(doc->IsLoaded());
-    EXPECT_EQ(doc->m_arPageLines, (CDWordArray{5}));
-    EXPECT_EQ(doc->m_arSectionLines, (CDWordArray{0, 8}));
-    EXPECT_EQ(doc->m_arSectionLinesNoHF, (CDWordArray{0, 1}));
+    EXPECT_EQ(doc->PageLines(), (CDWordArray{5}));
+    EXPECT_EQ(doc->SectionLines(), (CDWordArray{0, 8}));
+    EXPECT_EQ(doc->SectionLinesNoHF(), (CDWordArray{0, 1}));
 
     Load(*doc, "1.  Only\n");
     EXPECT_EQ(Original(*doc), "1.  Only\r\n");
     EXPECT_EQ(NoHF(*doc), "1.  Only\r\n");
-    EXPECT_TRUE(doc->m_arPageLines.empty());
-    EXPECT_EQ(doc->m_arSectionLines, (CDWordArray{0}));
-    EXPECT_EQ(doc->m_arSectionLinesNoHF, (CDWordArray{0}));
-    ASSERT_EQ(doc->m_arSectionHeadings.size(), 1u);
-    EXPECT_EQ(doc->m_arSectionHeadings[0].text, "1.  Only\r\n");
+    EXPECT_TRUE(doc->PageLines().empty());
+    EXPECT_EQ(doc->SectionLines(), (CDWordArray{0}));
+    EXPECT_EQ(doc->SectionLinesNoHF(), (CDWordArray{0}));
+    ASSERT_EQ(doc->SectionHeadings().size(), 1u);
+    EXPECT_EQ(doc->SectionHeadings()[0].text, "1.  Only\r\n");
 }
 
 // Each mode names its text and the index of that text; only the original text has pages.
@@ -294,12 +291,12 @@ TEST(LoadRfc, EachModeDescribesItsTextAndIndex) {
     Load(*doc, "1.  One\n\n\n\nfooter\n\f\nheader\n\n2.  Two\n");
     const RfcText original = doc->Text(DisplayMode::Original);
     EXPECT_EQ(std::string(original.text, original.length), Original(*doc));
-    EXPECT_EQ(&original.sectionLines, &doc->m_arSectionLines);
-    EXPECT_EQ(original.pageLines, &doc->m_arPageLines);
-    EXPECT_EQ(original.headings.size(), doc->m_arSectionLines.size());
+    EXPECT_EQ(&original.sectionLines, &doc->SectionLines());
+    EXPECT_EQ(original.pageLines, &doc->PageLines());
+    EXPECT_EQ(original.headings.size(), doc->SectionLines().size());
     const RfcText noHF = doc->Text(DisplayMode::NoHeaderFooter);
     EXPECT_EQ(std::string(noHF.text, noHF.length), NoHF(*doc));
-    EXPECT_EQ(&noHF.sectionLines, &doc->m_arSectionLinesNoHF);
+    EXPECT_EQ(&noHF.sectionLines, &doc->SectionLinesNoHF());
     EXPECT_EQ(noHF.pageLines, nullptr);
     ASSERT_EQ(noHF.headings.size(), 2u);
     EXPECT_EQ(noHF.headings[1].line, 1u);
@@ -315,9 +312,9 @@ TEST(LoadRfc, FileThatGivesNoByteIsNotLoaded) {
     EXPECT_FALSE(doc->IsLoaded());
     EXPECT_EQ(Original(*doc), "");
     EXPECT_EQ(NoHF(*doc), "");
-    EXPECT_EQ(doc->m_szNoHF[0], '\0');
-    EXPECT_TRUE(doc->m_arPageLines.empty());
-    EXPECT_TRUE(doc->m_arSectionLines.empty());
+    EXPECT_EQ(doc->NoHFBuffer()[0], '\0');
+    EXPECT_TRUE(doc->PageLines().empty());
+    EXPECT_TRUE(doc->SectionLines().empty());
     Load(*doc, "\0"s);
     EXPECT_TRUE(doc->IsLoaded());
 }

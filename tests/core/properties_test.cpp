@@ -149,8 +149,8 @@ void CheckInput(const std::string& input, CRfcDocument& doc) {
     // The document's load: everything the fuzzer checks too.
     CMemFile file(std::vector<char>(input.begin(), input.end()));
     doc.LoadRfc(&file);
-    ASSERT_TRUE(SameBytes(std::string_view(doc.m_szOriginal, doc.OriginalLength()), texts.original));
-    ASSERT_TRUE(SameBytes(std::string_view(doc.m_szNoHF, doc.NoHFLength()), texts.noHF));
+    ASSERT_TRUE(SameBytes(std::string_view(doc.OriginalBuffer(), doc.OriginalLength()), texts.original));
+    ASSERT_TRUE(SameBytes(std::string_view(doc.NoHFBuffer(), doc.NoHFLength()), texts.noHF));
     const char* broken = rfc_invariants::BrokenRule(input, doc);
     ASSERT_EQ(broken, nullptr) << broken;
 }

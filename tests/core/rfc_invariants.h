@@ -91,25 +91,25 @@ inline const char* BrokenRule(std::string_view input, const CRfcDocument& doc) {
     const std::size_t n = std::min(input.size(), RFC_READ_LIMIT);
     r.Check(doc.RawLength() == n, "reads the whole input up to the read limit");
     const std::string raw(input.substr(0, n));
-    CheckText(r, doc.m_szOriginal, doc.OriginalLength(), rfc_reference::CopyText(raw, false));
+    CheckText(r, doc.OriginalBuffer(), doc.OriginalLength(), rfc_reference::CopyText(raw, false));
     // The byte-by-byte marking is quadratic where form feeds crowd, and a megabyte of them would
     // take minutes; past its budget the copy is checked on the document's own marking, and the
     // marking by the rules below.
     std::string marked = raw;
     std::string noHF;
     if (rfc_reference::NoHFTextWithin(marked, 16 * n + (1u << 20), noHF)) {
-        CheckText(r, doc.m_szNoHF, doc.NoHFLength(), noHF);
-        r.Check(std::memcmp(doc.m_szRaw.data(), marked.data(), n) == 0, "marks exactly the furniture");
+        CheckText(r, doc.NoHFBuffer(), doc.NoHFLength(), noHF);
+        r.Check(std::memcmp(doc.RawBuffer().data(), marked.data(), n) == 0, "marks exactly the furniture");
     } else {
-        const std::string documentMarked(doc.m_szRaw.data(), n);
-        CheckText(r, doc.m_szNoHF, doc.NoHFLength(), rfc_reference::CopyText(documentMarked, true));
+        const std::string documentMarked(doc.RawBuffer().data(), n);
+        CheckText(r, doc.NoHFBuffer(), doc.NoHFLength(), rfc_reference::CopyText(documentMarked, true));
         bool onlyMarkers = true;
         for (std::size_t i = 0; i < n; ++i)
             onlyMarkers = onlyMarkers &&
                           (documentMarked[i] == raw[i] || documentMarked[i] == static_cast<char>(HF_MARKER));
         r.Check(onlyMarkers, "the marking changes bytes into markers only");
     }
-    r.Check(doc.m_szRaw[n] == '\0', "a zero byte follows the raw bytes");
+    r.Check(doc.RawBuffer()[n] == '\0', "a zero byte follows the raw bytes");
 
     // A text is cut only by the read limit or its cap, and says so.
     const bool longer = input.size() > RFC_READ_LIMIT;
@@ -126,11 +126,12 @@ inline const char* BrokenRule(std::string_view input, const CRfcDocument& doc) {
             "the text without furniture holds at least the bytes of the original");
     r.Check(doc.ShownBytes(DisplayMode::Original) == BytesBeforeTextCap(raw.data(), n, false),
             "the original shows the bytes that its copy takes before the cap");
-    r.Check(doc.ShownBytes(DisplayMode::NoHeaderFooter) == BytesBeforeTextCap(doc.m_szRaw.data(), n, true),
+    r.Check(doc.ShownBytes(DisplayMode::NoHeaderFooter) ==
+                BytesBeforeTextCap(doc.RawBuffer().data(), n, true),
             "the text without furniture shows the marked bytes that its copy takes before the cap");
 
-    const std::string_view original(doc.m_szOriginal, doc.OriginalLength());
-    const std::string_view withoutFurniture(doc.m_szNoHF, doc.NoHFLength());
+    const std::string_view original(doc.OriginalBuffer(), doc.OriginalLength());
+    const std::string_view withoutFurniture(doc.NoHFBuffer(), doc.NoHFLength());
     r.Check(withoutFurniture.find(static_cast<char>(HF_MARKER)) == std::string_view::npos,
             "no marker in nohf");
     if (raw.find('\f') == std::string::npos && raw.find(static_cast<char>(HF_MARKER)) == std::string::npos)
@@ -142,8 +143,8 @@ inline const char* BrokenRule(std::string_view input, const CRfcDocument& doc) {
     r.Check(doc.LastBreakEndsText() == LastFormFeedEndsText(original.data(), original.size()),
             "a last form feed ends the text as the scan says");
 
-    const CDWordArray breaks = ScanPageBreaks(doc.m_szOriginal);
-    r.Check(breaks == doc.m_arPageLines, "the document's page lines are the scan's");
+    const CDWordArray breaks = ScanPageBreaks(doc.OriginalBuffer());
+    r.Check(breaks == doc.PageLines(), "the document's page lines are the scan's");
     r.Check(breaks == rfc_reference::PageBreaks(original), "page breaks equal the byte-by-byte scan's");
     r.Check(breaks.size() == Count(original, '\f'), "one page break per form feed");
     r.Check(std::is_sorted(breaks.begin(), breaks.end()), "page breaks in text order");
@@ -155,8 +156,8 @@ inline const char* BrokenRule(std::string_view input, const CRfcDocument& doc) {
     for (std::size_t k = 1; k < pages.size() && k <= breaks.size(); ++k)
         r.Check(pages[k].line == breaks[k - 1] + 1, "a page starts on the line after its form feed");
 
-    CheckSections(r, original, doc.m_arSectionLines);
-    CheckSections(r, withoutFurniture, doc.m_arSectionLinesNoHF);
+    CheckSections(r, original, doc.SectionLines());
+    CheckSections(r, withoutFurniture, doc.SectionLinesNoHF());
     return r.Broken();
 }
 

@@ -79,10 +79,10 @@ protected:
     }
 
     static QByteArray OriginalBytes(const CQuilletDoc* doc) {
-        return QByteArray(doc->m_szOriginal.data(), static_cast<qsizetype>(doc->OriginalLength()));
+        return QByteArray(doc->Rfc().OriginalBuffer().data(), static_cast<qsizetype>(doc->OriginalLength()));
     }
     static QByteArray NoHFBytes(const CQuilletDoc* doc) {
-        return QByteArray(doc->m_szNoHF.data(), static_cast<qsizetype>(doc->NoHFLength()));
+        return QByteArray(doc->Rfc().NoHFBuffer().data(), static_cast<qsizetype>(doc->NoHFLength()));
     }
     static int SelectedLine(const CQuilletView* view) {
         return view->document()->findBlock(view->textCursor().selectionStart()).blockNumber();

@@ -61,7 +61,7 @@ TEST_F(PanesTest, TreesHoldTheIndexOfTheirTexts) {
         if (row.line > 13)
             row.line -= 7;
     EXPECT_EQ(Rows(frame->m_wndSectionIndexBarNoHF.Tree()), sectionsNoHF);
-    const QStringList noHFLines = gui_test::ShownLines(ViewOf(frame)->GetDocument()->m_szNoHF);
+    const QStringList noHFLines = gui_test::ShownLines(ViewOf(frame)->GetDocument()->Rfc().NoHFBuffer());
     for (const TreeRow& row : sectionsNoHF)
         EXPECT_EQ(noHFLines.at(row.line).toStdString(), row.text)
             << "an item's data is its line in its own text";
@@ -70,9 +70,9 @@ TEST_F(PanesTest, TreesHoldTheIndexOfTheirTexts) {
               (std::vector<TreeRow>{{0, "Page 1", 0}, {0, "Page 2", 12}}));
 
     CQuilletDoc* doc = ViewOf(frame)->GetDocument();
-    EXPECT_EQ(doc->m_arPageLines, (CDWordArray{11}));
-    EXPECT_EQ(doc->m_arSectionLines, (CDWordArray{3, 5, 6, 14, 15, 16, 18, 20}));
-    EXPECT_EQ(doc->m_arSectionLinesNoHF, (CDWordArray{3, 5, 6, 7, 8, 9, 11, 13}));
+    EXPECT_EQ(doc->Rfc().PageLines(), (CDWordArray{11}));
+    EXPECT_EQ(doc->Rfc().SectionLines(), (CDWordArray{3, 5, 6, 14, 15, 16, 18, 20}));
+    EXPECT_EQ(doc->Rfc().SectionLinesNoHF(), (CDWordArray{3, 5, 6, 7, 8, 9, 11, 13}));
     // Heading labels keep their line end; the page labels have none.
     EXPECT_EQ(frame->m_wndSectionIndexBar.Tree().model()->index(0, 0).data().toString(),
               QStringLiteral("1.  Introduction\r\n"));
@@ -90,7 +90,7 @@ TEST_F(PanesTest, ManyPagesListedFromTheLineAfterEachFormFeed) {
     for (int k = 1; k <= shape.pages; ++k)
         pages.push_back(TreeRow{0, "Page " + std::to_string(k), rfc.PageStart(k)});
     EXPECT_EQ(Rows(frame->m_wndPageIndexBar.Tree()), pages);
-    EXPECT_EQ(ViewOf(frame)->GetDocument()->m_arPageLines, rfc.formFeedLines);
+    EXPECT_EQ(ViewOf(frame)->GetDocument()->Rfc().PageLines(), rfc.formFeedLines);
 }
 
 struct StartCase {
@@ -300,7 +300,7 @@ TEST_F(PanesTest, EveryWindowOnADocumentShowsItsIndexAndFollowsTheModeSwitch) {
         return second->m_wndSectionIndexBar.width() == CSizingControlBar::kDefaultWidth;
     })) << "the tree in sight keeps its starting width, not the room of the bars that went";
     // Reading the index leaves the document's arrays as the load made them.
-    EXPECT_EQ(ViewOf(first)->GetDocument()->m_arSectionLines.size(), rfc.headings.size());
+    EXPECT_EQ(ViewOf(first)->GetDocument()->Rfc().SectionLines().size(), rfc.headings.size());
 
     struct Step {
         const char* name;
@@ -348,9 +348,9 @@ TEST_F(PanesTest, EmptyFileOpensWithThreeEmptyTreesAllShown) {
                            static_cast<CIndexBar*>(&frame->m_wndSectionIndexBar)})
         EXPECT_EQ(bar->Tree().model()->rowCount(), 0);
     CQuilletDoc* doc = ViewOf(frame)->GetDocument();
-    EXPECT_TRUE(doc->m_arPageLines.empty());
-    EXPECT_TRUE(doc->m_arSectionLines.empty());
-    EXPECT_TRUE(doc->m_arSectionLinesNoHF.empty());
+    EXPECT_TRUE(doc->Rfc().PageLines().empty());
+    EXPECT_TRUE(doc->Rfc().SectionLines().empty());
+    EXPECT_TRUE(doc->Rfc().SectionLinesNoHF().empty());
     EXPECT_TRUE(ViewOf(frame)->document()->isEmpty());
 }
 

@@ -79,7 +79,7 @@ TEST_F(ViewPrintTest, OnPrintStartsASheetAtEachPageBreakOfTheShownTextOrLetsItFl
     ASSERT_NE(ActiveFrame(), nullptr);
     CQuilletView* view = ViewOf(ActiveFrame());
     ASSERT_EQ(view->GetMode(), DisplayMode::Original);
-    ASSERT_EQ(view->GetDocument()->m_arPageLines.size(), 4u);
+    ASSERT_EQ(view->GetDocument()->Rfc().PageLines().size(), 4u);
 
     const QList<PdfPage> sheets = Print(view, QStringLiteral("original.pdf"));
     ASSERT_EQ(sheets.size(), 5);

@@ -1,6 +1,7 @@
 // Each format lands on the lines the document lists: section headings in the section format, each
 // page break's line with the line above and below it in the header and footer format (which wins
 // over a heading), everything else in the ordinary format.
+#include "rfc_document_builder.h"
 #include "view_harness.h"
 
 #include <algorithm>
@@ -22,8 +23,8 @@ TEST_F(ViewTest, FormatsLandOnTheListedLines) {
     CQuilletView* view = Open(view_test::PlainLines(7));
     ASSERT_NE(view, nullptr);
     CQuilletDoc* doc = view->GetDocument();
-    ASSERT_TRUE(doc->m_arSectionLines.empty());
-    ASSERT_TRUE(doc->m_arPageLines.empty());
+    ASSERT_TRUE(doc->Rfc().SectionLines().empty());
+    ASSERT_TRUE(doc->Rfc().PageLines().empty());
 
     const FormatCase cases[] = {
         {"empty arrays", true, {}, {}, "DDDDDDD"},
@@ -43,14 +44,12 @@ TEST_F(ViewTest, FormatsLandOnTheListedLines) {
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.original) {
-            doc->m_arSectionLines = c.sections;
-            doc->m_arSectionLinesNoHF.clear();
-        } else {
-            doc->m_arSectionLinesNoHF = c.sections;
-            doc->m_arSectionLines.clear();
-        }
-        doc->m_arPageLines = c.pages;
+        const DisplayMode shown = c.original ? DisplayMode::Original : DisplayMode::NoHeaderFooter;
+        const DisplayMode other = c.original ? DisplayMode::NoHeaderFooter : DisplayMode::Original;
+        CRfcDocumentBuilder(doc->Rfc())
+            .SectionLines(shown, c.sections)
+            .SectionLines(other, {})
+            .PageLines(c.pages);
         doc->SetDisplayMode(c.original ? DisplayMode::Original : DisplayMode::NoHeaderFooter);
         ASSERT_EQ(view->GetMode() == DisplayMode::Original, c.original);
         EXPECT_EQ(view_test::ViewTest::LineStyles(view), c.styles);
@@ -69,7 +68,7 @@ TEST_F(ViewTest, PageBreakBeforeAnEmptyLastLineFormatsThatLineToo) {
     CQuilletView* view = Open(view_test::PlainLines(7, true));
     ASSERT_NE(view, nullptr);
     CQuilletDoc* doc = view->GetDocument();
-    doc->m_arPageLines = {6};
+    CRfcDocumentBuilder(doc->Rfc()).PageLines({6});
     doc->SetDisplayMode(DisplayMode::Original);
     EXPECT_EQ(LineStyles(view), "DDDDDHH-");
     // The format reaches to the end of the text.
@@ -113,7 +112,7 @@ TEST_F(ViewTest, GeneratedRfcInBothModes) {
     CQuilletView* view = Open(rfc.bytes);
     ASSERT_NE(view, nullptr);
     CQuilletDoc* doc = view->GetDocument();
-    ASSERT_EQ(doc->m_arPageLines, rfc.formFeedLines);
+    ASSERT_EQ(doc->Rfc().PageLines(), rfc.formFeedLines);
 
     const std::string original = LineStyles(view);
     EXPECT_EQ(original, ExpectedOriginalStyles(rfc));
@@ -124,7 +123,7 @@ TEST_F(ViewTest, GeneratedRfcInBothModes) {
     ASSERT_EQ(view->GetMode(), DisplayMode::NoHeaderFooter);
     // Without headers and footers: headings by their text, no line in the header and footer format.
     std::string expected;
-    for (const QString& line : gui_test::ShownLines(doc->m_szNoHF)) {
+    for (const QString& line : gui_test::ShownLines(doc->Rfc().NoHFBuffer())) {
         const bool heading =
             std::any_of(rfc.headings.begin(), rfc.headings.end(),
                         [&](const gui_test::RfcHeading& h) { return QString::fromLatin1(h.text) == line; });

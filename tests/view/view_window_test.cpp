@@ -25,7 +25,7 @@ TEST_F(ViewTest, StartingModeComesFromTheSetting) {
         ASSERT_NE(view, nullptr);
         CQuilletDoc* doc = view->GetDocument();
         EXPECT_EQ(view->GetMode() == DisplayMode::Original, showOriginal != 0);
-        const char* text = showOriginal ? doc->m_szOriginal.data() : doc->m_szNoHF.data();
+        const char* text = showOriginal ? doc->Rfc().OriginalBuffer().data() : doc->Rfc().NoHFBuffer().data();
         EXPECT_EQ(view->GetRichEditCtrl().GetLineCount(), LineFeeds(text) + 1);
         EXPECT_EQ(view->document()->findBlockByNumber(0).text(), gui_test::ShownLines(text).at(0));
         EXPECT_TRUE(view->isReadOnly());
@@ -103,7 +103,7 @@ TEST_F(ViewTest, FullSizeRfcThroughBothModesAndTheHistory) {
     CQuilletDoc* doc = view->GetDocument();
     CRichEditCtrl& ctrl = view->GetRichEditCtrl();
     EXPECT_EQ(ctrl.GetLineCount(), rfc.lineFeeds + 1);
-    EXPECT_EQ(doc->m_arPageLines, rfc.formFeedLines);
+    EXPECT_EQ(doc->Rfc().PageLines(), rfc.formFeedLines);
 
     // A heading halfway down reaches the top and shows its own line there.
     const gui_test::RfcHeading& middle = rfc.headings[rfc.headings.size() / 2];
@@ -115,11 +115,12 @@ TEST_F(ViewTest, FullSizeRfcThroughBothModesAndTheHistory) {
     EXPECT_EQ(ctrl.GetFirstVisibleLine(), middle.line);
 
     doc->SetDisplayMode(DisplayMode::NoHeaderFooter);
-    EXPECT_EQ(ctrl.GetLineCount(), LineFeeds(doc->m_szNoHF) + 1);
+    EXPECT_EQ(ctrl.GetLineCount(), LineFeeds(doc->Rfc().NoHFBuffer()) + 1);
     EXPECT_LT(ctrl.GetLineCount(), rfc.lineFeeds + 1);
     EXPECT_EQ(ctrl.GetFirstVisibleLine(), 0);
     // The same heading, now at its line in the text without headers and footers.
-    const long noHFLine = gui_test::ShownLines(doc->m_szNoHF).indexOf(QString::fromLatin1(middle.text));
+    const long noHFLine =
+        gui_test::ShownLines(doc->Rfc().NoHFBuffer()).indexOf(QString::fromLatin1(middle.text));
     ASSERT_GE(noHFLine, 0);
     EXPECT_LT(noHFLine, static_cast<long>(middle.line));
     Jump(view, noHFLine);
