@@ -3,5 +3,6 @@
 #pragma once
 
 // A document window's title as the RFC index gives it ("RFC 9110: HTTP Semantics"), a property of
-// its QMdiSubWindow; the tab's tooltip shows it under the file's path.
+// its QMdiSubWindow; the tab then reads "RFC 9110", and its tooltip shows the title under the file's
+// path.
 inline constexpr char RFC_TITLE_PROPERTY[] = "rfcTitle";

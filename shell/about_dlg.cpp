@@ -49,12 +49,12 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     contacts->addWidget(m_linkSalesMail, 2, 1, Qt::AlignLeft);
     contacts->setColumnStretch(1, 1);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    m_btnOK = new QPushButton(QStringLiteral("OK"), this);
+    m_btnOK->setDefault(true);
+    connect(m_btnOK, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(ok);
+    buttons->addWidget(m_btnOK);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 18, 18, 14);
@@ -86,4 +86,7 @@ void CAboutDlg::OnInitDialog() {
         link->SetUnderlined(FALSE);
         link->SetLinkVisited(FALSE);
     }
+    // The links come first in the tab order, so the box would open with the keyboard on the home
+    // page and Enter would leave the program: it starts on OK, and Tab reaches the links.
+    m_btnOK->setFocus(Qt::OtherFocusReason);
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class CLinkLabel;
+class QPushButton;
 
 class CAboutDlg : public QDialog {
 public:
@@ -17,6 +18,7 @@ public:
     CLinkLabel* m_linkSalesMail = nullptr;
     CLinkLabel* m_linkHomePage = nullptr;
     CLinkLabel* m_linkForum = nullptr;
+    QPushButton* m_btnOK = nullptr;
 
 private:
     void OnInitDialog();

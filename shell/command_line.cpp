@@ -36,7 +36,7 @@ const std::vector<COptionSpec> kOptions = {
          return QString();
      }},
     {Style::Long, "new-instance", "", 0, false,
-     "open the FILEs in a program of their own, not in the one already running",
+     "open the FILEs and RFCs in a program of their own, not in the one already running",
      [](CCommandLineInfo& info, const Values&) {
          info.m_bNewInstance = true;
          return QString();

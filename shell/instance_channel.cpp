@@ -13,12 +13,17 @@
 
 namespace {
 
-// The message: the magic text, then the list of names. The answer: one byte, once the files are taken.
-const QByteArray kMagic = QByteArrayLiteral("scrivolo-open-1");
+// The message: the magic text, then the list of files; in the second layout the list of RFC names
+// follows. The answer: one byte, once everything is taken. A start with files alone sends the first
+// layout, which every program of ours takes; RFC names go only in the second, which an older program
+// refuses, so that what it cannot open is not answered as taken.
+const QByteArray kMagicFiles = QByteArrayLiteral("scrivolo-open-1");
+const QByteArray kMagicFilesAndNames = QByteArrayLiteral("scrivolo-open-2");
 constexpr char kTaken = 'k';
 // A message larger than this, or with more names, is no message of ours.
 constexpr qint64 kMaxMessage = 4 * 1024 * 1024;
 constexpr qsizetype kMaxFiles = 4096;
+constexpr quint32 kMaxRfcNames = 4096;
 
 // Only a program of the same user may give files or take them: the socket's folder or its
 // permissions see to that, and on Linux the peer's id is checked as well.
@@ -35,13 +40,18 @@ bool PeerIsThisUser(const QLocalSocket& socket) {
 #endif
 }
 
-QByteArray Frame(const QList<QByteArray>& files) {
+QByteArray Frame(const QList<QByteArray>& files, const QStringList& rfcNames) {
     QByteArray body;
     QDataStream out(&body, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
-    out << kMagic << static_cast<quint32>(files.size());
+    out << (rfcNames.isEmpty() ? kMagicFiles : kMagicFilesAndNames) << static_cast<quint32>(files.size());
     for (const QByteArray& file : files)
         out << file;
+    if (!rfcNames.isEmpty()) {
+        out << static_cast<quint32>(rfcNames.size());
+        for (const QString& rfcName : rfcNames)
+            out << rfcName;
+    }
     QByteArray message;
     QDataStream head(&message, QIODevice::WriteOnly);
     head.setVersion(QDataStream::Qt_6_0);
@@ -51,8 +61,8 @@ QByteArray Frame(const QList<QByteArray>& files) {
 
 } // namespace
 
-CInstanceChannel::CInstanceChannel(FilesHandler onFiles, QObject* parent)
-    : QObject(parent), m_onFiles(std::move(onFiles)) {}
+CInstanceChannel::CInstanceChannel(RequestHandler onRequest, QObject* parent)
+    : QObject(parent), m_onRequest(std::move(onRequest)) {}
 
 CInstanceChannel::~CInstanceChannel() = default;
 
@@ -69,11 +79,16 @@ QString CInstanceChannel::DefaultName() {
 }
 
 bool CInstanceChannel::HandOver(const QString& name, const QList<QByteArray>& files, int timeoutMs) {
+    return HandOver(name, files, QStringList(), timeoutMs);
+}
+
+bool CInstanceChannel::HandOver(const QString& name, const QList<QByteArray>& files,
+                                const QStringList& rfcNames, int timeoutMs) {
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(timeoutMs) || !PeerIsThisUser(socket))
         return false;
-    socket.write(Frame(files));
+    socket.write(Frame(files, rfcNames));
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
     while (socket.bytesAvailable() < 1)
@@ -96,10 +111,6 @@ bool CInstanceChannel::Listen(const QString& name) {
     m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_pServer, &QLocalServer::newConnection, this, [this] { OnConnection(); });
     return m_pServer->listen(name);
-}
-
-QString CInstanceChannel::ServerName() const {
-    return m_pServer != nullptr ? m_pServer->fullServerName() : QString();
 }
 
 void CInstanceChannel::OnConnection() {
@@ -138,20 +149,31 @@ void CInstanceChannel::OnReadable(QLocalSocket* socket) {
     QByteArray magic;
     quint32 count = 0;
     in >> magic >> count;
+    const bool known = magic == kMagicFiles || magic == kMagicFilesAndNames;
     QList<QByteArray> files;
-    // The count is checked before anything is kept for it.
-    for (quint32 i = 0; in.status() == QDataStream::Ok && magic == kMagic && count <= kMaxFiles && i < count;
-         ++i) {
+    // Each count is checked before anything is kept for it.
+    for (quint32 i = 0; in.status() == QDataStream::Ok && known && count <= kMaxFiles && i < count; ++i) {
         QByteArray file;
         in >> file;
         files << file;
     }
-    if (in.status() != QDataStream::Ok || magic != kMagic || count > kMaxFiles) {
+    QStringList rfcNames;
+    quint32 nameCount = 0;
+    if (in.status() == QDataStream::Ok && known && count <= kMaxFiles && magic == kMagicFilesAndNames) {
+        in >> nameCount;
+        for (quint32 i = 0; in.status() == QDataStream::Ok && nameCount <= kMaxRfcNames && i < nameCount;
+             ++i) {
+            QString rfcName;
+            in >> rfcName;
+            rfcNames << rfcName;
+        }
+    }
+    if (in.status() != QDataStream::Ok || !known || count > kMaxFiles || nameCount > kMaxRfcNames) {
         socket->abort();
         return;
     }
     socket->putChar(kTaken);
     socket->flush();
-    if (m_onFiles)
-        m_onFiles(files);
+    if (m_onRequest)
+        m_onRequest(files, rfcNames);
 }

@@ -1,12 +1,13 @@
-// One program per user: a later start hands the files it was given to the program already running,
-// through a local socket that only the user can reach, and ends; the running program opens them and
-// comes to the front.
+// One program per user: a later start hands the files and the RFCs it was given to the program already
+// running, through a local socket that only the user can reach, and ends; the running program opens
+// them and comes to the front.
 #pragma once
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -15,29 +16,32 @@ class QLocalSocket;
 
 class CInstanceChannel : public QObject {
 public:
-    // Told the files of each later start, as the bytes of their absolute names.
-    using FilesHandler = std::function<void(const QList<QByteArray>& files)>;
+    // Told what each later start asks for: files as the bytes of their absolute names, and RFCs or
+    // drafts by name ("RFC9110", "draft-ietf-quic-http-34"), as the start was given them.
+    using RequestHandler = std::function<void(const QList<QByteArray>& files, const QStringList& rfcNames)>;
 
-    explicit CInstanceChannel(FilesHandler onFiles, QObject* parent = nullptr);
+    explicit CInstanceChannel(RequestHandler onRequest, QObject* parent = nullptr);
     ~CInstanceChannel() override;
 
     // The socket of the user's running program: in the user's private runtime folder when there is
     // one, else named with the user's id in the temporary folder.
     static QString DefaultName();
 
-    // Gives files (absolute names) to the program that listens on name; true when it took them.
-    // False when none listens, or it does not answer within timeoutMs: then this start runs on its own.
+    // Gives files (absolute names) and RFC names to the program that listens on name; true when it
+    // took them. False when none listens, or it does not answer within timeoutMs, or it is a program
+    // too old to know RFC names: then this start runs on its own.
     static bool HandOver(const QString& name, const QList<QByteArray>& files, int timeoutMs = 3000);
+    static bool HandOver(const QString& name, const QList<QByteArray>& files, const QStringList& rfcNames,
+                         int timeoutMs = 3000);
 
     // Listens for later starts; a socket left behind by a program that ended without closing it is
     // replaced. False when the name cannot be taken.
     bool Listen(const QString& name);
-    QString ServerName() const;
 
 private:
     void OnConnection();
     void OnReadable(QLocalSocket* socket);
 
-    FilesHandler m_onFiles;
+    RequestHandler m_onRequest;
     QLocalServer* m_pServer = nullptr;
 };

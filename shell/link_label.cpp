@@ -110,11 +110,18 @@ void CLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CLinkLabel::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (event->key() == Qt::Key_Space || (enter && m_bTabbedTo)) {
         OnClicked();
         return;
     }
+    // Left to the dialog, whose default button takes it.
     QLabel::keyPressEvent(event);
+}
+
+void CLinkLabel::focusInEvent(QFocusEvent* event) {
+    m_bTabbedTo = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QLabel::focusInEvent(event);
 }
 
 void CLinkLabel::paintEvent(QPaintEvent* event) {

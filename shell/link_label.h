@@ -1,7 +1,7 @@
 // A label that is a hyperlink: coloured text that takes the highlight colour under the pointer and
 // another colour once opened, the pointing-hand cursor, a tooltip with the target, and a click (or
-// Space or Enter when it has the focus) that opens the target, with a beep and a message box when
-// that fails.
+// Space when it has the focus, Enter when the keyboard brought the focus to it) that opens the target, with a
+// beep and a message box when that fails.
 #pragma once
 
 #include "afx_ids.h"
@@ -38,6 +38,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -49,5 +50,8 @@ private:
     BOOL m_bUnderlined = TRUE;
     BOOL m_bFitToText = TRUE;
     bool m_bPressed = false;
+    // Whether the user moved the focus here with Tab: only then is Enter meant for the link and not
+    // for the default button of the dialog.
+    bool m_bTabbedTo = false;
     QString m_strLink;
 };

@@ -130,14 +130,14 @@ int main(int argc, char** argv) {
         break;
     }
 
-    // A later start hands its files to the program already running for this user, which opens them.
+    // A later start hands its files and RFCs to the program already running for this user, which
+    // opens them, fetching the RFCs from its library.
     const QString instanceName = CInstanceChannel::DefaultName();
-    // RFCs asked for by number are fetched by the program that was asked.
-    if (!info.m_bNewInstance && info.m_rfcNames.isEmpty()) {
+    if (!info.m_bNewInstance) {
         QList<QByteArray> files;
         for (const QByteArray& file : info.m_files)
             files << CNativePath(file).Absolute().Bytes();
-        if (CInstanceChannel::HandOver(instanceName, files))
+        if (CInstanceChannel::HandOver(instanceName, files, info.m_rfcNames))
             return 0;
     }
     if (!theApp.InitInstance(info))

@@ -5,10 +5,13 @@
 #include "plain_text.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <QStyleOptionTab>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 
@@ -16,9 +19,77 @@
 
 namespace {
 
-// A tab takes "&" for the mark of a shortcut letter; a name shows each one as it is.
+// The RFC index's title of the window's document, from whichever of its windows has it.
+QString RfcTitleOf(const QMdiSubWindow* sub) {
+    QString title = sub->property(RFC_TITLE_PROPERTY).toString();
+    if (!title.isEmpty())
+        return title;
+    if (auto* frame = dynamic_cast<CMDIChildWnd*>(sub->widget()))
+        if (CDocument* doc = frame->GetDocument())
+            for (CView* view : doc->GetViews())
+                if (CFrameWnd* other = view->GetParentFrame())
+                    if (auto* child = dynamic_cast<CMDIChildWnd*>(other); child && child->GetSubWindow())
+                        if (title = child->GetSubWindow()->property(RFC_TITLE_PROPERTY).toString();
+                            !title.isEmpty())
+                            return title;
+    return QString();
+}
+
+// "RFC 8446" for an RFC the index knows, with the number of the window when its document has more
+// than one ("RFC 8446:2"); else the window's title. A tab takes "&" for the mark of a shortcut letter;
+// a name shows each one as it is.
 QString TabTitle(const QMdiSubWindow* sub) {
-    return sub->windowTitle().left(COpenFileTabs::MAX_TITLE).replace(u'&', QStringLiteral("&&"));
+    QString title = sub->windowTitle();
+    static const QRegularExpression rfcName(QStringLiteral("^RFC \\d+"));
+    if (const QRegularExpressionMatch known = rfcName.match(RfcTitleOf(sub)); known.hasMatch()) {
+        QString suffix;
+        if (auto* frame = dynamic_cast<CMDIChildWnd*>(sub->widget()))
+            if (CDocument* doc = frame->GetDocument(); doc != nullptr && title.startsWith(doc->GetTitle()))
+                suffix = title.mid(doc->GetTitle().size());
+        title = known.captured() + suffix;
+    }
+    return title.left(COpenFileTabs::MAX_TITLE).replace(u'&', QStringLiteral("&&"));
+}
+
+// A tab's text as it reads, "&&" standing for "&", and back.
+QString Unescaped(const QString& text) {
+    return QString(text).replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+QString Escaped(const QString& text) {
+    return QString(text).replace(u'&', QStringLiteral("&&"));
+}
+
+// The width the minimum is measured by: a number of four digits with the prefix of its file.
+const QString kMinimumSample = QStringLiteral("rfc1234");
+const QString kEllipsis = QString(QChar(0x2026));
+
+// Where the text's first number stands: [start, end), or an empty span when it has none.
+std::pair<qsizetype, qsizetype> NumberSpan(const QString& text) {
+    qsizetype start = 0;
+    while (start < text.size() && !text[start].isDigit())
+        ++start;
+    qsizetype end = start;
+    while (end < text.size() && text[end].isDigit())
+        ++end;
+    return {start, end};
+}
+
+// Whether the text keeps its front up to the number: an RFC's name ("rfc1234.txt", "RFC 8446:2"),
+// whose number follows a short prefix, or any name whose number stands nearer its front than its end;
+// else the back from the number on (a draft's version, "...-34.txt").
+bool KeepsFront(const QString& text, qsizetype start, qsizetype end) {
+    constexpr qsizetype kShortPrefix = 4;
+    return start <= kShortPrefix || start <= text.size() - end;
+}
+
+// The shortest form of the text that keeps its number whole, with the ellipsis for the rest.
+QString ShortestKeepingNumber(const QString& text) {
+    const auto [start, end] = NumberSpan(text);
+    if (start == end)
+        return kEllipsis;
+    if (KeepsFront(text, start, end))
+        return end == text.size() ? text : text.left(end) + kEllipsis;
+    return start == 0 ? text : kEllipsis + text.mid(start);
 }
 
 // A file's path and its title are outside text: markup in them shows as the characters it is.
@@ -27,7 +98,7 @@ QString TabToolTip(const QMdiSubWindow* sub) {
     if (auto* frame = dynamic_cast<CMDIChildWnd*>(sub->widget()))
         if (CDocument* doc = frame->GetDocument(); doc != nullptr && !doc->GetPathName().isEmpty())
             tip = doc->GetPathName();
-    const QString title = sub->property(RFC_TITLE_PROPERTY).toString();
+    const QString title = RfcTitleOf(sub);
     return PlainToolTip(title.isEmpty() ? tip : tip + QLatin1Char('\n') + title);
 }
 
@@ -40,7 +111,8 @@ COpenFileTabs::COpenFileTabs() {
     setDrawBase(false);
     setExpanding(false);
     setUsesScrollButtons(true);
-    setElideMode(Qt::ElideRight);
+    // The tabs narrow as more windows open; how a name is shortened is this strip's own.
+    setElideMode(Qt::ElideMiddle);
     connect(this, &QTabBar::currentChanged, this, [this](int index) {
         if (!m_bUpdating)
             OnTabSelChange(index);
@@ -139,6 +211,76 @@ void COpenFileTabs::UpdateTabs() {
 
     setUpdatesEnabled(true);
     m_bUpdating = false;
+}
+
+QString COpenFileTabs::ElideKeepingNumber(const QString& text, const QFontMetrics& fm, int width) {
+    // However narrow the tab is asked to be, its text keeps what the minimum shows.
+    width = std::max(width, MinimumTextWidth(text, fm));
+    if (fm.horizontalAdvance(text) <= width)
+        return text;
+    const auto [start, end] = NumberSpan(text);
+    const bool hasNumber = start != end;
+    const QString shortest = ShortestKeepingNumber(text);
+    if (fm.horizontalAdvance(shortest) >= width)
+        return shortest;
+    // Kept whole at the front up to the number's end, or at the back from its start; the other side
+    // gets what width is left, from its outer end.
+    const bool numberInFront = KeepsFront(text, start, end);
+    qsizetype keepHead = hasNumber && numberInFront ? end : 0;
+    qsizetype keepTail = hasNumber && !numberInFront ? text.size() - start : 0;
+    // Characters are given back to both sides in turn, the head first, as long as the text fits.
+    QString best = shortest;
+    for (;;) {
+        bool grown = false;
+        for (int side = 0; side < 2; ++side) {
+            qsizetype head = keepHead + (side == 0 ? 1 : 0);
+            qsizetype tail = keepTail + (side == 1 ? 1 : 0);
+            // A character outside the basic plane is kept or dropped whole.
+            if (side == 0 && head < text.size() && text[head - 1].isHighSurrogate())
+                ++head;
+            if (side == 1 && tail < text.size() && text[text.size() - tail].isLowSurrogate())
+                ++tail;
+            if (head + tail >= text.size())
+                continue;
+            const QString candidate = text.left(head) + kEllipsis + text.right(tail);
+            if (fm.horizontalAdvance(candidate) > width)
+                continue;
+            keepHead = head;
+            keepTail = tail;
+            best = candidate;
+            grown = true;
+        }
+        if (!grown)
+            return best;
+    }
+}
+
+int COpenFileTabs::MinimumTextWidth(const QString& text, const QFontMetrics& fm) {
+    const int whole = fm.horizontalAdvance(text);
+    const int sample = fm.horizontalAdvance(kMinimumSample + kEllipsis);
+    return std::min(whole, std::max(sample, fm.horizontalAdvance(ShortestKeepingNumber(text))));
+}
+
+QString COpenFileTabs::ShownText(int i) const {
+    if (i < 0 || i >= count())
+        return QString();
+    QStyleOptionTab option;
+    initStyleOption(&option, i);
+    return option.text;
+}
+
+QSize COpenFileTabs::minimumTabSizeHint(int index) const {
+    // The whole tab less the part of its text that may give way.
+    const QString text = Unescaped(tabText(index));
+    const QSize whole = tabSizeHint(index);
+    const int slack = fontMetrics().horizontalAdvance(text) - MinimumTextWidth(text, fontMetrics());
+    return QSize(whole.width() - std::max(0, slack), whole.height());
+}
+
+void COpenFileTabs::initStyleOption(QStyleOptionTab* option, int tabIndex) const {
+    QTabBar::initStyleOption(option, tabIndex);
+    const QRect textRect = style()->subElementRect(QStyle::SE_TabBarTabText, option, this);
+    option->text = Escaped(ElideKeepingNumber(Unescaped(tabText(tabIndex)), fontMetrics(), textRect.width()));
 }
 
 void COpenFileTabs::ShowTabs(BOOL bShow) {

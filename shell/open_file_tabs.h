@@ -1,7 +1,9 @@
 // The strip of tabs over the document area, one per open document window: a click activates the
 // window, a double click maximises it, a right click offers the window's own menu and a middle click
 // closes it. The strip hides itself while there are fewer windows than it needs, and frames the
-// document area together with its tabs.
+// document area together with its tabs. With many windows the tabs narrow, their names shortened in
+// the middle but never in their number, down to a width that still shows "rfc1234"; beyond that the
+// strip scrolls.
 #pragma once
 
 #include "afx_ids.h"
@@ -13,6 +15,8 @@
 #include <QTabBar>
 
 #include <vector>
+
+class QFontMetrics;
 
 class CMDIFrameWnd;
 
@@ -43,8 +47,21 @@ public:
     QMdiArea* GetMdiClient() const { return m_pMdiClient; }
     // The longest title a tab shows.
     static constexpr int MAX_TITLE = 255;
+    // What tab i shows now, shortened to its width as it is painted.
+    QString ShownText(int i) const;
+
+    // text shortened to width by an ellipsis in its middle, which never cuts into the text's first
+    // number: the part before or after the number gives way instead. Never narrower than
+    // MinimumTextWidth, whatever width asks.
+    static QString ElideKeepingNumber(const QString& text, const QFontMetrics& fm, int width);
+    // The narrowest a tab's text becomes: what still shows "rfc1234", and always the whole number.
+    static int MinimumTextWidth(const QString& text, const QFontMetrics& fm);
+
+    // The narrowest tab i becomes before the strip scrolls.
+    QSize minimumTabSizeHint(int index) const override;
 
 protected:
+    void initStyleOption(QStyleOptionTab* option, int tabIndex) const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

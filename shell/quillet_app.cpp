@@ -236,17 +236,23 @@ CDocument* CQuilletApp::OpenDocumentFile(const CNativePath& path) {
 }
 
 bool CQuilletApp::ListenForLaterStarts(const QString& name) {
-    m_pInstanceChannel = std::make_unique<CInstanceChannel>([this](const QList<QByteArray>& files) {
-        // Once the later start has its answer: the open path may show a message.
-        if (m_pMainFrame)
-            QTimer::singleShot(0, m_pMainFrame.get(), [this, files] { OpenHandedOverFiles(files); });
-    });
+    m_pInstanceChannel = std::make_unique<CInstanceChannel>(
+        [this](const QList<QByteArray>& files, const QStringList& rfcNames) {
+            // Once the later start has its answer: the open path may show a message.
+            if (m_pMainFrame)
+                QTimer::singleShot(0, m_pMainFrame.get(),
+                                   [this, files, rfcNames] { OpenHandedOver(files, rfcNames); });
+        });
     return m_pInstanceChannel->Listen(name);
 }
 
-void CQuilletApp::OpenHandedOverFiles(const QList<QByteArray>& files) {
+void CQuilletApp::OpenHandedOver(const QList<QByteArray>& files, const QStringList& rfcNames) {
     for (const QByteArray& file : files)
         OpenDocumentFile(CNativePath(file));
+    // As --rfc does at start-up: from the library, or downloaded while the window shows. The fetcher
+    // reads each name again, so a name that is none opens nothing.
+    for (const QString& rfcName : rfcNames)
+        RfcFetcher()->Open(rfcName, QString());
     if (!m_pMainFrame)
         return;
     if (m_pMainFrame->isMinimized())

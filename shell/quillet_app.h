@@ -59,10 +59,10 @@ public:
     CMainFrame* MainFrame() const;
     CRecentFileList* RecentFileList() const { return m_pRecentFileList.get(); }
     CSession& Session() { return m_session; }
-    // Takes the files of later starts of the program, on the channel of that name; false when the
-    // name cannot be had. The files open as if named here, and the window comes to the front.
+    // Takes the files and RFCs of later starts of the program, on the channel of that name; false when
+    // the name cannot be had. They open as if named here, and the window comes to the front.
     bool ListenForLaterStarts(const QString& name);
-    void OpenHandedOverFiles(const QList<QByteArray>& files);
+    void OpenHandedOver(const QList<QByteArray>& files, const QStringList& rfcNames);
 
 private:
     // Everything that start-up makes before it carries out the command line.

@@ -6,6 +6,7 @@
 #include "quillet_doc.h"
 #include "quillet_view.h"
 #include "reading_settings.h"
+#include "settings.h"
 
 #include <QDataStream>
 #include <QFileInfo>
@@ -95,8 +96,10 @@ void CSession::Remember(const QString& path, int mode, uint32_t line) {
     const QString key = Key(path);
     const auto it = std::find_if(m_positions.begin(), m_positions.end(),
                                  [&key](const Position& p) { return p.path == key; });
-    // A document left at its top needs no place of its own: it opens there anyway.
-    if (it == m_positions.end() && line == 0)
+    // A document left at its top in the mode it opens in needs no place of its own: it opens so anyway.
+    const int opensIn =
+        static_cast<int>(g_bShowOriginal ? DisplayMode::Original : DisplayMode::NoHeaderFooter);
+    if (it == m_positions.end() && line == 0 && mode == opensIn)
         return;
     if (it != m_positions.end())
         m_positions.erase(it);
@@ -126,11 +129,19 @@ void CSession::RememberView(const CQuilletView* view) {
 }
 
 void CSession::RestoreView(CQuilletView* view) const {
-    const CQuilletDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
+    CQuilletDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
     if (doc == nullptr)
         return;
     const std::optional<Position> position = Find(doc->GetPathName());
-    if (!position || position->line == 0 || position->mode != static_cast<int>(view->GetMode()))
+    // A mode of a damaged value is no place of this program's.
+    if (!position || (position->mode != static_cast<int>(DisplayMode::Original) &&
+                      position->mode != static_cast<int>(DisplayMode::NoHeaderFooter)))
+        return;
+    // The line counts in the mode the reader read in, which comes back first, as the mode switch
+    // does it, so that the window's bars follow it too.
+    if (const auto mode = static_cast<DisplayMode>(position->mode); mode != view->GetMode())
+        doc->SetDisplayMode(mode);
+    if (position->line == 0)
         return;
     if (ScrollTo(view, position->line))
         return;

@@ -29,6 +29,7 @@ public:
     void Load();
 
     // Places, newest first; a document remembered again moves to the front, the oldest go beyond the cap.
+    // A new document at its top in the mode of the setting is not kept: it opens there anyway.
     void Remember(const QString& path, int mode, uint32_t line);
     std::optional<Position> Find(const QString& path) const;
     const std::vector<Position>& Positions() const { return m_positions; }
@@ -36,8 +37,8 @@ public:
 
     // The view's document and top line, remembered and stored.
     void RememberView(const CQuilletView* view);
-    // Puts a newly opened document's first view back at the line it was left at, when that was in the
-    // mode it shows now.
+    // Puts a newly opened document's first view back in the mode it was read in and at the line it
+    // was left at.
     void RestoreView(CQuilletView* view) const;
 
     // The main window's geometry and toolbar state; false when none is stored.

@@ -194,6 +194,7 @@ private:
 #include "quillet_app.h"
 #include "quillet_doc.h"
 #include "quillet_view.h"
+#include "reading_settings.h"
 #include "resource.h"
 #include "settings.h"
 
@@ -232,6 +233,13 @@ protected:
                                   static_cast<std::uint32_t>(showOriginal));
         CProfile::WriteProfileInt(QString::fromLatin1(PROFILE_CONFIG), QString::fromLatin1(ENTRY_MAXIMISE),
                                   static_cast<std::uint32_t>(maximise));
+    }
+
+    // No places of documents from an earlier start: a document opens in the mode the flags give it,
+    // not in the one it was last read in.
+    static void ForgetPlaces() {
+        CProfile::WriteProfileBinary(QString::fromLatin1(PROFILE_SESSION), QStringLiteral("Positions"),
+                                     QByteArray());
     }
 
     // Start-up with these arguments; false when start-up fails, as the program would then end.

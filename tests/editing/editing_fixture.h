@@ -45,6 +45,7 @@ protected:
     CQuilletView* StartOn(const QByteArray& bytes, int showOriginal = 1,
                           const QString& name = QStringLiteral("rfc9999.txt")) {
         StoreFlags(showOriginal, 0);
+        ForgetPlaces();
         if (!Start({m_files.Write(name, bytes)}))
             return nullptr;
         CChildFrame* frame = ActiveFrame();

@@ -28,6 +28,7 @@ class PanesTest : public AppTest {
 protected:
     CChildFrame* StartWith(const QByteArray& bytes, int showOriginal = 1) {
         StoreFlags(showOriginal, 1);
+        ForgetPlaces();
         const QString path = m_files.Write(QStringLiteral("rfc9999.txt"), bytes);
         if (!Start({path})) {
             ADD_FAILURE() << "start-up failed: " << m_messages.join('\n').toStdString();

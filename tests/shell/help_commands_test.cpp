@@ -167,6 +167,71 @@ TEST_F(LinkLabelTest, TheAboutBoxShowsTheVersionAndFourLinksWithoutUnderline) {
     EXPECT_TRUE(QString::fromLatin1(ScrivoloHomePage()).contains(QStringLiteral("example.")));
 }
 
+TEST_F(LinkLabelTest, EnterInTheAboutBoxIsForOkUntilTheUserTabsToALink) {
+    // Enter closes the box from where it opens; a link takes Enter only once Tab has brought the
+    // keyboard to it, and Space as well then.
+    struct Case {
+        const char* name;
+        int tabs; // Tab presses before the key
+        Qt::Key key;
+        bool closes;        // the box ends as accepted
+        const char* opened; // the link opened, none when empty
+    };
+    const QString home = QLatin1String(ScrivoloHomePage());
+    const QString support = QStringLiteral("mailto:") + QLatin1String(ScrivoloSupportEmail());
+    const Case cases[] = {
+        {"Return at once", 0, Qt::Key_Return, true, ""},
+        {"keypad Enter at once", 0, Qt::Key_Enter, true, ""},
+        {"Tab to the home page, Return", 1, Qt::Key_Return, false, "home"},
+        {"Tab to the home page, keypad Enter", 1, Qt::Key_Enter, false, "home"},
+        {"Tab twice, Return", 2, Qt::Key_Return, false, "support"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_opened.clear();
+        CAboutDlg dlg;
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        auto* ok = dlg.findChild<QPushButton*>();
+        ASSERT_NE(ok, nullptr);
+        ASSERT_EQ(ok->text(), QStringLiteral("OK"));
+        EXPECT_TRUE(ok->isDefault());
+        ASSERT_TRUE(gui_test::WaitFor([&] { return QApplication::focusWidget() == ok; }))
+            << "the box opens with the keyboard on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+        for (int i = 0; i < c.tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(dlg.result() == QDialog::Accepted && !dlg.isVisible(), c.closes);
+        const QString expected = QString::fromLatin1(c.opened) == QStringLiteral("home")      ? home
+                                 : QString::fromLatin1(c.opened) == QStringLiteral("support") ? support
+                                                                                              : QString();
+        if (expected.isEmpty()) {
+            EXPECT_TRUE(m_opened.isEmpty()) << m_opened.first().toString().toStdString();
+        } else {
+            ASSERT_EQ(m_opened.size(), 1);
+            EXPECT_EQ(m_opened.first().toString(), expected);
+        }
+    }
+}
+
+TEST_F(LinkLabelTest, EnterOpensALinkOnlyWhenTheKeyboardBroughtTheFocus) {
+    QWidget window;
+    auto* before = new QPushButton(QStringLiteral("before"), &window);
+    auto* label = new CLinkLabel(QStringLiteral("https://www.example.org/page"), &window);
+    label->move(40, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    label->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(label, Qt::Key_Return);
+    EXPECT_TRUE(m_opened.isEmpty()) << "given the focus by the program";
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(label->hasFocus());
+    QTest::keyClick(label, Qt::Key_Return);
+    EXPECT_EQ(m_opened.size(), 1);
+}
+
 class HelpCommandsTest : public AppTest {
 protected:
     // A program folder of the test's own, laid out as the build tree or as an installed tree.

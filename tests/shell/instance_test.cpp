@@ -1,11 +1,16 @@
-// One program per user: a second start with files hands them to the program running, which opens
-// them, and ends at once; the socket is the test's own, in a runtime folder of its own.
+// One program per user: a second start with files or RFCs hands them to the program running, which
+// opens them, and ends at once; the socket is the test's own, in a runtime folder of its own. The
+// channel still takes the message of files alone that earlier programs send.
 #include "gui_test_support.h"
 
 #include "command_line.h"
 #include "instance_channel.h"
 
+#include "library_settings.h"
 #include "recent_file_list.h"
+#include "rfc_library.h"
+
+#include <QDataStream>
 #include <QFileInfo>
 
 #include <QLocalServer>
@@ -28,6 +33,9 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // A second start that failed to hand over would run on its own: never on the user's settings.
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_runtime.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_runtime.filePath(QStringLiteral("data")));
         process->setProcessEnvironment(env);
         process->setWorkingDirectory(m_files.Path(QString()));
         process->start(QStringLiteral(SCRIVOLO_EXE), arguments);
@@ -66,6 +74,146 @@ TEST_F(InstanceTest, ASecondStartHandsItsFilesToTheRunningProgramAndEnds) {
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
 }
 
+TEST_F(InstanceTest, ASecondStartHandsItsRfcsToTheRunningProgramWhichOpensThemFromItsLibrary) {
+    ASSERT_TRUE(m_runtime.isValid());
+    QTemporaryDir library;
+    QTemporaryDir user;
+    ASSERT_TRUE(library.isValid() && user.isValid());
+    CRfcLibrary::SetUserFolder(user.filePath(QStringLiteral("rfc")));
+    CLibrarySettings settings = CLibrarySettings::Load();
+    settings.folders = QStringList{library.path()};
+    // Whatever is not in the library would be fetched from here, where nothing answers.
+    settings.rfcBaseUrl = QStringLiteral("http://127.0.0.1:9/rfc/");
+    settings.draftBaseUrl = QStringLiteral("http://127.0.0.1:9/id/");
+    settings.Store();
+    const QByteArray text = gui_test::MakeRfc({}).bytes;
+    for (const char* name : {"rfc1234.txt", "draft-test-thing-01.txt"}) {
+        QFile file(library.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    m_files.Write(QStringLiteral("a.txt"), text);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(m_app->ListenForLaterStarts(SocketName()));
+
+    std::unique_ptr<QProcess> second(
+        StartSecond({QStringLiteral("--rfc"), QStringLiteral("1234"),
+                     QStringLiteral("--rfc=draft-test-thing-01"), QStringLiteral("a.txt")}));
+    const bool ended = gui_test::WaitFor([&] { return second->state() == QProcess::NotRunning; }, 20000);
+    EXPECT_TRUE(ended) << "the second start runs on its own";
+    if (ended) {
+        EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
+        EXPECT_TRUE(gui_test::WaitFor([&] { return Template()->GetDocuments().size() == 3; }));
+        EXPECT_EQ(OpenNames(), (QStringList{"a.txt", "draft-test-thing-01.txt", "rfc1234.txt"}));
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+    }
+    CRfcLibrary::SetUserFolder(QString());
+}
+
+// A message as the channel's client writes it: the length, then the body.
+QByteArray Framed(const QByteArray& body) {
+    QByteArray message;
+    QDataStream head(&message, QIODevice::WriteOnly);
+    head.setVersion(QDataStream::Qt_6_0);
+    head << static_cast<quint32>(body.size());
+    return message + body;
+}
+
+TEST_F(InstanceTest, TheChannelTakesFilesAloneAsEarlierProgramsSendThemAndFilesWithRfcNames) {
+    ASSERT_TRUE(m_runtime.isValid());
+    QList<QByteArray> gotFiles;
+    QStringList gotNames;
+    int calls = 0;
+    CInstanceChannel channel([&](const QList<QByteArray>& files, const QStringList& names) {
+        gotFiles = files;
+        gotNames = names;
+        ++calls;
+    });
+    ASSERT_TRUE(channel.Listen(SocketName()));
+
+    const auto body = [](const QByteArray& magic, const QList<QByteArray>& files, const QStringList* names,
+                         quint32 nameCount) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << magic << static_cast<quint32>(files.size());
+        for (const QByteArray& file : files)
+            out << file;
+        if (names != nullptr) {
+            out << nameCount;
+            for (const QString& name : *names)
+                out << name;
+        }
+        return bytes;
+    };
+    const QStringList names{QStringLiteral("RFC9110"), QStringLiteral("draft-ietf-quic-http-34")};
+    struct Case {
+        const char* name;
+        QByteArray message;
+        bool taken;
+        QList<QByteArray> files;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"files alone, as earlier programs send them",
+         Framed(body("scrivolo-open-1", {"/tmp/a.txt", "/tmp/b.txt"}, nullptr, 0)),
+         true,
+         {"/tmp/a.txt", "/tmp/b.txt"},
+         {}},
+        {"files and RFC names",
+         Framed(body("scrivolo-open-2", {"/tmp/a.txt"}, &names, 2)),
+         true,
+         {"/tmp/a.txt"},
+         names},
+        {"RFC names alone", Framed(body("scrivolo-open-2", {}, &names, 2)), true, {}, names},
+        {"more names counted than sent", Framed(body("scrivolo-open-2", {}, &names, 3)), false, {}, {}},
+        {"a count of names past any message",
+         Framed(body("scrivolo-open-2", {}, &names, 0xFFFFFFFFu)),
+         false,
+         {},
+         {}},
+        {"another program's magic",
+         Framed(body("scrivolo-open-9", {"/tmp/a.txt"}, nullptr, 0)),
+         false,
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls = 0;
+        QLocalSocket client;
+        client.connectToServer(SocketName());
+        ASSERT_TRUE(client.waitForConnected(2000));
+        client.write(c.message);
+        client.flush();
+        ASSERT_TRUE(gui_test::WaitFor(
+            [&] { return client.bytesAvailable() > 0 || client.state() == QLocalSocket::UnconnectedState; }));
+        char answer = 0;
+        EXPECT_EQ(client.getChar(&answer) && answer == 'k', c.taken);
+        EXPECT_EQ(calls, c.taken ? 1 : 0);
+        if (c.taken) {
+            EXPECT_EQ(gotFiles, c.files);
+            EXPECT_EQ(gotNames, c.names);
+        }
+    }
+
+    // What the client sends is read back as it was given, with RFC names and without.
+    for (const QStringList& sent : {QStringList{}, names}) {
+        calls = 0;
+        std::atomic<bool> taken{false};
+        std::thread client([&] {
+            taken = CInstanceChannel::HandOver(SocketName(), {QByteArray("/tmp/c.txt")}, sent, 5000);
+        });
+        const bool arrived = gui_test::WaitFor([&] { return calls == 1; });
+        client.join();
+        EXPECT_TRUE(taken);
+        ASSERT_TRUE(arrived);
+        EXPECT_EQ(gotFiles, QList<QByteArray>{"/tmp/c.txt"});
+        EXPECT_EQ(gotNames, sent);
+    }
+}
+
 TEST_F(InstanceTest, TheChannelIsTakenOverFromAProgramGoneAndRefusesForeignMessages) {
     ASSERT_TRUE(m_runtime.isValid());
     ASSERT_TRUE(Start());
@@ -85,7 +233,7 @@ TEST_F(InstanceTest, TheChannelIsTakenOverFromAProgramGoneAndRefusesForeignMessa
     ASSERT_TRUE(m_app->ListenForLaterStarts(SocketName()));
 
     // A second channel does not steal the name of one that answers.
-    CInstanceChannel rival([](const QList<QByteArray>&) {});
+    CInstanceChannel rival([](const QList<QByteArray>&, const QStringList&) {});
     EXPECT_FALSE(rival.Listen(SocketName()));
 
     // Something that is not our message gets no answer and opens nothing.

@@ -1,5 +1,6 @@
 // The tab strip over the document area on the real main window: when it shows, what its tabs say
-// and where they stand, "Toggle Open File Tabs" and print preview, and what clicks on a tab do.
+// and where they stand, how they narrow and scroll with many windows, "Toggle Open File Tabs" and
+// print preview, and what clicks on a tab do.
 #include "gui_test_support.h"
 #include "open_file_tabs.h"
 #include "plain_text.h"
@@ -9,6 +10,7 @@
 #include <QPrintPreviewDialog>
 #include <QTextDocument>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -280,6 +282,125 @@ TEST_F(OpenFileTabsTest, ATabsTooltipShowsMarkupInAFileNameAsText) {
     shown.setHtml(Tabs()->tabToolTip(0));
     EXPECT_TRUE(Qt::mightBeRichText(Tabs()->tabToolTip(0)));
     EXPECT_EQ(shown.toPlainText(), path);
+}
+
+TEST(OpenFileTabsElide, ANameGivesWayInTheMiddleButNeverInItsNumber) {
+    const QFont font = QApplication::font();
+    const QFontMetrics fm(font);
+    const QString ellipsis(QChar(0x2026));
+    struct Case {
+        const char* text;
+        const char* kept; // what every shortened form keeps whole
+        bool front;       // kept at the front, else at the back
+    };
+    const Case cases[] = {
+        {"rfc1234.txt", "rfc1234", true},         {"rfc10000.txt", "rfc10000", true},
+        {"RFC 8446:2", "RFC 8446", true},         {"draft-ietf-quic-transport-34.txt", "34.txt", false},
+        {"notes without a figure.txt", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        const QString kept = QString::fromLatin1(c.kept);
+        const int whole = fm.horizontalAdvance(text);
+        const int minimum = COpenFileTabs::MinimumTextWidth(text, fm);
+        EXPECT_LE(minimum, whole);
+        EXPECT_GE(minimum, std::min(whole, fm.horizontalAdvance(QStringLiteral("rfc1234"))))
+            << "rfc1234 fits";
+        int previous = 0;
+        for (int width = 0; width <= whole + 8; ++width) {
+            const QString shown = COpenFileTabs::ElideKeepingNumber(text, fm, width);
+            SCOPED_TRACE(QStringLiteral("%1 px: %2").arg(width).arg(shown).toStdString());
+            if (width >= whole || minimum >= whole) {
+                EXPECT_EQ(shown, text);
+                continue;
+            }
+            EXPECT_TRUE(shown.contains(ellipsis));
+            if (!kept.isEmpty()) {
+                EXPECT_TRUE(c.front ? shown.startsWith(kept) : shown.endsWith(kept));
+            }
+            if (width >= minimum) {
+                EXPECT_LE(fm.horizontalAdvance(shown), width);
+            }
+            // More room never shows less.
+            EXPECT_GE(fm.horizontalAdvance(shown), previous);
+            previous = fm.horizontalAdvance(shown);
+        }
+    }
+}
+
+TEST_F(OpenFileTabsTest, ManyTabsNarrowKeepingTheirNumbersAndTheStripScrollsBeyond) {
+    struct Case {
+        const char* name;
+        int windows;
+        int width;       // of the main window
+        bool wholeNames; // every tab shows its whole name
+    };
+    const Case cases[] = {
+        {"three in a wide window", 3, 1400, true},
+        {"fifteen in a wide window", 15, 1600, false},
+        {"fifteen in a narrow window", 15, 700, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Start());
+        Main()->resize(c.width, 700);
+        QStringList names;
+        for (int i = 1; i <= c.windows; ++i) {
+            names << QStringLiteral("rfc%1.txt").arg(1000 + i);
+            ASSERT_NE(Open(names.back()), nullptr);
+        }
+        ASSERT_TRUE(TabsRead(names)) << Describe().toStdString();
+        ASSERT_TRUE(gui_test::WaitFor([&] { return Tabs()->width() > c.width - 60; })) << Tabs()->width();
+        int total = 0;
+        for (int i = 0; i < Tabs()->count(); ++i) {
+            const QString shown = Tabs()->ShownText(i);
+            SCOPED_TRACE(shown.toStdString());
+            EXPECT_TRUE(shown.startsWith(names[i].left(7))) << "the number stays whole";
+            if (c.wholeNames) {
+                EXPECT_EQ(shown, names[i]);
+            }
+            EXPECT_GE(Tabs()->tabRect(i).width(), Tabs()->minimumTabSizeHint(i).width());
+            total += Tabs()->tabRect(i).width();
+        }
+        const QList<QToolButton*> buttons = Tabs()->findChildren<QToolButton*>();
+        const bool scrolls =
+            std::any_of(buttons.begin(), buttons.end(), [](QToolButton* b) { return b->isVisible(); });
+        EXPECT_EQ(scrolls, total > Tabs()->width()) << total << " px of tabs in " << Tabs()->width();
+        if (c.width < 1000) {
+            EXPECT_TRUE(scrolls) << "more tabs than the strip holds at their narrowest";
+        }
+        // The active window's tab is in sight.
+        EXPECT_TRUE(Tabs()->rect().contains(Tabs()->tabRect(Tabs()->currentIndex())));
+        Quit();
+    }
+}
+
+TEST_F(OpenFileTabsTest, ATabOfAnRfcTheIndexKnowsReadsItsNumberWithTheTitleInItsTooltip) {
+    ASSERT_TRUE(Start());
+    CChildFrame* frame = Open(QStringLiteral("rfc8446.txt"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(Open(QStringLiteral("notes.txt")), nullptr);
+    // As the fetcher leaves it once the RFC index is read.
+    const QString title = QStringLiteral("RFC 8446: The Transport Layer Security (TLS) Protocol Version 1.3");
+    frame->GetSubWindow()->setProperty(RFC_TITLE_PROPERTY, title);
+    Main()->OnIdle();
+    ASSERT_TRUE(TabsRead({"RFC 8446", "notes.txt"})) << Describe().toStdString();
+    EXPECT_EQ(Tabs()->tabToolTip(0), PlainToolTip(frame->GetDocument()->GetPathName() + u'\n' + title));
+    EXPECT_EQ(Tabs()->tabToolTip(1), PlainToolTip(Frames()[1]->GetDocument()->GetPathName()));
+
+    // A second window on the document reads the same, with its number.
+    frame->MDIActivate();
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_WINDOW_NEW));
+    Main()->OnIdle();
+    ASSERT_TRUE(TabsRead({"RFC 8446:1", "notes.txt", "RFC 8446:2"})) << Describe().toStdString();
+    EXPECT_TRUE(Tabs()->tabToolTip(2).contains(QStringLiteral("Protocol Version 1.3")));
+
+    // Once the index no longer knows it, the tab reads the file's name again.
+    for (CChildFrame* f : Frames())
+        f->GetSubWindow()->setProperty(RFC_TITLE_PROPERTY, QString());
+    Main()->OnIdle();
+    EXPECT_TRUE(TabsRead({"rfc8446.txt:1", "notes.txt", "rfc8446.txt:2"})) << Describe().toStdString();
 }
 
 } // namespace

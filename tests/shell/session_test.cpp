@@ -87,14 +87,67 @@ TEST_F(SessionTest, EachDocumentReopensWhereTheReaderLeftItWhicheverWayItIsOpene
     recent->trigger();
     EXPECT_TRUE(TopLineIs(77));
 
-    // A place counted in the other mode is not taken for one of this mode.
+    // A place counted in the other mode brings its mode back with it, whatever the setting says.
     Quit();
     StoreFlags(0, 0);
     ASSERT_TRUE(Start({path}));
-    ASSERT_EQ(ViewOf(ActiveFrame())->GetMode(), DisplayMode::NoHeaderFooter);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(TopLine(ActiveFrame()), 0);
+    EXPECT_EQ(ViewOf(ActiveFrame())->GetMode(), DisplayMode::Original);
+    EXPECT_TRUE(TopLineIs(77));
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+}
+
+TEST_F(SessionTest, EachDocumentReopensInTheModeItWasReadInAtItsPlaceWithTheBarsOfThatMode) {
+    struct Case {
+        const char* name;
+        int settingOriginal; // the mode the setting gives a document at its opening
+        long line;           // where the reader left it, in the mode switched to
+    };
+    const Case cases[] = {
+        {"setting original, read without headers", 1, 100},
+        {"setting without headers, read as printed", 0, 100},
+        {"setting original, left at the top without headers", 1, 0},
+        {"setting without headers, left at the top as printed", 0, 0},
+    };
+    const QString path = m_files.Write(QStringLiteral("rfc9999.txt"), m_rfc.bytes);
+    const auto bars = [](CChildFrame* frame) {
+        return std::vector<bool>{frame->m_wndPageIndexBar.IsWindowVisible(),
+                                 frame->m_wndSectionIndexBarNoHF.IsWindowVisible(),
+                                 frame->m_wndSectionIndexBar.IsWindowVisible()};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreFlags(c.settingOriginal, 0);
+        const DisplayMode setting = c.settingOriginal ? DisplayMode::Original : DisplayMode::NoHeaderFooter;
+        const DisplayMode read = c.settingOriginal ? DisplayMode::NoHeaderFooter : DisplayMode::Original;
+        ASSERT_TRUE(Start({path}));
+        ASSERT_EQ(ViewOf(ActiveFrame())->GetMode(), setting);
+        ASSERT_TRUE(Main()->ExecuteCommand(ID_RESERVE_HEADER_FOOTER));
+        ASSERT_EQ(ViewOf(ActiveFrame())->GetMode(), read);
+        const std::vector<bool> switched = bars(ActiveFrame());
+        ViewOf(ActiveFrame())->GetRichEditCtrl().LineScroll(c.line);
+        ASSERT_EQ(TopLine(ActiveFrame()), c.line);
+
+        // Closed and opened again in the same run, then after a restart.
+        ASSERT_TRUE(CloseActiveWindow());
+        ASSERT_NE(OpenFile(path), nullptr);
+        EXPECT_EQ(ViewOf(ActiveFrame())->GetMode(), read) << "opened again";
+        EXPECT_TRUE(TopLineIs(c.line)) << TopLine(ActiveFrame());
+        EXPECT_EQ(bars(ActiveFrame()), switched);
+        Quit();
+
+        ASSERT_TRUE(Start({path}));
+        EXPECT_EQ(ViewOf(ActiveFrame())->GetMode(), read) << "after a restart";
+        EXPECT_TRUE(TopLineIs(c.line)) << TopLine(ActiveFrame());
+        EXPECT_EQ(bars(ActiveFrame()), switched);
+        // The caret with it, so that the keys read on from there.
+        EXPECT_EQ(ViewOf(ActiveFrame())->GetRichEditCtrl().LineFromChar(-1), c.line);
+        // A document never read keeps the mode of the setting.
+        ASSERT_NE(OpenFile(m_files.Write(QStringLiteral("unread.txt"), m_rfc.bytes)), nullptr);
+        EXPECT_EQ(ViewOf(ActiveFrame())->GetMode(), setting);
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+        Quit();
+        CProfile::WriteProfileBinary(QStringLiteral("Session"), QStringLiteral("Positions"), QByteArray());
+    }
 }
 
 TEST_F(SessionTest, APlaceRememberedAgainMovesToTheFrontAndTheOldestGoBeyondTheCap) {
