@@ -514,14 +514,16 @@ std::vector<FullContentsEntry> BuildFullContents(const char* text, std::size_t l
             }
             if (taken > 0 && taken < s.size() && s[taken] == ' ') {
                 const std::string_view title = TitleAfter(s.substr(taken));
-                // "A. Smith" in prose has one space; a heading has two, or stands alone.
+                // "A. Smith" in prose has one space; a heading has two, or groups and a line to itself.
                 const bool wide = taken + 1 < s.size() && s[taken + 1] == ' ';
-                if (!title.empty() && (IsUpper(title[0]) || IsDigit(title[0])) && (wide || alone) &&
-                    (number.size() > 1 || ReadsAsTitle(title))) {
+                if (!title.empty() && (IsUpper(title[0]) || IsDigit(title[0])) &&
+                    (wide || (alone && number.size() > 1)) && (number.size() > 1 || ReadsAsTitle(title))) {
                     builder.Add(static_cast<uint32_t>(i), line, std::move(number));
                     continue;
                 }
             }
+            if (taken > 0)
+                continue; // initials, not a title
             if (ReadsAsTitle(s) && (alone || contents.unnumbered.count(TitleKey(s)) > 0))
                 builder.Add(static_cast<uint32_t>(i), line, std::string());
             else if (contents.found && i > contents.last && StartsWithNamedTitle(s, contents, claimed))
