@@ -39,30 +39,31 @@ inline bool IsSpace(char c) {
     return c == ' ' || c == '\t';
 }
 
+// Each line is looked at up to its first byte other than a space; the rare form feeds are found by
+// one search of their own, so that no line is read to its end.
 std::vector<Line> SplitLines(const char* text, std::size_t length) {
     std::vector<Line> lines;
-    lines.reserve(length / 40 + 1);
+    lines.reserve(length / 48 + 1);
+    auto nextFormFeed = [&](std::size_t from) {
+        const void* hit = from < length ? std::memchr(text + from, FF, length - from) : nullptr;
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text) : length;
+    };
+    std::size_t formFeed = nextFormFeed(0);
     std::size_t k = FirstLineStart(text, length);
-    while (k <= length) {
+    while (k < length) {
         const void* hit = std::memchr(text + k, LF, length - k);
         const std::size_t lf = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text) : length;
         Line line{static_cast<uint32_t>(k), static_cast<uint32_t>(lf), LineKind::Blank, false};
-        while (line.end > line.start && text[line.end - 1] == CR)
+        if (line.end > line.start && text[line.end - 1] == CR)
             --line.end;
-        for (uint32_t i = line.start; i < line.end; ++i) {
-            const char c = text[i];
-            if (c == FF) {
-                line.kind = LineKind::FormFeed;
-                break;
-            }
-            if (!IsSpace(c))
-                line.kind = LineKind::Text;
-        }
-        if (lf == length) {
-            // A text that ends with a line feed has no line after it.
-            if (line.start < length)
-                lines.push_back(line);
-            break;
+        uint32_t first = line.start;
+        while (first < line.end && (IsSpace(text[first]) || text[first] == CR))
+            ++first;
+        if (formFeed < lf) {
+            line.kind = LineKind::FormFeed;
+            formFeed = nextFormFeed(lf);
+        } else if (first < line.end) {
+            line.kind = LineKind::Text;
         }
         lines.push_back(line);
         k = lf + 1;
@@ -325,7 +326,8 @@ ContentsList FindContentsList(const char* text, const std::vector<Line>& lines) 
     ContentsList list;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line& title = lines[i];
-        if (title.kind != LineKind::Text || title.end - title.start > 80 ||
+        if (title.kind != LineKind::Text || (text[title.end - 1] | 0x20) != 's' ||
+            title.end - title.start > 80 ||
             !IsContentsTitle(std::string_view(text + title.start, title.end - title.start)))
             continue;
         bool pageless = true;
@@ -533,6 +535,8 @@ std::vector<FullContentsEntry> BuildFullContents(const char* text, std::size_t l
         if (!IsSpace(s[0]))
             continue;
         const std::string_view body = Trimmed(s);
+        if (!IsDigit(body[0]) && !IsUpper(body[0]))
+            continue; // prose, most indented lines are
         std::size_t taken = ReadAppendix(body, number);
         if (taken == 0)
             taken = ReadNumber(body, number);
