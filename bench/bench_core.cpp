@@ -1,6 +1,7 @@
 // The document's load and its indexing, beside a floor: one pass counting the line feeds of the
 // same bytes, the least that any line-based processing of the text must do.
 #include "bench_inputs.h"
+#include "full_contents.h"
 #include "reference_finder.h"
 #include "rfc_document.h"
 
@@ -67,6 +68,24 @@ void BM_Index(benchmark::State& state, const BenchInput* input) {
     state.counters["sections"] = static_cast<double>(ScanSectionHeadings(doc->OriginalBuffer()).size());
 }
 
+// What the full contents add to a load: their reading of both texts, over the headings the load found.
+void BM_FullContents(benchmark::State& state, const BenchInput* input) {
+    static const auto doc = std::make_unique<CRfcDocument>();
+    BenchFile file(input->bytes);
+    doc->LoadRfc(&file);
+    std::size_t entries = 0;
+    for (auto _ : state) {
+        const auto original =
+            BuildFullContents(doc->OriginalBuffer(), doc->OriginalLength(), doc->SectionHeadings());
+        const auto noHF = BuildFullContents(doc->NoHFBuffer(), doc->NoHFLength(), doc->SectionHeadingsNoHF());
+        entries = original.size();
+        benchmark::DoNotOptimize(original.data());
+        benchmark::DoNotOptimize(noHF.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->bytes.size()));
+    state.counters["entries"] = static_cast<double>(entries);
+}
+
 // Every reference of the original text in one pass, as scrivolo-text refs finds them; the view
 // itself only looks at the lines in sight.
 void BM_FindReferences(benchmark::State& state, const BenchInput* input) {
@@ -93,6 +112,8 @@ void RegisterCoreBenchmarks() {
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("BM_LoadRfc/" + input.name).c_str(), BM_LoadRfc, &input)
             ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_FullContents/" + input.name).c_str(), BM_FullContents, &input)
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("BM_Index/" + input.name).c_str(), BM_Index, &input)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("BM_FindReferences/" + input.name).c_str(), BM_FindReferences, &input)
@@ -102,5 +123,13 @@ void RegisterCoreBenchmarks() {
     benchmark::RegisterBenchmark("BM_Floor_CountLines/formfeeds", BM_Floor_CountLines, &formFeeds)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_LoadRfc/formfeeds", BM_LoadRfc, &formFeeds)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_FullContents/formfeeds", BM_FullContents, &formFeeds)
+        ->Unit(benchmark::kMicrosecond);
+    const BenchInput& headings = PathologicalInput("headings");
+    benchmark::RegisterBenchmark("BM_Floor_CountLines/headings", BM_Floor_CountLines, &headings)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_LoadRfc/headings", BM_LoadRfc, &headings)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_FullContents/headings", BM_FullContents, &headings)
         ->Unit(benchmark::kMicrosecond);
 }

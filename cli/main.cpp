@@ -1,5 +1,6 @@
 // scrivolo-text: prints what the viewer derives from an RFC file, through the very same load.
 #include "build_info.h"
+#include "full_contents.h"
 #include "reference_finder.h"
 #include "rfc_document.h"
 #include "text_encoding.h"
@@ -18,6 +19,7 @@ const char* const kProgram = "scrivolo-text";
 void PrintUsage(std::FILE* out) {
     std::fprintf(out,
                  "Usage: %s COMMAND FILE\n"
+                 "       %s index|outline --full FILE\n"
                  "Prints what Scrivolo derives from an RFC text file (FILE '-' reads standard input).\n"
                  "\n"
                  "Commands:\n"
@@ -28,9 +30,11 @@ void PrintUsage(std::FILE* out) {
                  "  refs       the references of the original text, one JSON object per line\n"
                  "\n"
                  "Options:\n"
+                 "  --full     index and outline read the full contents: appendices, unnumbered\n"
+                 "             sections and indented headings too, as a contents list names them\n"
                  "  --help     show this help and exit\n"
                  "  --version  show the version and exit\n",
-                 kProgram);
+                 kProgram, kProgram);
 }
 
 // Appends a JSON string of UTF-8 text, quotes, backslashes and control characters escaped.
@@ -154,6 +158,53 @@ std::string ReferencesJson(const char* text, std::size_t length, bool utf8, std:
     return out;
 }
 
+// The full contents of one text: the ordinary index's fields, and the number that the parents follow.
+std::vector<FullContentsEntry> FullContentsOf(const CRfcDocument& doc, DisplayMode mode) {
+    const RfcText text = doc.Text(mode);
+    return BuildFullContents(text.text, text.length, text.headings);
+}
+
+void AppendFullSections(std::string& out, const std::vector<FullContentsEntry>& entries, bool utf8) {
+    out += '[';
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        out += "{\"line\": " + std::to_string(entries[i].line) +
+               ", \"level\": " + std::to_string(entries[i].level) + ", \"number\": ";
+        AppendJsonString(out, ToUtf8(entries[i].number, utf8));
+        out += ", \"text\": ";
+        AppendJsonString(out, ToUtf8(entries[i].text, utf8));
+        out += ", \"parent\": " + std::to_string(entries[i].parent) + '}';
+    }
+    out += ']';
+}
+
+// "index --full" and "outline --full": the ordinary outputs' shapes over the full contents.
+std::string FullContentsOutput(const CRfcDocument& doc, std::string_view command) {
+    const std::vector<FullContentsEntry> entries = FullContentsOf(doc, DisplayMode::Original);
+    std::string out;
+    if (command == "outline") {
+        std::vector<std::size_t> depth(entries.size(), 0);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const int parent = entries[i].parent;
+            depth[i] = parent < 0 ? 0 : depth[static_cast<std::size_t>(parent)] + 1;
+            std::string_view label = entries[i].text;
+            while (!label.empty() && (label.back() == '\n' || label.back() == '\r'))
+                label.remove_suffix(1);
+            out += std::string(depth[i] * 2, ' ');
+            out += label;
+            out += "  (line " + std::to_string(entries[i].line + 1) + ")\n";
+        }
+        return out;
+    }
+    out = "{\"sections\": ";
+    AppendFullSections(out, entries, doc.IsUtf8());
+    out += ", \"sectionsNoHF\": ";
+    AppendFullSections(out, FullContentsOf(doc, DisplayMode::NoHeaderFooter), doc.IsUtf8());
+    out += "}\n";
+    return out;
+}
+
 bool WriteAll(const char* data, std::size_t n) {
     return std::fwrite(data, 1, n, stdout) == n && std::fflush(stdout) == 0;
 }
@@ -169,18 +220,25 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n", kProgram, ScrivoloVersion());
         return 0;
     }
-    if (argc != 3) {
+    // "--full" stands between the command and the file; without it the arguments are as they were.
+    const bool full = argc == 4 && std::strcmp(argv[2], "--full") == 0;
+    if (argc != 3 && !full) {
         PrintUsage(stderr);
         return 2;
     }
     const std::string_view command = argv[1];
+    if (full && command != "index" && command != "outline") {
+        std::fprintf(stderr, "%s: '--full' goes with index and outline only\n", kProgram);
+        PrintUsage(stderr);
+        return 2;
+    }
     if (command != "original" && command != "nohf" && command != "index" && command != "outline" &&
         command != "refs") {
         std::fprintf(stderr, "%s: unknown command '%s'\n", kProgram, argv[1]);
         PrintUsage(stderr);
         return 2;
     }
-    const std::string path = argv[2];
+    const std::string path = argv[full ? 3 : 2];
 
     auto doc = std::make_unique<CRfcDocument>();
     try {
@@ -208,7 +266,10 @@ int main(int argc, char** argv) {
                      CutNotice(doc->ShownBytes(mode)).c_str());
 
     bool ok = true;
-    if (command == "original") {
+    if (full) {
+        const std::string out = FullContentsOutput(*doc, command);
+        ok = WriteAll(out.data(), out.size());
+    } else if (command == "original") {
         ok = WriteAll(doc->OriginalBuffer(), doc->OriginalLength());
     } else if (command == "nohf") {
         ok = WriteAll(doc->NoHFBuffer(), doc->NoHFLength());

@@ -257,6 +257,28 @@ TEST_F(CliTest, OutlineIndentsTheSectionTree) {
                      "3 F  (line 7)\n");
 }
 
+// "--full" reads the full contents into the same shapes; the ordinary index stays as it is.
+TEST_F(CliTest, FullOptionPrintsTheFullContents) {
+    const std::string path =
+        Write("f.txt", "Abstract\n\n   prose\n\n1. A\n\n1.1 B\n\nAppendix A.  C\n\nA.1.  D\n");
+    const Result outline = Run({"outline", "--full", path});
+    EXPECT_EQ(outline.status, 0);
+    EXPECT_EQ(outline.out, "Abstract  (line 1)\n"
+                           "1. A  (line 5)\n"
+                           "  1.1 B  (line 7)\n"
+                           "Appendix A.  C  (line 9)\n"
+                           "  A.1.  D  (line 11)\n");
+    EXPECT_EQ(Run({"outline", path}).out, "1. A  (line 5)\n  1.1 B  (line 7)\n");
+    const Result index = Run({"index", "--full", path});
+    EXPECT_EQ(index.status, 0);
+    EXPECT_NE(index.out.find("{\"line\": 10, \"level\": 2, \"number\": \"A.1\", \"text\": \"A.1.  D\\r\\n\", "
+                             "\"parent\": 3}"),
+              std::string::npos)
+        << index.out;
+    EXPECT_EQ(Run({"refs", "--full", path}).status, 2);
+    EXPECT_EQ(Run({"index", "--fuller", path}).status, 2);
+}
+
 // A file that begins with a byte-order mark keeps it in its text and still has its first heading.
 TEST_F(CliTest, ByteOrderMarkKeepsTheFirstHeading) {
     const std::string path = Write("bom.txt", "\xEF\xBB\xBF"
