@@ -341,34 +341,37 @@ void CQuilletView::FormatLines(const CDWordArray& lines, const CHARFORMAT& cf, B
     }
 }
 
-void CQuilletView::ScrollToLine(uint32_t nLine) {
-    CRichEditCtrl& ctrl = GetRichEditCtrl();
-    ctrl.LineScroll(static_cast<long>(nLine) - ctrl.GetFirstVisibleLine());
-}
-
-void CQuilletView::JumpToLine(uint32_t nLine) {
+void CQuilletView::GoToLine(uint32_t nLine, LineJump jump) {
     CRichEditCtrl& ctrl = GetRichEditCtrl();
     const long target = static_cast<long>(nLine);
     ctrl.LineScroll(target - ctrl.GetFirstVisibleLine());
-    const long reached = ctrl.GetFirstVisibleLine();
-    if (reached != target)
-        ctrl.LineScroll(target - reached);
+    const bool recorded = jump != LineJump::HistoryStep;
+    if (recorded) {
+        // The first scroll may fall short while the lines on the way are still being laid out.
+        const long reached = ctrl.GetFirstVisibleLine();
+        if (reached != target)
+            ctrl.LineScroll(target - reached);
+    }
     const long pos = ctrl.LineIndex(target);
     if (pos >= 0) {
-        // The caret goes with the jump, without scrolling again.
+        // The caret goes with the jump, without scrolling again: Down, Find and F3 go on from here.
         const int scroll = verticalScrollBar()->value();
         QTextCursor cursor = textCursor();
         cursor.setPosition(static_cast<int>(pos));
         setTextCursor(cursor);
         verticalScrollBar()->setValue(scroll);
     }
-    PushPosition(nLine);
-    if (CFrameWnd* frame = GetParentFrame())
-        frame->OnViewHistoryStep(this, nLine); // the index trees mark where the reader went
-    // The Back button becomes available at once.
-    if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame()))
-        if (frame->GetMDIFrame() != nullptr)
-            frame->GetMDIFrame()->RequestIdleUpdate();
+    if (recorded)
+        PushPosition(nLine);
+    // The index trees mark where the reader went, unless the reader chose it in one of them.
+    if (jump != LineJump::FromIndex)
+        if (CFrameWnd* frame = GetParentFrame())
+            frame->OnViewHistoryStep(this, nLine);
+    if (recorded)
+        // The Back button becomes available at once.
+        if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame()))
+            if (frame->GetMDIFrame() != nullptr)
+                frame->GetMDIFrame()->RequestIdleUpdate();
 }
 
 std::vector<CViewReference> CQuilletView::ReferencesOfBlocks(int nFirstBlock, int nLastBlock) const {
@@ -506,7 +509,7 @@ bool CQuilletView::JumpToSection(const std::string& number) {
                                              : FindSectionHeading(text, shown.sectionLines, number);
     if (!line)
         return false;
-    JumpToLine(*line);
+    GoToLine(*line, LineJump::ToReference);
     return true;
 }
 
@@ -527,7 +530,7 @@ void CQuilletView::FollowReference(const CViewReference& ref) {
             line = FindCitationEntry(std::string_view(shown.text, shown.length), tag);
         }
         if (line)
-            JumpToLine(*line);
+            GoToLine(*line, LineJump::ToReference);
         else
             ShowStatus(QStringLiteral("[%1] is not in the references of this document.").arg(Quoted(tag)));
         return;
@@ -633,17 +636,11 @@ void CQuilletView::resizeEvent(QResizeEvent* event) {
 }
 
 void CQuilletView::OnBack() {
-    const uint32_t line = m_history.Back();
-    ScrollToLine(line);
-    if (CFrameWnd* frame = GetParentFrame())
-        frame->OnViewHistoryStep(this, line);
+    GoToLine(m_history.Back(), LineJump::HistoryStep);
 }
 
 void CQuilletView::OnForward() {
-    const uint32_t line = m_history.Forward();
-    ScrollToLine(line);
-    if (CFrameWnd* frame = GetParentFrame())
-        frame->OnViewHistoryStep(this, line);
+    GoToLine(m_history.Forward(), LineJump::HistoryStep);
 }
 
 void CQuilletView::OnUpdateBack(CCmdUI* pCmdUI) {

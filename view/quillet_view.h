@@ -26,6 +26,11 @@ struct CViewReference {
     std::string target;
 };
 
+// Who asks for a jump, which decides how it goes: an index tree's and a reference's jump are
+// recorded, a step back or forward is not; the index trees mark the line reached unless the jump
+// came from one of them.
+enum class LineJump { FromIndex, ToReference, HistoryStep };
+
 class CQuilletView : public CRichEditView {
 public:
     explicit CQuilletView(QWidget* parent = nullptr);
@@ -61,8 +66,10 @@ public:
     void FollowReference(const CViewReference& ref);
     // A section ("7.2") or appendix ("A.1") of this text, as a recorded jump; false when absent.
     bool JumpToSection(const std::string& number);
-    // The line at the top with the caret at its start, recorded in the history.
-    void JumpToLine(uint32_t nLine);
+    // The line at the top with the caret at its start. A recorded jump tries the scroll a second
+    // time when the first falls short, then goes into the history and the Back button follows at
+    // once; a step back or forward scrolls once and records nothing.
+    void GoToLine(uint32_t nLine, LineJump jump);
     // What the tooltip over a reference says.
     static QString DescribeReference(const CViewReference& ref);
     // References of the visible lines, as last underlined.
@@ -115,7 +122,6 @@ protected:
 private:
     DisplayMode m_mode = DisplayMode::NoHeaderFooter;
     bool m_bFirstUpdate = true;
-    void ScrollToLine(uint32_t nLine);
     // The widget's font: the face of the ordinary text's format at its zoomed size, which every line
     // shows at, since the formats applied to the text leave the size to it.
     void UpdateViewFont(const CHARFORMAT& cfDefault);

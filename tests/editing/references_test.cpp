@@ -11,6 +11,8 @@
 
 namespace {
 
+using editing_test::FindFields;
+
 QByteArray ReferenceFixture() {
     // The header names the document itself (the file is rfc9999.txt): no reference.
     QByteArray text = "RFC 9999               Test Document                   October 2026\n"
@@ -141,6 +143,40 @@ TEST_F(ReferencesTest, ClickFollowsWithinTheDocumentAndBackReturns) {
         ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
         EXPECT_EQ(FirstVisible(), 0);
     }
+}
+
+// After Back the caret stands at the start of the line reached, not at the line left: Down goes on
+// from there, and so does Find.
+TEST_F(ReferencesTest, BackLeavesTheCaretOnTheLineReached) {
+    const int target = LineOf(QStringLiteral("3.1.  Details"));
+    const int filler = LineOf(QStringLiteral("Filler line 0 "));
+    ASSERT_GT(target, filler);
+    auto caretLine = [&] {
+        return m_view->document()->findBlock(m_view->textCursor().position()).blockNumber();
+    };
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, PointOf(QStringLiteral("Section 3.1"), 2));
+    ASSERT_EQ(FirstVisible(), target);
+    ASSERT_EQ(caretLine(), target);
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
+    ASSERT_EQ(FirstVisible(), 0);
+    EXPECT_EQ(caretLine(), 0);
+    EXPECT_EQ(m_view->textCursor().positionInBlock(), 0);
+
+    m_view->setFocus();
+    QTest::keyClick(m_view, Qt::Key_Down);
+    EXPECT_EQ(caretLine(), 1) << "Down moves one line below the line reached";
+    EXPECT_EQ(FirstVisible(), 0);
+
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_EDIT_FIND));
+    auto* dialog = Main()->findChild<CFindReplaceDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    const FindFields fields(*dialog);
+    ASSERT_TRUE(fields.Complete());
+    fields.TypeFindWhat(QStringLiteral("iller"));
+    FindFields::Press(fields.findNext);
+    EXPECT_EQ(caretLine(), filler) << "the search starts below the caret, not below the line left";
+    EXPECT_EQ(m_view->textCursor().selectedText(), QStringLiteral("iller"));
+    dialog->close();
 }
 
 TEST_F(ReferencesTest, ClickOnAnAddressOpensItOutside) {
