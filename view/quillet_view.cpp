@@ -35,8 +35,15 @@ void OpenUrlReference(const QString& url) {
         ShowOpenError(result);
 }
 
-QString Quoted(const std::string& s) {
+// A reference's words are ASCII: the finder takes no other byte into one.
+QString Latin1(const std::string& s) {
     return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// The name by which the application opens another document and knows its title.
+QString DocumentName(const ReferencedDocument& document) {
+    return document.kind == ReferencedDocument::Kind::Rfc ? QStringLiteral("RFC%1").arg(document.rfc)
+                                                          : Latin1(document.name);
 }
 
 } // namespace
@@ -397,12 +404,15 @@ std::vector<CViewReference> CQuilletView::ReferencesOfBlocks(int nFirstBlock, in
     }
     // The RFC's own number, as its page headers and first page give it, points nowhere new.
     const CQuilletDoc* rfc = GetDocument();
-    const std::string self =
-        rfc != nullptr && rfc->GetRfcNumber() > 0 ? "RFC" + std::to_string(rfc->GetRfcNumber()) : "";
+    const unsigned self = rfc != nullptr ? rfc->GetRfcNumber() : 0;
     for (TextReference& r : FindReferences(bytes))
-        if (r.kind != ReferenceKind::Rfc || r.target != self)
-            refs.push_back(
-                {base + static_cast<int>(r.offset), static_cast<int>(r.length), r.kind, std::move(r.target)});
+        if (!r.IsWholeRfc(self)) {
+            CViewReference ref;
+            ref.nStart = base + static_cast<int>(r.offset);
+            ref.nLength = static_cast<int>(r.length);
+            static_cast<ReferenceTarget&>(ref) = std::move(r);
+            refs.push_back(std::move(ref));
+        }
     return refs;
 }
 
@@ -474,27 +484,27 @@ std::optional<CViewReference> CQuilletView::ReferenceAtPoint(const QPoint& viewp
 }
 
 QString CQuilletView::DescribeReference(const CViewReference& ref) {
-    const QString target = Quoted(ref.target);
-    const QString name = target.section('#', 0, 0);
-    const QString section = target.section('#', 1);
+    const QString number = Latin1(ref.anchor.number);
     QString anchor;
-    if (!section.isEmpty())
-        anchor =
-            (section[0].isLetter() ? QStringLiteral(", Appendix ") : QStringLiteral(", Section ")) + section;
-    switch (ref.kind) {
-    case ReferenceKind::Section:
-        return QStringLiteral("Section ") + target;
-    case ReferenceKind::Appendix:
-        return QStringLiteral("Appendix ") + target;
-    case ReferenceKind::Rfc:
-        return QStringLiteral("RFC ") + name.mid(3) + anchor;
-    case ReferenceKind::Citation:
-        return QLatin1Char('[') + name + QLatin1Char(']') + anchor;
-    case ReferenceKind::Draft:
-    case ReferenceKind::Url:
+    if (ref.anchor.kind == ReferenceAnchor::Kind::Section)
+        anchor = QStringLiteral("Section ") + number;
+    else if (ref.anchor.kind == ReferenceAnchor::Kind::Appendix)
+        anchor = QStringLiteral("Appendix ") + number;
+    QString document;
+    switch (ref.document.kind) {
+    case ReferencedDocument::Kind::None:
+        return anchor;
+    case ReferencedDocument::Kind::Rfc:
+        document = QStringLiteral("RFC ") + QString::number(ref.document.rfc);
         break;
+    case ReferencedDocument::Kind::Citation:
+        document = QLatin1Char('[') + Latin1(ref.document.name) + QLatin1Char(']');
+        break;
+    case ReferencedDocument::Kind::Draft:
+    case ReferencedDocument::Kind::Url:
+        return Latin1(ref.document.name);
     }
-    return target;
+    return anchor.isEmpty() ? document : document + QStringLiteral(", ") + anchor;
 }
 
 bool CQuilletView::JumpToSection(const std::string& number) {
@@ -514,16 +524,15 @@ bool CQuilletView::JumpToSection(const std::string& number) {
 }
 
 void CQuilletView::FollowReference(const CViewReference& ref) {
-    const QString target = Quoted(ref.target);
     switch (ref.kind) {
     case ReferenceKind::Section:
     case ReferenceKind::Appendix:
-        if (!JumpToSection(ref.target))
+        if (!JumpToSection(ref.anchor.number))
             ShowStatus(QStringLiteral("%1 is not in this document.").arg(DescribeReference(ref)));
         return;
     case ReferenceKind::Citation: {
         const CQuilletDoc* doc = GetDocument();
-        const std::string tag = ref.target.substr(0, ref.target.find('#'));
+        const std::string& tag = ref.document.name;
         std::optional<uint32_t> line;
         if (doc != nullptr) {
             const RfcText shown = doc->Text(m_mode);
@@ -532,17 +541,17 @@ void CQuilletView::FollowReference(const CViewReference& ref) {
         if (line)
             GoToLine(*line, LineJump::ToReference);
         else
-            ShowStatus(QStringLiteral("[%1] is not in the references of this document.").arg(Quoted(tag)));
+            ShowStatus(QStringLiteral("[%1] is not in the references of this document.").arg(Latin1(tag)));
         return;
     }
     case ReferenceKind::Rfc:
     case ReferenceKind::Draft:
         if (CWinApp* app = AfxGetApp();
-            app == nullptr || !app->OpenDocumentByName(target.section('#', 0, 0), target.section('#', 1)))
+            app == nullptr || !app->OpenDocumentByName(DocumentName(ref.document), Latin1(ref.anchor.number)))
             ShowStatus(QStringLiteral("Cannot open %1.").arg(DescribeReference(ref)));
         return;
     case ReferenceKind::Url:
-        OpenUrlReference(target);
+        OpenUrlReference(Latin1(ref.document.name));
         return;
     }
 }
@@ -574,7 +583,7 @@ bool CQuilletView::viewportEvent(QEvent* event) {
             // Another RFC's title, as far as the program knows it, says more than its number.
             if (ref->kind == ReferenceKind::Rfc)
                 if (const CWinApp* app = AfxGetApp())
-                    if (const QString title = app->GetDocumentTitle(Quoted(ref->target).section('#', 0, 0));
+                    if (const QString title = app->GetDocumentTitle(DocumentName(ref->document));
                         !title.isEmpty())
                         tip += QLatin1Char('\n') + title;
             // The reference and the title are outside text: markup in them shows as the characters it is.

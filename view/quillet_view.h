@@ -19,11 +19,9 @@
 class CQuilletDoc;
 
 // A reference of the shown text, in the control's character positions.
-struct CViewReference {
+struct CViewReference : ReferenceTarget {
     int nStart = 0;
     int nLength = 0;
-    ReferenceKind kind = ReferenceKind::Section;
-    std::string target;
 };
 
 // Who asks for a jump, which decides how it goes: an index tree's and a reference's jump are

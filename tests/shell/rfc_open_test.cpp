@@ -193,7 +193,7 @@ TEST_F(RfcOpenTest, ClickOnAnRfcReferenceOpensItFromTheLibrary) {
     CQuilletView* view = ViewOf(frame);
     ASSERT_TRUE(gui_test::WaitFor([&] { return !view->VisibleReferences().empty(); }));
     const CViewReference ref = view->VisibleReferences().front();
-    EXPECT_EQ(ref.target, "RFC3986#2");
+    EXPECT_EQ(ref.TargetText(), "RFC3986#2");
     view->FollowReference(ref);
     ASSERT_EQ(ActiveName(), QStringLiteral("rfc3986.txt"));
     EXPECT_EQ(FirstVisible(), LineOf(ActiveView(), QStringLiteral("2.  Second Section")));
