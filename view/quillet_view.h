@@ -4,7 +4,7 @@
 
 #include "charformat.h"
 #include "navigation_history.h"
-#include "reference_finder.h"
+#include "reference_layer.h"
 #include "resource.h"
 #include "rfc_document.h"
 #include "rich_edit.h"
@@ -17,12 +17,6 @@
 #include <vector>
 
 class CQuilletDoc;
-
-// A reference of the shown text, in the control's character positions.
-struct CViewReference : ReferenceTarget {
-    int nStart = 0;
-    int nLength = 0;
-};
 
 // Who asks for a jump, which decides how it goes: an index tree's and a reference's jump are
 // recorded, a step back or forward is not; the index trees mark the line reached unless the jump
@@ -55,23 +49,15 @@ public:
     // In the original mode each RFC page starts a sheet of its own; otherwise the text flows.
     bool OnPrint(QPrinter& printer) override;
 
-    // The reference whose characters hold the position, if any.
-    std::optional<CViewReference> ReferenceAt(int nPos) const;
-    // The reference under a point of the viewport, if the point is over one of its characters.
-    std::optional<CViewReference> ReferenceAtPoint(const QPoint& viewportPos) const;
-    // Follows a reference: a place of this text becomes a recorded jump, another document opens.
-    // A target that is not there is said in the status bar, and nothing changes.
-    void FollowReference(const CViewReference& ref);
+    // The live references of the text.
+    CReferenceLayer& References() { return m_references; }
+    const CReferenceLayer& References() const { return m_references; }
     // A section ("7.2") or appendix ("A.1") of this text, as a recorded jump; false when absent.
-    bool JumpToSection(const std::string& number);
+    bool JumpToSection(const std::string& number) { return m_references.JumpToSection(number); }
     // The line at the top with the caret at its start. A recorded jump tries the scroll a second
     // time when the first falls short, then goes into the history and the Back button follows at
     // once; a step back or forward scrolls once and records nothing.
     void GoToLine(uint32_t nLine, LineJump jump);
-    // What the tooltip over a reference says.
-    static QString DescribeReference(const CViewReference& ref);
-    // References of the visible lines, as last underlined.
-    const std::vector<CViewReference>& VisibleReferences() const { return m_visibleRefs; }
 
     void OnFollowReference();
     void OnUpdateFollowReference(CCmdUI* pCmdUI);
@@ -106,6 +92,8 @@ public:
     static void SetDarkBackgroundOfAllViews(bool bDark);
     // Shows the page and the text in the colours of the background setting, keeping the place.
     void ApplyBackground();
+    // A message in the status bar of the window, for a few seconds.
+    void ShowStatus(const QString& text) const;
 
 protected:
     // Ctrl and the wheel zoom; one step per notch, touchpads adding up their small steps.
@@ -136,21 +124,5 @@ private:
     void OnTopLineChanged();
     double m_dPrintPointSize = 10;
 
-    // Finds the references of the lines from one block to another (both included).
-    std::vector<CViewReference> ReferencesOfBlocks(int nFirstBlock, int nLastBlock) const;
-    // Underlines the references of the lines in sight; runs once the scrolling or the text settles.
-    void UpdateReferenceMarks();
-    void ShowStatus(const QString& text) const;
-
-    std::vector<CViewReference> m_visibleRefs;
-    int m_nVisibleFirstBlock = -1;
-    int m_nVisibleLastBlock = -1;
-    QTimer m_refTimer;
-    // A press on a reference follows it at the release unless the mouse moved in between (a drag
-    // selects).
-    std::optional<CViewReference> m_pressedRef;
-    QPoint m_pressPos;
-    bool m_bOverReference = false;
-    // The reference that the context menu was opened on.
-    std::optional<CViewReference> m_contextRef;
+    CReferenceLayer m_references;
 };
