@@ -118,8 +118,8 @@ void CIndexTree::Create(QWidget* pParent, UINT nID) {
     header()->setStretchLastSection(true);
     setTextElideMode(Qt::ElideRight);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_imageList = LoadResourceIcon("tree-item");
-    m_pModel->SetIcon(m_imageList);
+    m_itemIcon = LoadResourceIcon("tree-item");
+    m_pModel->SetIcon(m_itemIcon);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { OnSelchanged(); });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& item) { OnClicked(item); });
 }

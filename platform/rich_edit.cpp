@@ -379,11 +379,6 @@ void CRichEditView::SetMargins(int left, int top, int right, int bottom) {
     m_nMargins[3] = bottom;
 }
 
-QMarginsF CRichEditView::GetMarginsInches() const {
-    return QMarginsF(m_nMargins[0] / TWIPS_PER_INCH, m_nMargins[1] / TWIPS_PER_INCH,
-                     m_nMargins[2] / TWIPS_PER_INCH, m_nMargins[3] / TWIPS_PER_INCH);
-}
-
 void CRichEditView::SetHighlights(HighlightLayer layer, QList<QTextEdit::ExtraSelection> selections) {
     m_highlights[static_cast<int>(layer)] = std::move(selections);
     setExtraSelections(m_highlights[static_cast<int>(HighlightLayer::References)] +

@@ -96,7 +96,6 @@ public:
 
     // Print margins in twips.
     void SetMargins(int left, int top, int right, int bottom);
-    QMarginsF GetMarginsInches() const;
 
     // The popup shown on a right click; the caller owns it. Null shows none.
     virtual QMenu* GetContextMenu();
@@ -137,8 +136,9 @@ public:
     static QString MatchCountText(int count);
 
 protected:
-    // The lines in sight moved: by the scroll bar, by paging keys or by bringing the caret into sight.
-    // Called once per move; what follows the lines in sight hangs here.
+    // The lines in sight may have moved: by the scroll bar, by paging keys or by bringing the caret
+    // into sight. Both the scroll bar's signal and the repaint that follows call it, so one move may
+    // call it twice; what follows the lines in sight hangs here and reads the top line again.
     virtual void OnViewportScrolled();
 
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -41,7 +41,6 @@ public:
 
     void ResetHistory() { m_history.Reset(); }
     void PushPosition(uint32_t nLine) { m_history.Push(nLine); }
-    BOOL IsAtHistoryEnd() const { return m_history.IsAtEnd(); }
     const CNavigationHistory& History() const { return m_history; }
 
     // The seven-entry menu of the view, its commands routed like the menus' own.
