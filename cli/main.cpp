@@ -142,17 +142,16 @@ std::string Outline(const std::vector<SectionHeading>& headings) {
 std::string ReferencesJson(const char* text, std::size_t length, bool utf8, std::string_view fileName) {
     const std::string_view view(text, length);
     const unsigned own = OwnRfcNumber(fileName, view);
-    const std::string self = own != 0 ? "RFC" + std::to_string(own) : std::string();
     CLineCounter counter(view);
     std::string out;
     for (const TextReference& ref : FindReferences(view)) {
-        if (ref.kind == ReferenceKind::Rfc && ref.target == self)
+        if (ref.IsWholeRfc(own))
             continue;
         const LineColumn at = counter.At(ref.offset);
         out += "{\"line\": " + std::to_string(at.line) + ", \"column\": " + std::to_string(at.column) +
                ", \"length\": " + std::to_string(ref.length) + ", \"kind\": \"" +
                ReferenceKindName(ref.kind) + "\", \"target\": ";
-        AppendJsonString(out, ToUtf8(ref.target, utf8));
+        AppendJsonString(out, ToUtf8(ref.TargetText(), utf8));
         out += "}\n";
     }
     return out;

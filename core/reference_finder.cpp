@@ -31,6 +31,42 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t';
 }
 
+ReferencedDocument RfcDocument(unsigned number) {
+    ReferencedDocument document;
+    document.kind = ReferencedDocument::Kind::Rfc;
+    document.rfc = number;
+    return document;
+}
+ReferencedDocument NamedDocument(ReferencedDocument::Kind kind, std::string name) {
+    ReferencedDocument document;
+    document.kind = kind;
+    document.name = std::move(name);
+    return document;
+}
+// A number that starts with a letter names an appendix or one of its subsections.
+ReferenceAnchor AnchorOf(std::string_view number, bool appendix) {
+    ReferenceAnchor anchor;
+    anchor.kind = appendix || (!number.empty() && IsUpper(number[0])) ? ReferenceAnchor::Kind::Appendix
+                                                                      : ReferenceAnchor::Kind::Section;
+    anchor.number.assign(number);
+    return anchor;
+}
+ReferenceKind KindOf(const ReferencedDocument& document, const ReferenceAnchor& anchor) {
+    switch (document.kind) {
+    case ReferencedDocument::Kind::None:
+        break;
+    case ReferencedDocument::Kind::Rfc:
+        return ReferenceKind::Rfc;
+    case ReferencedDocument::Kind::Draft:
+        return ReferenceKind::Draft;
+    case ReferencedDocument::Kind::Citation:
+        return ReferenceKind::Citation;
+    case ReferencedDocument::Kind::Url:
+        return ReferenceKind::Url;
+    }
+    return anchor.kind == ReferenceAnchor::Kind::Appendix ? ReferenceKind::Appendix : ReferenceKind::Section;
+}
+
 class CScanner {
 public:
     explicit CScanner(std::string_view text) : m_text(text) {}
@@ -80,8 +116,14 @@ private:
     std::size_t ScanDraft(std::size_t p);
     std::size_t ScanBracket(std::size_t p);
 
-    void Add(std::size_t begin, std::size_t end, ReferenceKind kind, std::string target) {
-        m_refs.push_back({begin, end - begin, kind, std::move(target)});
+    void Add(std::size_t begin, std::size_t end, ReferencedDocument document, ReferenceAnchor anchor = {}) {
+        TextReference ref;
+        ref.kind = KindOf(document, anchor);
+        ref.document = std::move(document);
+        ref.anchor = std::move(anchor);
+        ref.offset = begin;
+        ref.length = end - begin;
+        m_refs.push_back(std::move(ref));
     }
 
     std::string_view m_text;
@@ -253,7 +295,7 @@ std::size_t CScanner::ScanUrl(std::size_t p) {
             e = r;
         }
         if (At(e) == '>') {
-            Add(p, e, ReferenceKind::Url, std::move(joined));
+            Add(p, e, NamedDocument(ReferencedDocument::Kind::Url, std::move(joined)));
             return e;
         }
     }
@@ -272,7 +314,7 @@ std::size_t CScanner::ScanUrl(std::size_t p) {
     }
     if (end == p + scheme)
         return npos;
-    Add(p, end, ReferenceKind::Url, std::move(target));
+    Add(p, end, NamedDocument(ReferencedDocument::Kind::Url, std::move(target)));
     return end;
 }
 
@@ -293,14 +335,14 @@ std::size_t CScanner::ScanRfcList(std::size_t p) {
     std::size_t end = number(first, value);
     if (end == npos)
         return npos;
-    Add(p, end, ReferenceKind::Rfc, RfcName(value));
+    Add(p, end, RfcDocument(value));
     // "RFCs 5077, 5246, and 6961": every number is a reference of its own.
     for (;;) {
         const std::size_t s = NextListItem(end);
         const std::size_t next = s != npos ? number(s, value) : npos;
         if (next == npos)
             return end;
-        Add(s, next, ReferenceKind::Rfc, RfcName(value));
+        Add(s, next, RfcDocument(value));
         end = next;
     }
 }
@@ -332,10 +374,10 @@ std::size_t CScanner::ScanRfc(std::size_t p) {
     std::string section;
     const std::size_t suffix = ParseSectionSuffix(end, section);
     if (suffix != npos) {
-        Add(p, suffix, ReferenceKind::Rfc, RfcName(number) + '#' + section);
+        Add(p, suffix, RfcDocument(number), AnchorOf(section, false));
         return suffix;
     }
-    Add(p, end, ReferenceKind::Rfc, RfcName(number));
+    Add(p, end, RfcDocument(number));
     return end;
 }
 
@@ -349,15 +391,15 @@ std::size_t CScanner::ScanBracket(std::size_t p) {
     // A citation's own entry in the list of references points at itself.
     if (!rfc && IsEntryTag(p, end))
         return end;
-    const ReferenceKind kind = rfc ? ReferenceKind::Rfc : ReferenceKind::Citation;
-    std::string target = rfc ? RfcName(number) : tag;
+    ReferencedDocument document =
+        rfc ? RfcDocument(number) : NamedDocument(ReferencedDocument::Kind::Citation, std::move(tag));
     std::string section;
     const std::size_t suffix = ParseSectionSuffix(end, section);
     if (suffix != npos) {
-        Add(p, suffix, kind, target + '#' + section);
+        Add(p, suffix, std::move(document), AnchorOf(section, false));
         return suffix;
     }
-    Add(p, end, kind, std::move(target));
+    Add(p, end, std::move(document));
     return end;
 }
 
@@ -404,41 +446,35 @@ std::size_t CScanner::ScanPart(std::size_t p, bool appendix) {
     auto numberOf = [&](const Item& item) {
         return std::string(m_text.substr(item.numberBegin, item.end - item.numberBegin));
     };
-    auto kindOf = [&](const std::string& number) {
-        return appendix || IsUpper(number[0]) ? ReferenceKind::Appendix : ReferenceKind::Section;
-    };
 
     // "... of RFC 9110", "... of [RFC9110]", "... of [HTTP]": the numbers are in that document.
     const std::size_t gap = SkipGap(end);
     std::size_t of = gap > end ? Word(gap, "of") : npos;
-    std::string other;
-    ReferenceKind otherKind = ReferenceKind::Rfc;
+    ReferencedDocument other;
     std::size_t otherEnd = npos;
     if (of != npos) {
         unsigned number = 0;
         std::string tag;
         if ((otherEnd = ParseRfc(of, number)) != npos) {
-            other = RfcName(number);
+            other = RfcDocument(number);
         } else if ((otherEnd = ParseBracket(of, tag)) != npos) {
             const bool rfc = TagIsRfc(tag, number);
-            otherKind = rfc ? ReferenceKind::Rfc : ReferenceKind::Citation;
-            other = rfc ? RfcName(number) : tag;
+            other =
+                rfc ? RfcDocument(number) : NamedDocument(ReferencedDocument::Kind::Citation, std::move(tag));
         }
     }
     if (otherEnd == npos) {
-        for (const Item& item : items) {
-            const std::string number = numberOf(item);
-            Add(item.begin, item.end, kindOf(number), number);
-        }
+        for (const Item& item : items)
+            Add(item.begin, item.end, {}, AnchorOf(numberOf(item), appendix));
         return end;
     }
     if (items.size() == 1) {
-        Add(p, otherEnd, otherKind, other + '#' + numberOf(items[0]));
+        Add(p, otherEnd, other, AnchorOf(numberOf(items[0]), appendix));
         return otherEnd;
     }
     for (const Item& item : items)
-        Add(item.begin, item.end, otherKind, other + '#' + numberOf(item));
-    Add(of, otherEnd, otherKind, other);
+        Add(item.begin, item.end, other, AnchorOf(numberOf(item), appendix));
+    Add(of, otherEnd, std::move(other));
     return otherEnd;
 }
 
@@ -471,7 +507,7 @@ std::size_t CScanner::ScanDraft(std::size_t p) {
     const std::size_t n = name.size();
     if (n < 10 || !IsDigit(name[n - 1]) || !IsDigit(name[n - 2]) || name[n - 3] != '-' || IsUpper(At(end)))
         return npos;
-    Add(p, end, ReferenceKind::Draft, std::move(name));
+    Add(p, end, NamedDocument(ReferencedDocument::Kind::Draft, std::move(name)));
     return end;
 }
 
@@ -614,21 +650,23 @@ std::vector<TextReference> FindReferences(std::string_view text) {
     return CScanner(text).Run();
 }
 
-std::optional<RfcTarget> ParseRfcTarget(std::string_view target) {
-    if (target.substr(0, 3) != "RFC")
-        return std::nullopt;
-    RfcTarget out;
-    std::size_t i = 3;
-    while (i < target.size() && IsDigit(target[i]) && i < 9)
-        out.number = out.number * 10 + static_cast<unsigned>(target[i++] - '0');
-    if (i == 3 || out.number == 0)
-        return std::nullopt;
-    if (i < target.size()) {
-        if (target[i] != '#' || i + 1 == target.size())
-            return std::nullopt;
-        out.section.assign(target.substr(i + 1));
+std::string ReferenceTarget::TargetText() const {
+    std::string text;
+    switch (document.kind) {
+    case ReferencedDocument::Kind::None:
+        return anchor.number;
+    case ReferencedDocument::Kind::Rfc:
+        text = RfcName(document.rfc);
+        break;
+    case ReferencedDocument::Kind::Draft:
+    case ReferencedDocument::Kind::Citation:
+    case ReferencedDocument::Kind::Url:
+        text = document.name;
+        break;
     }
-    return out;
+    if (anchor.kind != ReferenceAnchor::Kind::None)
+        text += '#' + anchor.number;
+    return text;
 }
 
 std::optional<uint32_t> FindSectionHeading(std::string_view text, const std::vector<uint32_t>& headingLines,

@@ -15,26 +15,49 @@ enum class ReferenceKind { Section, Appendix, Rfc, Draft, Citation, Url };
 // "section", "appendix", "rfc", "draft", "citation", "url".
 const char* ReferenceKindName(ReferenceKind kind);
 
-struct TextReference {
+// The document a reference points into: another RFC, a draft, a citation's entry, a web address;
+// none for a section or appendix of the text itself.
+struct ReferencedDocument {
+    enum class Kind { None, Rfc, Draft, Citation, Url };
+    Kind kind = Kind::None;
+    unsigned rfc = 0; // Rfc: its number
+    std::string name; // Draft: its name; Citation: the tag without brackets; Url: the address
+    bool operator==(const ReferencedDocument&) const = default;
+};
+
+// The place inside that document: a numbered section ("7.2"), an appendix ("A", "B.2"), or none.
+struct ReferenceAnchor {
+    enum class Kind { None, Section, Appendix };
+    Kind kind = Kind::None;
+    std::string number;
+    bool operator==(const ReferenceAnchor&) const = default;
+};
+
+// What a reference points at. The kind is the document's when there is one, else the anchor's.
+struct ReferenceTarget {
+    ReferenceKind kind = ReferenceKind::Section;
+    ReferencedDocument document;
+    ReferenceAnchor anchor;
+    // The target as one normalised string: "7.2", "A.1", "RFC5246", "RFC9110#7.2", the draft's
+    // name, "TAG" or "TAG#7.2", the URL as written (one wrapped inside <...> joined without its
+    // line break).
+    std::string TargetText() const;
+    // Points at RFC number as a whole, no place in it: how every page header names its own RFC.
+    bool IsWholeRfc(unsigned number) const {
+        return number != 0 && document.kind == ReferencedDocument::Kind::Rfc && document.rfc == number &&
+               anchor.kind == ReferenceAnchor::Kind::None;
+    }
+};
+
+struct TextReference : ReferenceTarget {
     std::size_t offset = 0; // first byte of the reference in the text
     std::size_t length = 0; // its bytes, a line end included when it wraps onto the next line
-    ReferenceKind kind = ReferenceKind::Section;
-    // Normalised: "7.2", "A.1", "RFC5246", "RFC9110#7.2", the draft's name, the URL as written
-    // (a URL wrapped inside <...> joined without its line break), "TAG" or "TAG#7.2".
-    std::string target;
 };
 
 // Every reference of the text in text order; references never overlap. Line ends may be LF or
 // CR LF. Bytes outside ASCII are never part of a reference, so a text whose non-ASCII characters
 // are each replaced by one such byte gives the same columns as the characters.
 std::vector<TextReference> FindReferences(std::string_view text);
-
-// An RFC target split into its number and its section ("RFC9110#7.2" gives 9110 and "7.2").
-struct RfcTarget {
-    unsigned number = 0;
-    std::string section;
-};
-std::optional<RfcTarget> ParseRfcTarget(std::string_view target);
 
 // The number an RFC gives itself: from its file name ("rfc8446.txt", "RFC0793.txt.gz", any case),
 // else from the first "Request for Comments: N" in the first 4,000 bytes of its text; 0 for neither.

@@ -118,8 +118,8 @@ void CIndexTree::Create(QWidget* pParent, UINT nID) {
     header()->setStretchLastSection(true);
     setTextElideMode(Qt::ElideRight);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_imageList = LoadResourceIcon("tree-item");
-    m_pModel->SetIcon(m_imageList);
+    m_itemIcon = LoadResourceIcon("tree-item");
+    m_pModel->SetIcon(m_itemIcon);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { OnSelchanged(); });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& item) { OnClicked(item); });
 }
@@ -138,24 +138,8 @@ QModelIndex CIndexTree::GetSelectedItem() const {
 }
 
 void CIndexTree::GoToLine(uint32_t nLine) {
-    if (m_pView == nullptr)
-        return;
-    CRichEditCtrl& ctrl = m_pView->GetRichEditCtrl();
-    const long target = static_cast<long>(nLine);
-    // The caret first, so that bringing it into sight cannot move the view after the scroll; Find
-    // and the line pane go on from the line the reader jumped to.
-    const long start = ctrl.LineIndex(target);
-    if (start >= 0)
-        ctrl.SetSel(start, start);
-    ctrl.LineScroll(target - ctrl.GetFirstVisibleLine());
-    const long reached = ctrl.GetFirstVisibleLine();
-    if (reached != target)
-        ctrl.LineScroll(target - reached);
-    m_pView->PushPosition(nLine);
-    // The Back button becomes available at once.
-    if (auto* frame = dynamic_cast<CMDIChildWnd*>(m_pView->GetParentFrame()))
-        if (frame->GetMDIFrame() != nullptr)
-            frame->GetMDIFrame()->RequestIdleUpdate();
+    if (m_pView != nullptr)
+        m_pView->GoToLine(nLine, LineJump::FromIndex);
 }
 
 void CIndexTree::SelectLine(uint32_t nLine) {

@@ -61,7 +61,7 @@ private:
     void OnClicked(const QModelIndex& item);
 
     CIndexModel* m_pModel;
-    QIcon m_imageList;
+    QIcon m_itemIcon; // the one icon every item shows
     CQuilletView* m_pView = nullptr;
     // The item that the current mouse press selected and jumped to; its click is that same jump.
     QPersistentModelIndex m_jumpedItem;

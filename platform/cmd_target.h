@@ -38,7 +38,6 @@ public:
     // With pUI: runs the update handler (or enables a command that has only a handler) and
     // returns true when this target knows the command. Without: runs the handler.
     virtual bool OnCmdMsg(UINT nID, CCmdUI* pUI);
-    bool HasCommand(UINT nID) const { return m_commandMap.count(nID) != 0; }
 
 protected:
     template <class T> void OnCommand(UINT nID, void (T::*handler)()) {

@@ -29,7 +29,6 @@ public:
         m_dwSCBStyle = (dwStyle & ~SCBS_EDGEMASK) | (m_dwSCBStyle & SCBS_EDGEMASK);
     }
     void EnableDocking(unsigned dwDockStyle);
-    UINT GetDlgCtrlID() const { return m_nID; }
 
     // Shown exactly when the bar's window is not hidden, docked or floating.
     bool IsWindowVisible() const { return !isHidden(); }

@@ -17,14 +17,6 @@ CDocument::~CDocument() {
         view->DetachFromDocument();
 }
 
-void CDocument::UpdateAllViews(CView* pSender, long lHint, void* pHint) {
-    // A copy: an update must not be disturbed by a view that goes away meanwhile.
-    const std::vector<CView*> views = m_views;
-    for (CView* view : views)
-        if (view != pSender)
-            view->OnUpdate(pSender, lHint, pHint);
-}
-
 void CDocument::AddView(CView* pView) {
     if (std::find(m_views.begin(), m_views.end(), pView) == m_views.end())
         m_views.push_back(pView);
@@ -42,10 +34,6 @@ void CDocument::RemoveView(CView* pView) {
     for (CView* view : m_views)
         if (CFrameWnd* frame = view->GetParentFrame())
             frame->UpdateFrameTitle();
-}
-
-void CDocument::SetTitle(const QString& title) {
-    m_strTitle = title;
 }
 
 void CDocument::SetPathName(const QString& path) {

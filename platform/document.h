@@ -42,14 +42,12 @@ public:
     virtual void OnFileSave() {}
     virtual void OnFileSaveAs() {}
 
-    void UpdateAllViews(CView* pSender, long lHint = 0, void* pHint = nullptr);
     void AddView(CView* pView);
     void RemoveView(CView* pView);
     const std::vector<CView*>& GetViews() const { return m_views; }
     CView* GetFirstView() const { return m_views.empty() ? nullptr : m_views.front(); }
 
     const QString& GetTitle() const { return m_strTitle; }
-    void SetTitle(const QString& title);
     const QString& GetPathName() const { return m_strPathName; }
     void SetPathName(const QString& path);
     // The file as it was opened: its absolute name as the system spells it, and where its links

@@ -14,11 +14,6 @@
 
 #include <algorithm>
 
-CDocument* CFrameWnd::GetActiveDocument() const {
-    CView* view = GetActiveView();
-    return view != nullptr ? view->GetDocument() : nullptr;
-}
-
 void CFrameWnd::OnViewShowsText(CView*, bool) {}
 
 void CFrameWnd::OnViewHistoryStep(CView*, uint32_t) {}

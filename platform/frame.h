@@ -27,7 +27,6 @@ class QMenu;
 class CFrameWnd : public CCmdTarget {
 public:
     virtual CView* GetActiveView() const = 0;
-    CDocument* GetActiveDocument() const;
     virtual void RecalcLayout(BOOL bNotify = TRUE) = 0;
 
     // The view is about to show a text in its mode (bInitial: its first, in its initial update):

@@ -141,8 +141,9 @@ public:
     QRect SelectionOnScreen() const;
 
 protected:
-    // The lines in sight moved: by the scroll bar, by paging keys or by bringing the caret into sight.
-    // Called once per move; what follows the lines in sight hangs here.
+    // The lines in sight may have moved: by the scroll bar, by paging keys or by bringing the caret
+    // into sight. Both the scroll bar's signal and the repaint that follows call it, so one move may
+    // call it twice; what follows the lines in sight hangs here and reads the top line again.
     virtual void OnViewportScrolled();
 
     void contextMenuEvent(QContextMenuEvent* event) override;

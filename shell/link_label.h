@@ -20,7 +20,6 @@ public:
     void SetUnderlined(BOOL bUnderlined);
     QString GetLink() const { return m_strLink; }
     BOOL IsLinkVisited() const { return m_bLinkVisited; }
-    BOOL IsHover() const { return m_bHover; }
     // The colour the text is painted in now.
     QColor GetTextColor() const;
 

@@ -44,7 +44,6 @@ public:
     // The document window that tab i stands for; null when it is gone.
     QMdiSubWindow* TabWindow(int i) const;
     int GetMinWindows() const { return m_nMinWindows; }
-    QMdiArea* GetMdiClient() const { return m_pMdiClient; }
     // The longest title a tab shows.
     static constexpr int MAX_TITLE = 255;
     // What tab i shows now, shortened to its width as it is painted.

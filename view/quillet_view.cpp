@@ -1,7 +1,6 @@
 #include "quillet_view.h"
 
 #include "frame.h"
-#include "open_link.h"
 #include "plain_text.h"
 #include "print_engine.h"
 #include "quillet_doc.h"
@@ -22,26 +21,11 @@
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
 
-namespace {
-
-void OpenUrlReference(const QString& url) {
-    const int result = OpenLink(url, SW_SHOWNORMAL);
-    if (result <= 32)
-        ShowOpenError(result);
-}
-
-QString Quoted(const std::string& s) {
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-} // namespace
-
-CQuilletView::CQuilletView(QWidget* parent) : CRichEditView(parent) {
+CQuilletView::CQuilletView(QWidget* parent) : CRichEditView(parent), m_references(*this) {
     ResetHistory();
     OnCommand<CQuilletView>(ID_HISTORY_BACK, &CQuilletView::OnBack);
     OnUpdateCommand<CQuilletView>(ID_HISTORY_BACK, &CQuilletView::OnUpdateBack);
@@ -56,9 +40,6 @@ CQuilletView::CQuilletView(QWidget* parent) : CRichEditView(parent) {
     OnUpdateCommand<CQuilletView>(ID_FOLLOW_REFERENCE, &CQuilletView::OnUpdateFollowReference);
 
     viewport()->setMouseTracking(true);
-    m_refTimer.setSingleShot(true);
-    m_refTimer.setInterval(0);
-    QObject::connect(&m_refTimer, &QTimer::timeout, this, [this] { UpdateReferenceMarks(); });
 }
 
 CQuilletView::~CQuilletView() = default;
@@ -105,9 +86,7 @@ void CQuilletView::ShowText(DisplayMode mode) {
     ctrl.SetSel(0, 0);
     PushPosition(0);
     ctrl.SetRedraw(true);
-    m_nVisibleFirstBlock = m_nVisibleLastBlock = -1;
-    m_visibleRefs.clear();
-    m_refTimer.start();
+    m_references.TextChanged();
 
     m_bFirstUpdate = false;
     OnTopLineChanged();
@@ -169,10 +148,7 @@ void CQuilletView::ApplyBackground() {
     ctrl.SetRedraw(true);
     verticalScrollBar()->setValue(top);
     horizontalScrollBar()->setValue(left);
-    // The new text has no underline yet, even where the same lines are in sight.
-    m_nVisibleFirstBlock = m_nVisibleLastBlock = -1;
-    m_visibleRefs.clear();
-    m_refTimer.start();
+    m_references.TextChanged();
 }
 
 void CQuilletView::SetDarkBackgroundOfAllViews(bool bDark) {
@@ -188,7 +164,7 @@ void CQuilletView::SetDarkBackgroundOfAllViews(bool bDark) {
 void CQuilletView::OnViewportScrolled() {
     CRichEditView::OnViewportScrolled();
     OnTopLineChanged();
-    m_refTimer.start();
+    m_references.SightChanged();
 }
 
 void CQuilletView::OnTopLineChanged() {
@@ -264,7 +240,7 @@ void CQuilletView::ApplyZoom() {
     const int top = verticalScrollBar()->value();
     UpdateViewFont(g_cfDefault);
     verticalScrollBar()->setValue(top);
-    m_refTimer.start(); // more or fewer lines in sight
+    m_references.SightChanged(); // more or fewer lines in sight
 }
 
 void CQuilletView::SetZoomOfAllViews(int percent) {
@@ -340,207 +316,37 @@ void CQuilletView::FormatLines(const CDWordArray& lines, const CHARFORMAT& cf, B
     }
 }
 
-void CQuilletView::ScrollToLine(uint32_t nLine) {
-    CRichEditCtrl& ctrl = GetRichEditCtrl();
-    ctrl.LineScroll(static_cast<long>(nLine) - ctrl.GetFirstVisibleLine());
-}
-
-void CQuilletView::JumpToLine(uint32_t nLine) {
+void CQuilletView::GoToLine(uint32_t nLine, LineJump jump) {
     CRichEditCtrl& ctrl = GetRichEditCtrl();
     const long target = static_cast<long>(nLine);
     ctrl.LineScroll(target - ctrl.GetFirstVisibleLine());
-    const long reached = ctrl.GetFirstVisibleLine();
-    if (reached != target)
-        ctrl.LineScroll(target - reached);
+    const bool recorded = jump != LineJump::HistoryStep;
+    if (recorded) {
+        // The first scroll may fall short while the lines on the way are still being laid out.
+        const long reached = ctrl.GetFirstVisibleLine();
+        if (reached != target)
+            ctrl.LineScroll(target - reached);
+    }
     const long pos = ctrl.LineIndex(target);
     if (pos >= 0) {
-        // The caret goes with the jump, without scrolling again.
+        // The caret goes with the jump, without scrolling again: Down, Find and F3 go on from here.
         const int scroll = verticalScrollBar()->value();
         QTextCursor cursor = textCursor();
         cursor.setPosition(static_cast<int>(pos));
         setTextCursor(cursor);
         verticalScrollBar()->setValue(scroll);
     }
-    PushPosition(nLine);
-    if (CFrameWnd* frame = GetParentFrame())
-        frame->OnViewHistoryStep(this, nLine); // the index trees mark where the reader went
-    // The Back button becomes available at once.
-    if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame()))
-        if (frame->GetMDIFrame() != nullptr)
-            frame->GetMDIFrame()->RequestIdleUpdate();
-}
-
-std::vector<CViewReference> CQuilletView::ReferencesOfBlocks(int nFirstBlock, int nLastBlock) const {
-    std::vector<CViewReference> refs;
-    QTextDocument* doc = document();
-    QTextBlock block = doc->findBlockByNumber(std::max(0, nFirstBlock));
-    if (!block.isValid())
-        return refs;
-    const int base = block.position();
-    // One byte per character of the control, so that offsets are the control's positions: the
-    // finder reads ASCII only, anything else stands as a byte it never takes into a reference.
-    std::string bytes;
-    for (; block.isValid() && block.blockNumber() <= nLastBlock; block = block.next()) {
-        const QString text = block.text();
-        const std::size_t at = bytes.size();
-        bytes.resize(at + static_cast<std::size_t>(text.size()) + 1);
-        const QChar* chars = text.constData();
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = chars[i].unicode();
-            bytes[at + static_cast<std::size_t>(i)] = c < 0x80 ? static_cast<char>(c) : '\x80';
-        }
-        bytes.back() = '\n';
-    }
-    // The RFC's own number, as its page headers and first page give it, points nowhere new.
-    const CQuilletDoc* rfc = GetDocument();
-    const std::string self =
-        rfc != nullptr && rfc->GetRfcNumber() > 0 ? "RFC" + std::to_string(rfc->GetRfcNumber()) : "";
-    for (TextReference& r : FindReferences(bytes))
-        if (r.kind != ReferenceKind::Rfc || r.target != self)
-            refs.push_back(
-                {base + static_cast<int>(r.offset), static_cast<int>(r.length), r.kind, std::move(r.target)});
-    return refs;
-}
-
-void CQuilletView::UpdateReferenceMarks() {
-    const QTextBlock first = firstVisibleBlock();
-    if (!first.isValid() || document()->isEmpty()) {
-        m_visibleRefs.clear();
-        m_nVisibleFirstBlock = m_nVisibleLastBlock = -1;
-        SetHighlights(HighlightLayer::References, {});
-        return;
-    }
-    const QFontMetricsF metrics(font());
-    const int lines = static_cast<int>(viewport()->height() / std::max(1.0, metrics.lineSpacing())) + 2;
-    // A line before and after the visible ones, for references that wrap into sight.
-    const int firstBlock = std::max(0, first.blockNumber() - 1);
-    const int lastBlock = first.blockNumber() + lines;
-    if (firstBlock == m_nVisibleFirstBlock && lastBlock == m_nVisibleLastBlock)
-        return;
-    m_visibleRefs = ReferencesOfBlocks(firstBlock, lastBlock);
-    m_nVisibleFirstBlock = firstBlock;
-    m_nVisibleLastBlock = lastBlock;
-
-    QList<QTextEdit::ExtraSelection> marks;
-    marks.reserve(static_cast<qsizetype>(m_visibleRefs.size()));
-    QTextCharFormat underline;
-    underline.setFontUnderline(true);
-    for (const CViewReference& ref : m_visibleRefs) {
-        QTextEdit::ExtraSelection mark;
-        mark.cursor = QTextCursor(document());
-        mark.cursor.setPosition(ref.nStart);
-        mark.cursor.setPosition(ref.nStart + ref.nLength, QTextCursor::KeepAnchor);
-        mark.format = underline;
-        marks.append(mark);
-    }
-    SetHighlights(HighlightLayer::References, std::move(marks));
-}
-
-std::optional<CViewReference> CQuilletView::ReferenceAt(int nPos) const {
-    const QTextBlock block = document()->findBlock(nPos);
-    if (!block.isValid())
-        return std::nullopt;
-    const int number = block.blockNumber();
-    auto find = [nPos](const std::vector<CViewReference>& refs) -> std::optional<CViewReference> {
-        for (const CViewReference& ref : refs)
-            if (nPos >= ref.nStart && nPos < ref.nStart + ref.nLength)
-                return ref;
-        return std::nullopt;
-    };
-    if (number > m_nVisibleFirstBlock && number < m_nVisibleLastBlock)
-        return find(m_visibleRefs);
-    // Out of sight (the caret, say): the lines around it, far enough back for an address that
-    // goes on over several lines.
-    return find(ReferencesOfBlocks(number - 4, number + 1));
-}
-
-std::optional<CViewReference> CQuilletView::ReferenceAtPoint(const QPoint& viewportPos) const {
-    const QTextCursor cursor = cursorForPosition(viewportPos);
-    int pos = cursor.position();
-    // The cursor stands between characters: the character under the point is the one whose box
-    // holds it, before or after that place.
-    const QRect caret = cursorRect(cursor);
-    if (viewportPos.y() < caret.top() || viewportPos.y() > caret.bottom())
-        return std::nullopt; // below the last line
-    if (viewportPos.x() < caret.left())
-        --pos;
-    if (pos < cursor.block().position() || pos >= cursor.block().position() + cursor.block().length() - 1)
-        return std::nullopt;
-    return ReferenceAt(pos);
-}
-
-QString CQuilletView::DescribeReference(const CViewReference& ref) {
-    const QString target = Quoted(ref.target);
-    const QString name = target.section('#', 0, 0);
-    const QString section = target.section('#', 1);
-    QString anchor;
-    if (!section.isEmpty())
-        anchor =
-            (section[0].isLetter() ? QStringLiteral(", Appendix ") : QStringLiteral(", Section ")) + section;
-    switch (ref.kind) {
-    case ReferenceKind::Section:
-        return QStringLiteral("Section ") + target;
-    case ReferenceKind::Appendix:
-        return QStringLiteral("Appendix ") + target;
-    case ReferenceKind::Rfc:
-        return QStringLiteral("RFC ") + name.mid(3) + anchor;
-    case ReferenceKind::Citation:
-        return QLatin1Char('[') + name + QLatin1Char(']') + anchor;
-    case ReferenceKind::Draft:
-    case ReferenceKind::Url:
-        break;
-    }
-    return target;
-}
-
-bool CQuilletView::JumpToSection(const std::string& number) {
-    const CQuilletDoc* doc = GetDocument();
-    if (doc == nullptr || number.empty())
-        return false;
-    const RfcText shown = doc->Text(m_mode);
-    const std::string_view text(shown.text, shown.length);
-    // Appendix headings are not in the section index: their heading lines are looked up in the text.
-    const std::optional<uint32_t> line = number[0] >= 'A' && number[0] <= 'Z'
-                                             ? FindAppendixHeading(text, number)
-                                             : FindSectionHeading(text, shown.sectionLines, number);
-    if (!line)
-        return false;
-    JumpToLine(*line);
-    return true;
-}
-
-void CQuilletView::FollowReference(const CViewReference& ref) {
-    const QString target = Quoted(ref.target);
-    switch (ref.kind) {
-    case ReferenceKind::Section:
-    case ReferenceKind::Appendix:
-        if (!JumpToSection(ref.target))
-            ShowStatus(QStringLiteral("%1 is not in this document.").arg(DescribeReference(ref)));
-        return;
-    case ReferenceKind::Citation: {
-        const CQuilletDoc* doc = GetDocument();
-        const std::string tag = ref.target.substr(0, ref.target.find('#'));
-        std::optional<uint32_t> line;
-        if (doc != nullptr) {
-            const RfcText shown = doc->Text(m_mode);
-            line = FindCitationEntry(std::string_view(shown.text, shown.length), tag);
-        }
-        if (line)
-            JumpToLine(*line);
-        else
-            ShowStatus(QStringLiteral("[%1] is not in the references of this document.").arg(Quoted(tag)));
-        return;
-    }
-    case ReferenceKind::Rfc:
-    case ReferenceKind::Draft:
-        if (CWinApp* app = AfxGetApp();
-            app == nullptr || !app->OpenDocumentByName(target.section('#', 0, 0), target.section('#', 1)))
-            ShowStatus(QStringLiteral("Cannot open %1.").arg(DescribeReference(ref)));
-        return;
-    case ReferenceKind::Url:
-        OpenUrlReference(target);
-        return;
-    }
+    if (recorded)
+        PushPosition(nLine);
+    // The index trees mark where the reader went, unless the reader chose it in one of them.
+    if (jump != LineJump::FromIndex)
+        if (CFrameWnd* frame = GetParentFrame())
+            frame->OnViewHistoryStep(this, nLine);
+    if (recorded)
+        // The Back button becomes available at once.
+        if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame()))
+            if (frame->GetMDIFrame() != nullptr)
+                frame->GetMDIFrame()->RequestIdleUpdate();
 }
 
 void CQuilletView::ShowStatus(const QString& text) const {
@@ -550,99 +356,55 @@ void CQuilletView::ShowStatus(const QString& text) const {
 }
 
 void CQuilletView::OnFollowReference() {
-    std::optional<CViewReference> ref = m_contextRef;
-    if (!ref)
-        ref = ReferenceAt(textCursor().position());
-    m_contextRef.reset();
+    const std::optional<CViewReference> ref = m_references.CommandReference();
+    m_references.ContextMenuClosed();
     if (ref)
-        FollowReference(*ref);
+        m_references.FollowReference(*ref);
 }
 
 void CQuilletView::OnUpdateFollowReference(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(m_contextRef.has_value() || ReferenceAt(textCursor().position()).has_value());
+    pCmdUI->Enable(m_references.CommandReference().has_value());
 }
 
 bool CQuilletView::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::ToolTip) {
-        const auto* help = static_cast<QHelpEvent*>(event);
-        if (const std::optional<CViewReference> ref = ReferenceAtPoint(help->pos())) {
-            QString tip = DescribeReference(*ref);
-            // Another RFC's title, as far as the program knows it, says more than its number.
-            if (ref->kind == ReferenceKind::Rfc)
-                if (const CWinApp* app = AfxGetApp())
-                    if (const QString title = app->GetDocumentTitle(Quoted(ref->target).section('#', 0, 0));
-                        !title.isEmpty())
-                        tip += QLatin1Char('\n') + title;
-            // The reference and the title are outside text: markup in them shows as the characters it is.
-            QToolTip::showText(help->globalPos(), PlainToolTip(tip), viewport());
-        } else {
-            QToolTip::hideText();
-            event->ignore();
-        }
-        return true;
-    }
+    if (event->type() == QEvent::ToolTip)
+        return m_references.ToolTipEvent(static_cast<QHelpEvent*>(event));
     return CRichEditView::viewportEvent(event);
 }
 
 void CQuilletView::mousePressEvent(QMouseEvent* event) {
-    m_pressedRef.reset();
-    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier) {
-        m_pressedRef = ReferenceAtPoint(event->position().toPoint());
-        m_pressPos = event->position().toPoint();
-    }
+    m_references.MousePressed(event);
     CRichEditView::mousePressEvent(event);
 }
 
 void CQuilletView::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint pos = event->position().toPoint();
-    if (m_pressedRef && (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance())
-        m_pressedRef.reset(); // a drag: it selects
-    const bool over = event->buttons() == Qt::NoButton && ReferenceAtPoint(pos).has_value();
-    if (over != m_bOverReference) {
-        m_bOverReference = over;
-        viewport()->setCursor(over ? Qt::PointingHandCursor : Qt::IBeamCursor);
-    }
+    m_references.MouseMoved(event);
     CRichEditView::mouseMoveEvent(event);
 }
 
 void CQuilletView::mouseReleaseEvent(QMouseEvent* event) {
-    std::optional<CViewReference> pressed;
-    pressed.swap(m_pressedRef);
     CRichEditView::mouseReleaseEvent(event);
-    if (!pressed || event->button() != Qt::LeftButton || textCursor().hasSelection())
-        return;
-    const std::optional<CViewReference> released = ReferenceAtPoint(event->position().toPoint());
-    if (released && released->nStart == pressed->nStart)
-        FollowReference(*released);
+    m_references.MouseReleased(event);
 }
 
 void CQuilletView::contextMenuEvent(QContextMenuEvent* event) {
-    if (event->reason() == QContextMenuEvent::Mouse)
-        m_contextRef = ReferenceAtPoint(event->pos());
-    else
-        m_contextRef = ReferenceAt(textCursor().position());
+    m_references.ContextMenuOpens(event);
     CRichEditView::contextMenuEvent(event);
     // The command runs from the menu's loop; what was chosen on is gone with the menu.
-    m_contextRef.reset();
+    m_references.ContextMenuClosed();
 }
 
 void CQuilletView::resizeEvent(QResizeEvent* event) {
     CRichEditView::resizeEvent(event);
-    m_refTimer.start();
+    m_references.SightChanged();
 }
 
 void CQuilletView::OnBack() {
-    const uint32_t line = m_history.Back();
-    ScrollToLine(line);
-    if (CFrameWnd* frame = GetParentFrame())
-        frame->OnViewHistoryStep(this, line);
+    GoToLine(m_history.Back(), LineJump::HistoryStep);
 }
 
 void CQuilletView::OnForward() {
-    const uint32_t line = m_history.Forward();
-    ScrollToLine(line);
-    if (CFrameWnd* frame = GetParentFrame())
-        frame->OnViewHistoryStep(this, line);
+    GoToLine(m_history.Forward(), LineJump::HistoryStep);
 }
 
 void CQuilletView::OnUpdateBack(CCmdUI* pCmdUI) {
@@ -664,7 +426,7 @@ QMenu* CQuilletView::GetContextMenu() {
     const MenuResource& resource = ContextMenuResource(IDR_EDIT_CONTEXT);
     auto* menu = new QMenu(this);
     menu->setTitle(QString::fromUtf8(resource.title));
-    if (m_contextRef)
+    if (m_references.HasContextReference())
         if (QAction* follow = mainFrame->GetAction(ID_FOLLOW_REFERENCE)) {
             menu->addAction(follow);
             menu->addSeparator();

@@ -4,7 +4,7 @@
 
 #include "charformat.h"
 #include "navigation_history.h"
-#include "reference_finder.h"
+#include "reference_layer.h"
 #include "resource.h"
 #include "rfc_document.h"
 #include "rich_edit.h"
@@ -18,13 +18,10 @@
 
 class CQuilletDoc;
 
-// A reference of the shown text, in the control's character positions.
-struct CViewReference {
-    int nStart = 0;
-    int nLength = 0;
-    ReferenceKind kind = ReferenceKind::Section;
-    std::string target;
-};
+// Who asks for a jump, which decides how it goes: an index tree's and a reference's jump are
+// recorded, a step back or forward is not; the index trees mark the line reached unless the jump
+// came from one of them.
+enum class LineJump { FromIndex, ToReference, HistoryStep };
 
 class CQuilletView : public CRichEditView {
 public:
@@ -44,7 +41,6 @@ public:
 
     void ResetHistory() { m_history.Reset(); }
     void PushPosition(uint32_t nLine) { m_history.Push(nLine); }
-    BOOL IsAtHistoryEnd() const { return m_history.IsAtEnd(); }
     const CNavigationHistory& History() const { return m_history; }
 
     // The seven-entry menu of the view, its commands routed like the menus' own.
@@ -52,21 +48,15 @@ public:
     // In the original mode each RFC page starts a sheet of its own; otherwise the text flows.
     bool OnPrint(QPrinter& printer) override;
 
-    // The reference whose characters hold the position, if any.
-    std::optional<CViewReference> ReferenceAt(int nPos) const;
-    // The reference under a point of the viewport, if the point is over one of its characters.
-    std::optional<CViewReference> ReferenceAtPoint(const QPoint& viewportPos) const;
-    // Follows a reference: a place of this text becomes a recorded jump, another document opens.
-    // A target that is not there is said in the status bar, and nothing changes.
-    void FollowReference(const CViewReference& ref);
+    // The live references of the text.
+    CReferenceLayer& References() { return m_references; }
+    const CReferenceLayer& References() const { return m_references; }
     // A section ("7.2") or appendix ("A.1") of this text, as a recorded jump; false when absent.
-    bool JumpToSection(const std::string& number);
-    // The line at the top with the caret at its start, recorded in the history.
-    void JumpToLine(uint32_t nLine);
-    // What the tooltip over a reference says.
-    static QString DescribeReference(const CViewReference& ref);
-    // References of the visible lines, as last underlined.
-    const std::vector<CViewReference>& VisibleReferences() const { return m_visibleRefs; }
+    bool JumpToSection(const std::string& number) { return m_references.JumpToSection(number); }
+    // The line at the top with the caret at its start. A recorded jump tries the scroll a second
+    // time when the first falls short, then goes into the history and the Back button follows at
+    // once; a step back or forward scrolls once and records nothing.
+    void GoToLine(uint32_t nLine, LineJump jump);
 
     void OnFollowReference();
     void OnUpdateFollowReference(CCmdUI* pCmdUI);
@@ -101,6 +91,8 @@ public:
     static void SetDarkBackgroundOfAllViews(bool bDark);
     // Shows the page and the text in the colours of the background setting, keeping the place.
     void ApplyBackground();
+    // A message in the status bar of the window, for a few seconds.
+    void ShowStatus(const QString& text) const;
 
 protected:
     // Ctrl and the wheel zoom; one step per notch, touchpads adding up their small steps.
@@ -115,7 +107,6 @@ protected:
 private:
     DisplayMode m_mode = DisplayMode::NoHeaderFooter;
     bool m_bFirstUpdate = true;
-    void ScrollToLine(uint32_t nLine);
     // The widget's font: the face of the ordinary text's format at its zoomed size, which every line
     // shows at, since the formats applied to the text leave the size to it.
     void UpdateViewFont(const CHARFORMAT& cfDefault);
@@ -132,21 +123,5 @@ private:
     void OnTopLineChanged();
     double m_dPrintPointSize = 10;
 
-    // Finds the references of the lines from one block to another (both included).
-    std::vector<CViewReference> ReferencesOfBlocks(int nFirstBlock, int nLastBlock) const;
-    // Underlines the references of the lines in sight; runs once the scrolling or the text settles.
-    void UpdateReferenceMarks();
-    void ShowStatus(const QString& text) const;
-
-    std::vector<CViewReference> m_visibleRefs;
-    int m_nVisibleFirstBlock = -1;
-    int m_nVisibleLastBlock = -1;
-    QTimer m_refTimer;
-    // A press on a reference follows it at the release unless the mouse moved in between (a drag
-    // selects).
-    std::optional<CViewReference> m_pressedRef;
-    QPoint m_pressPos;
-    bool m_bOverReference = false;
-    // The reference that the context menu was opened on.
-    std::optional<CViewReference> m_contextRef;
+    CReferenceLayer m_references;
 };

@@ -39,7 +39,7 @@ TEST_P(FindTest, FindsWhatTheTextPointsAt) {
         ASSERT_LE(refs[i].offset + refs[i].length, c.text.size());
         EXPECT_EQ(c.text.substr(refs[i].offset, refs[i].length), c.refs[i].written);
         EXPECT_STREQ(ReferenceKindName(refs[i].kind), ReferenceKindName(c.refs[i].kind));
-        EXPECT_EQ(refs[i].target, c.refs[i].target);
+        EXPECT_EQ(refs[i].TargetText(), c.refs[i].target);
         if (i > 0) {
             EXPECT_GE(refs[i].offset, refs[i - 1].offset + refs[i - 1].length) << "overlap";
         }
@@ -261,22 +261,54 @@ TEST(FindReferencesTest, WordStartsAreFoundWhereverTheyFall) {
                 if (found) {
                     EXPECT_EQ(refs[0].offset, at);
                     EXPECT_EQ(refs[0].kind, w.kind);
-                    EXPECT_EQ(refs[0].target, w.target);
+                    EXPECT_EQ(refs[0].TargetText(), w.target);
                 }
             }
 }
 
-TEST(ParseRfcTargetTest, SplitsNumberAndSection) {
-    const auto plain = ParseRfcTarget("RFC5246");
-    ASSERT_TRUE(plain);
-    EXPECT_EQ(plain->number, 5246u);
-    EXPECT_EQ(plain->section, "");
-    const auto withSection = ParseRfcTarget("RFC9110#7.2");
-    ASSERT_TRUE(withSection);
-    EXPECT_EQ(withSection->number, 9110u);
-    EXPECT_EQ(withSection->section, "7.2");
-    for (const char* bad : {"", "RFC", "RFC0", "RFCx", "RFC12#", "RFC12x", "HTTP#7.2"})
-        EXPECT_FALSE(ParseRfcTarget(bad)) << bad;
+// The fields that following a reference reads: the document, by number or by name, and the place
+// in it; the target text is made of them alone.
+TEST(ReferenceTargetTest, FieldsNameTheDocumentAndThePlace) {
+    using D = ReferencedDocument::Kind;
+    using A = ReferenceAnchor::Kind;
+    const struct {
+        const char* text;
+        ReferencedDocument document;
+        ReferenceAnchor anchor;
+        const char* target;
+    } cases[] = {
+        {"see RFC 5246 here", {D::Rfc, 5246, ""}, {}, "RFC5246"},
+        {"Section 7.2 of RFC 9110", {D::Rfc, 9110, ""}, {A::Section, "7.2"}, "RFC9110#7.2"},
+        {"[RFC8446], Section 4.2", {D::Rfc, 8446, ""}, {A::Section, "4.2"}, "RFC8446#4.2"},
+        {"see Appendix B.2 of [RFC9110]", {D::Rfc, 9110, ""}, {A::Appendix, "B.2"}, "RFC9110#B.2"},
+        {"Section 7.2 of [HTTP]", {D::Citation, 0, "HTTP"}, {A::Section, "7.2"}, "HTTP#7.2"},
+        {"as [HTTP] says", {D::Citation, 0, "HTTP"}, {}, "HTTP"},
+        {"see Section 4.2.1", {}, {A::Section, "4.2.1"}, "4.2.1"},
+        {"see Appendix A.1", {}, {A::Appendix, "A.1"}, "A.1"},
+        {"in draft-ietf-quic-http-34",
+         {D::Draft, 0, "draft-ietf-quic-http-34"},
+         {},
+         "draft-ietf-quic-http-34"},
+        {"at https://example.org/a.", {D::Url, 0, "https://example.org/a"}, {}, "https://example.org/a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::vector<TextReference> refs = FindReferences(c.text);
+        ASSERT_EQ(refs.size(), 1u);
+        EXPECT_EQ(refs[0].document, c.document);
+        EXPECT_EQ(refs[0].anchor, c.anchor);
+        EXPECT_EQ(refs[0].TargetText(), c.target);
+    }
+}
+
+// Only a whole RFC is the text's own: a place in it is a reference like any other.
+TEST(ReferenceTargetTest, OnlyTheWholeRfcIsItself) {
+    const std::vector<TextReference> refs = FindReferences("RFC 9110 and Section 3 of RFC 9110 and RFC 9111");
+    ASSERT_EQ(refs.size(), 3u);
+    EXPECT_TRUE(refs[0].IsWholeRfc(9110));
+    EXPECT_FALSE(refs[1].IsWholeRfc(9110));
+    EXPECT_FALSE(refs[2].IsWholeRfc(9110));
+    EXPECT_FALSE(refs[0].IsWholeRfc(0));
 }
 
 const char* const kDocument = "Table of Contents\r\n"          // 0

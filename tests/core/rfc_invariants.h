@@ -169,7 +169,16 @@ inline const char* BrokenReferenceRule(std::string_view text, const std::vector<
         rules.Check(r.offset >= end, "references are in text order and do not overlap");
         rules.Check(r.length > 0, "a reference has bytes");
         rules.Check(r.offset + r.length <= text.size(), "a reference lies inside the text");
-        rules.Check(!r.target.empty(), "a reference points somewhere");
+        rules.Check(!r.TargetText().empty(), "a reference points somewhere");
+        const bool inDocument = r.document.kind == ReferencedDocument::Kind::None;
+        rules.Check(!inDocument || r.anchor.kind != ReferenceAnchor::Kind::None,
+                    "a reference without a document names a place in this one");
+        rules.Check((r.anchor.kind == ReferenceAnchor::Kind::None) == r.anchor.number.empty(),
+                    "an anchor has a number, and only an anchor");
+        rules.Check(r.document.kind == ReferencedDocument::Kind::Rfc
+                        ? r.document.rfc > 0 && r.document.name.empty()
+                        : r.document.rfc == 0,
+                    "an RFC is named by its number alone");
         end = r.offset + r.length;
     }
     return rules.Broken();

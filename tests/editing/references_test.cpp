@@ -11,6 +11,9 @@
 
 namespace {
 
+using editing_test::EditingTest;
+using editing_test::FindFields;
+
 QByteArray ReferenceFixture() {
     // The header names the document itself (the file is rfc9999.txt): no reference.
     QByteArray text = "RFC 9999               Test Document                   October 2026\n"
@@ -60,7 +63,7 @@ protected:
         m_view = StartOn(ReferenceFixture());
         ASSERT_NE(m_view, nullptr);
         m_lines = gui_test::ShownLines(ReferenceFixture());
-        ASSERT_TRUE(gui_test::WaitFor([&] { return !m_view->VisibleReferences().empty(); }));
+        ASSERT_TRUE(gui_test::WaitFor([&] { return !m_view->References().VisibleReferences().empty(); }));
     }
 
     // The middle of the character that the n-th occurrence of what starts with, plus offset.
@@ -143,6 +146,40 @@ TEST_F(ReferencesTest, ClickFollowsWithinTheDocumentAndBackReturns) {
     }
 }
 
+// After Back the caret stands at the start of the line reached, not at the line left: Down goes on
+// from there, and so does Find.
+TEST_F(ReferencesTest, BackLeavesTheCaretOnTheLineReached) {
+    const int target = LineOf(QStringLiteral("3.1.  Details"));
+    const int filler = LineOf(QStringLiteral("Filler line 0 "));
+    ASSERT_GT(target, filler);
+    auto caretLine = [&] {
+        return m_view->document()->findBlock(m_view->textCursor().position()).blockNumber();
+    };
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, PointOf(QStringLiteral("Section 3.1"), 2));
+    ASSERT_EQ(FirstVisible(), target);
+    ASSERT_EQ(caretLine(), target);
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
+    ASSERT_EQ(FirstVisible(), 0);
+    EXPECT_EQ(caretLine(), 0);
+    EXPECT_EQ(m_view->textCursor().positionInBlock(), 0);
+
+    m_view->setFocus();
+    QTest::keyClick(m_view, Qt::Key_Down);
+    EXPECT_EQ(caretLine(), 1) << "Down moves one line below the line reached";
+    EXPECT_EQ(FirstVisible(), 0);
+
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_EDIT_FIND));
+    auto* dialog = Main()->findChild<CFindReplaceDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    const FindFields fields(*dialog);
+    ASSERT_TRUE(fields.Complete());
+    fields.TypeFindWhat(QStringLiteral("iller"));
+    FindFields::Press(fields.findNext);
+    EXPECT_EQ(caretLine(), filler) << "the search starts below the caret, not below the line left";
+    EXPECT_EQ(m_view->textCursor().selectedText(), QStringLiteral("iller"));
+    dialog->close();
+}
+
 TEST_F(ReferencesTest, ClickOnAnAddressOpensItOutside) {
     QStringList opened;
     SetDesktopOpener([&](const QUrl& url) {
@@ -199,14 +236,18 @@ TEST_F(ReferencesTest, PointerAndTooltipShowTheTarget) {
     const struct {
         const char* reference;
         const char* tip;
-    } cases[] = {{"Section 3.1", "Section 3.1"}, {"Appendix A for", "Appendix A"}, {"[HTTP] for", "[HTTP]"}};
+    } cases[] = {// A place of this text shows its heading; one that is missing shows as written.
+                 {"Section 3.1", "Section 3.1 \u2014 Details"},
+                 {"Appendix A for", "Appendix A \u2014 Grammar"},
+                 {"Section 9", "Section 9"},
+                 {"[HTTP] for", "[HTTP]"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reference);
         const QPoint at = PointOf(QString::fromLatin1(c.reference), 2);
         QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
         QCoreApplication::sendEvent(viewport, &help);
         EXPECT_TRUE(gui_test::WaitFor([&] { return QToolTip::isVisible(); }));
-        EXPECT_EQ(QToolTip::text(), QString::fromLatin1(c.tip));
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.tip));
     }
     QHelpEvent help(QEvent::ToolTip, beside, viewport->mapToGlobal(beside));
     QCoreApplication::sendEvent(viewport, &help);
@@ -234,6 +275,39 @@ TEST_F(ReferencesTest, UnderlinesTheReferencesOfTheVisibleLines) {
     m_view->GetRichEditCtrl().LineScroll(entry - 5 - FirstVisible());
     EXPECT_TRUE(gui_test::WaitFor([&] { return marked() == QStringList{"[HTTP]"}; }))
         << marked().join(", ").toStdString();
+}
+
+// A reference that wraps onto the next line is underlined under its own characters: not under the
+// spaces that end the first line, nor under the next line's indent.
+TEST_F(EditingTest, AWrappedReferenceIsUnderlinedUnderItsCharactersOnly) {
+    QByteArray text = "1.  Introduction\n"
+                      "\n"
+                      "   The rules of Section  \n"
+                      "      3.1 apply, and so does the list at\n"
+                      "   <https://example.org/a/\n"
+                      "      b/c>.\n"
+                      "\n"
+                      "3.  Rules\n"
+                      "\n"
+                      "3.1.  Details\n"
+                      "\n"
+                      "   The details.\n";
+    CQuilletView* view = StartOn(text);
+    ASSERT_NE(view, nullptr);
+    const QStringList expected{"Section", "3.1", "https://example.org/a/", "b/c"};
+    QStringList marked;
+    ASSERT_TRUE(gui_test::WaitFor([&] {
+        marked.clear();
+        for (const QTextEdit::ExtraSelection& mark : view->Highlights(HighlightLayer::References))
+            if (mark.format.fontUnderline())
+                marked << mark.cursor.selectedText();
+        return marked == expected;
+    })) << marked.join(QStringLiteral(" | ")).toStdString();
+    // Still one reference each: the two pieces follow and describe the same target.
+    const std::vector<CViewReference>& refs = view->References().VisibleReferences();
+    ASSERT_EQ(refs.size(), 2u);
+    EXPECT_EQ(refs[0].TargetText(), "3.1");
+    EXPECT_EQ(refs[1].TargetText(), "https://example.org/a/b/c");
 }
 
 // Lines brought into sight by an index tree's jump are marked as any others.

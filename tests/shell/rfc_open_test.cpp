@@ -123,10 +123,10 @@ TEST_F(RfcOpenTest, ClickOnAnRfcReferenceOpensItFromTheLibrary) {
         OpenFixture(QStringLiteral("reader.txt"), Rfc(1, "   See Section 2 of RFC 3986 here.\n"));
     ASSERT_NE(frame, nullptr);
     CQuilletView* view = ViewOf(frame);
-    ASSERT_TRUE(gui_test::WaitFor([&] { return !view->VisibleReferences().empty(); }));
-    const CViewReference ref = view->VisibleReferences().front();
-    EXPECT_EQ(ref.target, "RFC3986#2");
-    view->FollowReference(ref);
+    ASSERT_TRUE(gui_test::WaitFor([&] { return !view->References().VisibleReferences().empty(); }));
+    const CViewReference ref = view->References().VisibleReferences().front();
+    EXPECT_EQ(ref.TargetText(), "RFC3986#2");
+    view->References().FollowReference(ref);
     ASSERT_EQ(ActiveName(), QStringLiteral("rfc3986.txt"));
     EXPECT_EQ(FirstVisible(), LineOf(ActiveView(), QStringLiteral("2.  Second Section")));
 
