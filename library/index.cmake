@@ -6,7 +6,7 @@ find_package(Threads REQUIRED)
 add_library(scrivolo_library_index STATIC
     ${CMAKE_CURRENT_LIST_DIR}/sqlite_db.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sqlite_statement.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/gzip_file.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gzip_disk_file.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rfc_index_xml.cpp
     ${CMAKE_CURRENT_LIST_DIR}/library_names.cpp
     ${CMAKE_CURRENT_LIST_DIR}/library_locations.cpp

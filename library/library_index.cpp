@@ -1,6 +1,6 @@
 #include "library_index.h"
 
-#include "gzip_file.h"
+#include "gzip_disk_file.h"
 #include "library_names.h"
 #include "rfc_digest.h"
 #include "rfc_index_xml.h"
@@ -235,7 +235,7 @@ struct Indexed {
 void ReadDocument(CRfcDocument& doc, Indexed& item) {
     try {
         if (EndsWith(item.stamp.path, ".gz")) {
-            CGzipFile file(item.stamp.path);
+            CGzipDiskFile file(item.stamp.path);
             doc.LoadRfc(&file);
         } else {
             CDiskFile file(item.stamp.path);

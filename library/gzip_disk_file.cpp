@@ -1,4 +1,4 @@
-#include "gzip_file.h"
+#include "gzip_disk_file.h"
 
 #include <zlib.h>
 
@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-CGzipFile::CGzipFile(const std::string& path) {
+CGzipDiskFile::CGzipDiskFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw CFileException(std::strerror(errno));
@@ -20,12 +20,12 @@ CGzipFile::CGzipFile(const std::string& path) {
     }
 }
 
-CGzipFile::~CGzipFile() {
+CGzipDiskFile::~CGzipDiskFile() {
     if (m_pFile != nullptr)
         gzclose(static_cast<gzFile>(m_pFile));
 }
 
-std::size_t CGzipFile::Read(void* buffer, std::size_t count) {
+std::size_t CGzipDiskFile::Read(void* buffer, std::size_t count) {
     auto* const file = static_cast<gzFile>(m_pFile);
     std::size_t done = 0;
     while (done < count) {
