@@ -1,6 +1,8 @@
 // scrivolo-text: prints what the viewer derives from an RFC file, through the very same load.
 #include "build_info.h"
 #include "full_contents.h"
+#include "json_string.h"
+#include "library_commands.h"
 #include "reference_finder.h"
 #include "rfc_document.h"
 #include "text_encoding.h"
@@ -35,46 +37,7 @@ void PrintUsage(std::FILE* out) {
                  "  --help     show this help and exit\n"
                  "  --version  show the version and exit\n",
                  kProgram, kProgram);
-}
-
-// Appends a JSON string of UTF-8 text, quotes, backslashes and control characters escaped.
-void AppendJsonString(std::string& out, std::string_view utf8) {
-    out += '"';
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                char esc[8];
-                std::snprintf(esc, sizeof esc, "\\u%04x", c);
-                out += esc;
-            } else {
-                out += ch;
-            }
-        }
-    }
-    out += '"';
+    PrintLibraryUsage(out);
 }
 
 // Headings as the program shows them: decoded as the whole file is, UTF-8 or Windows-1252.
@@ -219,6 +182,8 @@ int main(int argc, char** argv) {
         std::printf("%s %s\n", kProgram, ScrivoloVersion());
         return 0;
     }
+    if (argc >= 2 && IsLibraryCommand(argv[1]))
+        return RunLibraryCommand(argc - 1, argv + 1);
     // "--full" stands between the command and the file; without it the arguments are as they were.
     const bool full = argc == 4 && std::strcmp(argv[2], "--full") == 0;
     if (argc != 3 && !full) {

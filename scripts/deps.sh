@@ -3,7 +3,7 @@
 # Safe to run again: it does nothing once everything is there.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev fonts-liberation
+packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev libbenchmark-dev fonts-liberation libsqlite3-dev
           zlib1g-dev clang clang-format libfuzzer-14-dev libclang-rt-14-dev xvfb xauth poppler-utils
           desktop-file-utils appstream dpkg-dev)
 
