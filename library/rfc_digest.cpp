@@ -52,13 +52,14 @@ bool IsBlank(std::string_view line) {
 
 // The one place that reads what the reference finder points at: the RFC or draft cited, if any.
 std::string CitedDocument(const TextReference& ref) {
-    if (ref.kind == ReferenceKind::Rfc) {
-        const std::optional<RfcTarget> target = ParseRfcTarget(ref.target);
-        return target && target->number != 0 ? "RFC" + std::to_string(target->number) : std::string();
+    switch (ref.document.kind) {
+    case ReferencedDocument::Kind::Rfc:
+        return ref.document.rfc != 0 ? "RFC" + std::to_string(ref.document.rfc) : std::string();
+    case ReferencedDocument::Kind::Draft:
+        return Lower(ref.document.name);
+    default:
+        return {};
     }
-    if (ref.kind == ReferenceKind::Draft)
-        return Lower(ref.target);
-    return {};
 }
 
 // "Appendix A", "Appendix B." in the first column start appendix A; after them "A.1.  Title" in
