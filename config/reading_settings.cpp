@@ -132,9 +132,14 @@ void StorePaneWidth(int width) {
         return;
     g_nPaneWidth = width;
     const QString section = QString::fromLatin1(PROFILE_SESSION);
-    if (CProfile::GetProfileInt(section, ENTRY_PANE_WIDTH, PANE_WIDTH_DEFAULT) !=
-        static_cast<std::uint32_t>(width))
+    // Written when missing too: a width that the reader chose is stored even when it is the default.
+    if (!IsPaneWidthStored() || CProfile::GetProfileInt(section, ENTRY_PANE_WIDTH, PANE_WIDTH_DEFAULT) !=
+                                    static_cast<std::uint32_t>(width))
         CProfile::WriteProfileInt(section, ENTRY_PANE_WIDTH, static_cast<std::uint32_t>(width));
+}
+
+bool IsPaneWidthStored() {
+    return CProfile::HasEntry(QString::fromLatin1(PROFILE_SESSION), QString::fromLatin1(ENTRY_PANE_WIDTH));
 }
 
 double ContrastRatio(COLORREF a, COLORREF b) {

@@ -38,6 +38,9 @@ double ZoomedPointSize(int yHeight, int percent);
 void StoreZoom(int percent);
 void StoreDarkBackground(int bDark);
 void StorePaneWidth(int width);
+// Whether the profile holds a pane width: until the reader has set one, each window sizes its panes
+// by what they show.
+bool IsPaneWidthStored();
 
 // The dark background of the text, and the colour that a configured text colour shows in on it: its
 // lightness inverted, hue and saturation kept, and then made lighter where needed so that it stands

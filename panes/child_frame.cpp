@@ -7,10 +7,16 @@
 #include "resource.h"
 #include "settings.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QLayout>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QShowEvent>
-
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 #include <optional>
 
 CChildFrame::CChildFrame() {
@@ -62,6 +68,7 @@ int CChildFrame::OnCreate() {
     for (const BarInfo& info : bars) {
         info.bar->Create(QString::fromUtf8(info.title), this, info.id);
         info.bar->EnableDocking(CBRS_ALIGN_LEFT);
+        info.bar->installEventFilter(this);
         docked.push_back(info.bar);
     }
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
@@ -138,6 +145,8 @@ void CChildFrame::MarkRow(CIndexTree& tree, std::optional<uint32_t> line) {
         }
     if (row.isValid())
         tree.scrollTo(row);
+    // Last, with the mark's branches open as above: the tree's current row opens its own.
+    tree.FollowMark(row);
 }
 
 void CChildFrame::OnViewScrolled(CView* pView, uint32_t) {
@@ -255,7 +264,84 @@ int CChildFrame::GetShownBarWidth() const {
     return -1;
 }
 
-void CChildFrame::SizeBars() {
+void CChildFrame::resizeEvent(QResizeEvent* event) {
+    CMDIChildWnd::resizeEvent(event);
+    m_laidOutSize = size();
+    // The layout has given the window's new width to the text; the panes take back what they lost
+    // in a narrower window, or give up what this one cannot spare.
+    FitBars();
+}
+
+bool CChildFrame::eventFilter(QObject* watched, QEvent* event) {
+    auto* bar = dynamic_cast<CSizingControlBar*>(watched);
+    if (bar != nullptr && m_nPaneWidth > 0 && !m_bFittingBars) {
+        if (event->type() == QEvent::Show && !bar->isFloating()) {
+            // A bar that comes into sight takes the panes' width, not the one its column last had.
+            FitBars();
+        } else if (event->type() == QEvent::Resize && bar->isVisible() && !bar->isFloating() &&
+                   m_laidOutSize.isValid() && size() == m_laidOutSize) {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            if (resize->size().width() != resize->oldSize().width() && resize->oldSize().width() > 0) {
+                m_nPaneWidth = resize->size().width();
+                m_bPaneWidthDragged = true;
+            }
+        }
+    }
+    return CMDIChildWnd::eventFilter(watched, event);
+}
+
+int CChildFrame::FittedPaneWidth() const {
+    // The text keeps at least half of a narrow window, and 200 pixels of a wider one.
+    const int room = width() - std::min(200, width() / 2);
+    return std::max(std::min(m_nPaneWidth, room), m_wndSectionIndexBar.minimumWidth());
+}
+
+void CChildFrame::FitBars() {
+    if (m_nPaneWidth <= 0 || m_bFittingBars)
+        return;
+    const int target = FittedPaneWidth();
+    const int shown = GetShownBarWidth();
+    if (shown == target)
+        return;
+    m_bFittingBars = true;
     resizeDocks({&m_wndPageIndexBar, &m_wndSectionIndexBarNoHF, &m_wndSectionIndexBar},
-                {g_nPaneWidth, g_nPaneWidth, g_nPaneWidth}, Qt::Horizontal);
+                {target, target, target}, Qt::Horizontal);
+    // Laid out now, while the bars' new sizes are known to be the window's own doing.
+    if (layout() != nullptr)
+        layout()->activate();
+    m_bFittingBars = false;
+}
+
+int CChildFrame::StartingPaneWidth() {
+    if (IsPaneWidthStored() || GetQuilletView() == nullptr)
+        return g_nPaneWidth;
+    CIndexBar& bar = SectionBarOfMode(GetQuilletView());
+    if (!bar.HasTree())
+        return g_nPaneWidth;
+    CIndexTree& tree = bar.Tree();
+    const CIndexModel& model = tree.Model();
+    const QFontMetrics metrics(tree.font());
+    // Real documents have a few dozen top-level sections; a file of thousands is measured no further.
+    constexpr int kMeasured = 1000;
+    int longest = 0;
+    for (int row = 0, rows = std::min(model.rowCount(), kMeasured); row < rows; ++row) {
+        QString label = model.Label(model.index(row, 0));
+        while (label.endsWith(u'\n') || label.endsWith(u'\r'))
+            label.chop(1);
+        longest = std::max(longest, metrics.horizontalAdvance(label));
+    }
+    // Beside the label a row holds the branch mark, the icon and their margins; the tree its frame
+    // and a scroll bar; the bar its own margins.
+    const int row = tree.indentation() + tree.iconSize().width() + 4 * 3;
+    const int chrome = 2 * tree.frameWidth() +
+                       tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &tree) +
+                       std::max(0, bar.width() - tree.width()) + 2;
+    const int wanted = std::max(longest + row + chrome, PANE_WIDTH_DEFAULT);
+    return std::min(wanted, std::max(width() / 3, PANE_WIDTH_DEFAULT));
+}
+
+void CChildFrame::SizeBars() {
+    if (!m_bPaneWidthDragged)
+        m_nPaneWidth = StartingPaneWidth();
+    FitBars();
 }

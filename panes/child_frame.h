@@ -40,6 +40,11 @@ public:
     CQuilletView* GetQuilletView() const;
     // The width of the docked index pane in sight; -1 when none is.
     int GetShownBarWidth() const;
+    // The width that the reader gave the panes of this window by dragging their edge, which a
+    // narrow window may squeeze for a while; -1 while the reader has not set one.
+    int GetDraggedPaneWidth() const { return m_bPaneWidthDragged ? m_nPaneWidth : -1; }
+    // The width that the panes keep whenever the window has room for it.
+    int GetPaneWidth() const { return m_nPaneWidth; }
     // The line above the text that tells when the text shown leaves out the end of the file.
     QLabel* GetCutNotice() const { return m_pCutNotice; }
 
@@ -56,14 +61,28 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // A bar whose width changes while the window keeps its size was sized by the reader.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Per tree, the branches that following the reader opened.
     std::map<const CIndexTree*, std::vector<QPersistentModelIndex>> m_followOpened;
     bool m_bSized = false;
     QLabel* m_pCutNotice = nullptr;
-    // Every bar to its starting width.
+    // The panes' width as the window starts: the stored one, or while none is stored the width of
+    // the longest top-level entry of the tree in sight, within a third of the window.
     void SizeBars();
+    int StartingPaneWidth();
+    // Every bar to the panes' width, or as much of it as the window can give while the text keeps
+    // room to read.
+    void FitBars();
+    int FittedPaneWidth() const;
+    int m_nPaneWidth = -1;
+    bool m_bPaneWidthDragged = false;
+    bool m_bFittingBars = false;
+    // The window's size when it was last laid out.
+    QSize m_laidOutSize;
     // The three bars in member order.
     std::array<CIndexBar*, 3> Bars();
     // The section bar that belongs to the view's mode, and the one of the other mode.

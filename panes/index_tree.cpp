@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -152,13 +153,37 @@ void CIndexTree::SelectLine(uint32_t nLine) {
     m_bSelectingLine = false;
 }
 
+void CIndexTree::FollowMark(const QModelIndex& mark) {
+    if (m_bJumping)
+        return;
+    m_bSelectingLine = true;
+    if (const QModelIndex selected = GetSelectedItem(); selected.isValid() && selected != mark)
+        clearSelection();
+    if (mark.isValid() && currentIndex() != mark)
+        selectionModel()->setCurrentIndex(mark, QItemSelectionModel::NoUpdate);
+    m_bSelectingLine = false;
+}
+
+void CIndexTree::JumpTo(const QModelIndex& item) {
+    if (!item.isValid())
+        return;
+    m_bJumping = true;
+    GoToLine(GetItemData(item));
+    m_bJumping = false;
+}
+
+void CIndexTree::FocusText() {
+    if (m_pView != nullptr)
+        m_pView->setFocus(Qt::OtherFocusReason);
+}
+
 void CIndexTree::OnSelchanged() {
     if (m_bSelectingLine)
         return;
     const QModelIndex item = GetSelectedItem();
     if (item.isValid()) {
         m_jumpedItem = item;
-        GoToLine(GetItemData(item));
+        JumpTo(item);
     }
 }
 
@@ -166,13 +191,25 @@ void CIndexTree::OnClicked(const QModelIndex& item) {
     // A click on the item that is already selected changes no selection, yet the reader asks for
     // the jump all the same.
     if (item.isValid() && item != QModelIndex(m_jumpedItem))
-        GoToLine(GetItemData(item));
+        JumpTo(item);
     m_jumpedItem = QPersistentModelIndex();
+    // The reader who clicked an entry goes on reading: Page Down moves the text, not the tree.
+    if (item.isValid())
+        FocusText();
 }
 
 void CIndexTree::OnTreeGoTo(const QModelIndex& item) {
-    if (item.isValid())
-        GoToLine(GetItemData(item));
+    JumpTo(item);
+}
+
+void CIndexTree::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        JumpTo(currentIndex());
+        FocusText();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void CIndexTree::OnTreeExpandCollapse(const QModelIndex& item) {

@@ -37,6 +37,9 @@ public:
     void GoToLine(uint32_t nLine);
     // Selects the item of the line, or nothing when no item starts there, without jumping.
     void SelectLine(uint32_t nLine);
+    // The reader's place has moved to the marked row by other means than this tree: a selection
+    // left on another row goes, so that the tree shows one mark, and the keys go on from the mark.
+    void FollowMark(const QModelIndex& mark);
 
     // The commands of the tree's menu, on the item that the menu was opened for.
     void OnTreeGoTo(const QModelIndex& item);
@@ -52,6 +55,8 @@ public:
     QSize sizeHint() const override { return QSize(CSizingControlBar::kDefaultWidth, 300); }
 
 protected:
+    // Enter jumps to the current item and hands the keys to the text; the arrows keep them here.
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -59,6 +64,9 @@ protected:
 private:
     void OnSelchanged();
     void OnClicked(const QModelIndex& item);
+    // The jump that the tree itself asks for; the mark that follows it leaves the selection alone.
+    void JumpTo(const QModelIndex& item);
+    void FocusText();
 
     CIndexModel* m_pModel;
     QIcon m_itemIcon; // the one icon every item shows
@@ -66,4 +74,5 @@ private:
     // The item that the current mouse press selected and jumped to; its click is that same jump.
     QPersistentModelIndex m_jumpedItem;
     bool m_bSelectingLine = false;
+    bool m_bJumping = false;
 };

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 void CFrameWnd::OnViewShowsText(CView*, bool) {}
 
@@ -60,6 +61,9 @@ void CMDIChildWnd::InitialUpdateFrame() {
     // The window takes its size before the view gets its text: every resize of a plain text edit
     // goes over all its lines. Nothing paints before the update is over.
     if (m_pSubWindow) {
+        // A window maximised at once still gets a size of its own to come back to when restored.
+        if (m_pMainFrame != nullptr)
+            m_pSubWindow->resize(m_pMainFrame->DefaultChildSize());
         m_pSubWindow->show();
         if (m_pMainFrame != nullptr)
             m_pMainFrame->OnUpdateFrameTitle(TRUE);
@@ -216,9 +220,11 @@ void CMDIFrameWnd::RestoreHeldMaximized() {
     const QList<QMdiSubWindow*> stacking = m_pMdiArea->subWindowList(QMdiArea::StackingOrder);
     QMdiSubWindow* const current = m_pMdiArea->currentSubWindow();
     m_bRestoringHeld = true;
+    const bool arranging = std::exchange(m_bArranging, true);
     for (const QPointer<QMdiSubWindow>& sub : held)
         if (sub && sub->isMaximized())
             sub->showNormal();
+    m_bArranging = arranging;
     m_bRestoringHeld = false;
     for (QMdiSubWindow* sub : stacking)
         sub->raise();
@@ -228,34 +234,53 @@ void CMDIFrameWnd::RestoreHeldMaximized() {
 }
 
 void CMDIFrameWnd::OnSubWindowAboutToActivate(QMdiSubWindow* sub) {
+    m_pActivating = sub;
+    m_bActivateMaximized = false;
+    // Windows that the frame restores or arranges come to the front one by one as Qt does it; the
+    // windows around them are not what they will be, and no rule applies.
+    if (m_bArranging)
+        return;
     // The area's rule: when another visible window is maximised, the one activated shows
     // maximised and every other maximised window is restored. Those are held instead.
-    bool maximize = false;
-    for (QMdiSubWindow* other : m_pMdiArea->subWindowList()) {
-        if (other == sub || IsHeldMaximized(other))
-            continue;
-        if (!maximize)
-            maximize = other->isMaximized() && other->isVisible();
-        if (maximize && other->isMaximized())
-            m_heldMaximized.emplace_back(other);
-    }
+    const QList<QMdiSubWindow*> windows = m_pMdiArea->subWindowList();
+    bool maximize = std::any_of(windows.begin(), windows.end(), [this, sub](QMdiSubWindow* other) {
+        return other != sub && !IsHeldMaximized(other) && other->isMaximized() && other->isVisible();
+    });
+    // The maximised window in front has just closed: the area stays in its maximised mode, so the
+    // window that takes the front takes it maximised, and those behind it stay held.
+    if (!maximize && m_bFrontMaximized && m_pFront != sub)
+        maximize = !m_pFront || m_pFront->isHidden() || !windows.contains(m_pFront.data());
+    if (maximize)
+        for (QMdiSubWindow* other : windows)
+            if (other != sub && !IsHeldMaximized(other) && other->isMaximized())
+                m_heldMaximized.emplace_back(other);
     m_pActivating = sub;
     m_bActivateMaximized = maximize;
 }
 
 void CMDIFrameWnd::OnSubWindowActivated(QMdiSubWindow* sub) {
-    if (sub == nullptr)
+    if (sub == nullptr) {
+        // With the last window gone there is no maximised mode to go on with.
+        if (m_pMdiArea->subWindowList().isEmpty()) {
+            m_pFront = nullptr;
+            m_bFrontMaximized = false;
+        }
         return;
+    }
     if (m_pActivating != sub)
         OnSubWindowAboutToActivate(sub);
     const bool maximize = m_bActivateMaximized;
     m_pActivating = nullptr;
     m_bActivateMaximized = false;
+    if (m_bArranging)
+        return;
     const bool wasHeld = ReleaseHeld(sub);
     if (maximize && !sub->isMaximized())
         sub->showMaximized();
     else if (wasHeld && !maximize)
         sub->showNormal();
+    m_pFront = sub;
+    m_bFrontMaximized = sub->isMaximized();
     // The windows held behind a window that does not cover the area any more come into sight.
     if (!sub->isMaximized())
         RestoreHeldMaximized();
@@ -263,6 +288,8 @@ void CMDIFrameWnd::OnSubWindowActivated(QMdiSubWindow* sub) {
 
 void CMDIFrameWnd::OnSubWindowStateChanged(QMdiSubWindow* sub, Qt::WindowStates before,
                                            Qt::WindowStates now) {
+    if (sub == m_pFront)
+        m_bFrontMaximized = (now & Qt::WindowMaximized) != 0;
     if (m_bRestoringHeld || ((before ^ now) & Qt::WindowMaximized) == 0)
         return;
     // A held window maximised or restored by hand is what it now is.
@@ -270,6 +297,68 @@ void CMDIFrameWnd::OnSubWindowStateChanged(QMdiSubWindow* sub, Qt::WindowStates 
         return;
     if ((before & Qt::WindowMaximized) && sub == m_pMdiArea->currentSubWindow())
         RestoreHeldMaximized();
+}
+
+QSize CMDIFrameWnd::DefaultChildSize() const {
+    // Two thirds of the area each way: room to read, and the area around it still in sight.
+    const QSize area = m_pMdiArea->viewport()->size();
+    if (area.width() < 300 || area.height() < 200)
+        return QSize(600, 400);
+    return QSize(area.width() * 2 / 3, area.height() * 2 / 3);
+}
+
+void CMDIFrameWnd::MDITile() {
+    RestoreHeldMaximized();
+    QMdiSubWindow* const active = m_pMdiArea->currentSubWindow();
+    const bool arranging = std::exchange(m_bArranging, true);
+    m_pMdiArea->tileSubWindows();
+    m_bArranging = arranging;
+    if (active != nullptr && m_pMdiArea->currentSubWindow() != active)
+        m_pMdiArea->setActiveSubWindow(active);
+    if (active != nullptr) {
+        m_pFront = active;
+        m_bFrontMaximized = active->isMaximized();
+    }
+}
+
+void CMDIFrameWnd::MDICascade() {
+    RestoreHeldMaximized();
+    QMdiSubWindow* const active = m_pMdiArea->currentSubWindow();
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : m_pMdiArea->subWindowList(QMdiArea::StackingOrder))
+        if (sub->isVisible() && !sub->isMinimized() && sub != active)
+            windows.push_back(sub);
+    if (active != nullptr && active->isVisible() && !active->isMinimized())
+        windows.push_back(active);
+    if (windows.empty())
+        return;
+    const bool arranging = std::exchange(m_bArranging, true);
+    for (QMdiSubWindow* sub : windows)
+        if (sub->isMaximized())
+            sub->showNormal();
+    // One step is the height of a window's title bar with its frame, so that each title stays in
+    // sight below the one behind it.
+    const int step = std::max(windows.front()->contentsMargins().top(), 8);
+    const QRect area = m_pMdiArea->viewport()->rect();
+    const int n = static_cast<int>(windows.size());
+    const int width = std::min(area.width(), std::max(area.width() * 2 / 3, area.width() - (n - 1) * step));
+    const int height =
+        std::min(area.height(), std::max(area.height() * 2 / 3, area.height() - (n - 1) * step));
+    QPoint at(0, 0);
+    for (QMdiSubWindow* sub : windows) {
+        // Windows that would reach past the area start a new round at its corner.
+        if (at.x() + width > area.width() || at.y() + height > area.height())
+            at = QPoint(0, 0);
+        sub->setGeometry(QRect(at, QSize(width, height)));
+        sub->raise();
+        at += QPoint(step, step);
+    }
+    m_bArranging = arranging;
+    if (active != nullptr) {
+        m_pMdiArea->setActiveSubWindow(active);
+        m_pFront = active;
+        m_bFrontMaximized = active->isMaximized();
+    }
 }
 
 QAction* CMDIFrameWnd::AddCommand(const CommandInfo& info) {

@@ -137,6 +137,14 @@ public:
     bool IsHeldMaximized(const QMdiSubWindow* sub) const;
     void RestoreHeldMaximized();
 
+    // The Window menu's arrangements. Cascade keeps every window's title bar in sight, each a step
+    // below and to the right of the one behind it, the active one in front, all of one size that
+    // leaves the text room to read; Tile sets the windows side by side.
+    void MDICascade();
+    void MDITile();
+    // The size a document window takes when it is not maximised and nothing has sized it yet.
+    QSize DefaultChildSize() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -157,4 +165,9 @@ private:
     QPointer<QMdiSubWindow> m_pActivating;
     bool m_bActivateMaximized = false;
     bool m_bRestoringHeld = false;
+    // The window last in front and whether it was maximised there: when it closes, the one that
+    // comes to the front takes its place maximised, as the area's maximised mode goes on.
+    QPointer<QMdiSubWindow> m_pFront;
+    bool m_bFrontMaximized = false;
+    bool m_bArranging = false;
 };

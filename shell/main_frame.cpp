@@ -41,14 +41,8 @@ QString MenuName(QString name) {
 
 CMainFrame::CMainFrame() {
     OnCommand<CMainFrame>(ID_WINDOW_NEW, &CMainFrame::OnWindowNew);
-    OnCommand(ID_WINDOW_CASCADE, [this] {
-        RestoreHeldMaximized();
-        GetMDIClient()->cascadeSubWindows();
-    });
-    OnCommand(ID_WINDOW_TILE_HORZ, [this] {
-        RestoreHeldMaximized();
-        GetMDIClient()->tileSubWindows();
-    });
+    OnCommand(ID_WINDOW_CASCADE, [this] { MDICascade(); });
+    OnCommand(ID_WINDOW_TILE_HORZ, [this] { MDITile(); });
     OnCommand<CMainFrame>(ID_WINDOW_ARRANGE, &CMainFrame::OnWindowArrange);
     OnCommand<CMainFrame>(ID_FILE_CLOSE, &CMainFrame::OnFileClose);
     OnCommand<CMainFrame>(ID_APP_EXIT, &CMainFrame::OnAppExit);
@@ -448,7 +442,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             if (auto* frame = dynamic_cast<CChildFrame*>(sub->widget())) {
                 m_pSession->RememberView(frame->GetQuilletView());
                 m_pSession->SavePositions();
-                if (const int width = frame->GetShownBarWidth(); width > 0)
+                if (const int width = frame->GetDraggedPaneWidth(); width > 0)
                     StorePaneWidth(width);
             }
     }

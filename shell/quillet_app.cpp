@@ -136,11 +136,16 @@ BOOL CQuilletApp::InitInstance(const CCommandLineInfo& cmdInfo) {
         return FALSE;
     // The window takes its place of the last session before documents open in it.
     if (!m_session.RestoreWindow(m_pMainFrame.get())) {
-        // A comfortable first size, never larger than the screen.
+        // A first start fills the screen's available area, as a stored maximised window would; the
+        // comfortable size, never larger than the screen, is the one it is restored to.
         QSize size(1200, 850);
-        if (const QScreen* screen = m_pMainFrame->screen())
+        if (const QScreen* screen = m_pMainFrame->screen()) {
             size = size.boundedTo(screen->availableGeometry().size() * 0.92);
-        m_pMainFrame->resize(size);
+            m_pMainFrame->resize(size);
+            m_pMainFrame->setWindowState(m_pMainFrame->windowState() | Qt::WindowMaximized);
+        } else {
+            m_pMainFrame->resize(size);
+        }
     }
     const QStringList reopen = cmdInfo.m_files.isEmpty() && cmdInfo.m_rfcNames.isEmpty()
                                    ? m_session.DocumentsToReopen()

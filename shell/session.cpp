@@ -165,14 +165,21 @@ bool CSession::RestoreWindow(CMainFrame* frame) const {
 
 void CSession::NoteWindowShown(const CMainFrame* frame) {
     m_shownGeometry = frame->saveGeometry();
+    m_shownNormal = frame->normalGeometry();
+    m_bShownMaximized = frame->isMaximized();
     m_shownState = frame->saveState();
 }
 
 void CSession::SaveAtExit(CMainFrame* frame) {
     // Some platforms give a restored window back a few pixels off; a window the reader has not
     // moved is not written again for that.
+    // A maximised window takes the whole screen only once the window system has shown it, after
+    // the note was taken: the size it is restored to, and its state, say whether it changed.
     const bool bStored = !CProfile::GetProfileBinary(kSection, kGeometry).isEmpty();
-    if (const QByteArray geometry = frame->saveGeometry(); !bStored || geometry != m_shownGeometry)
+    const QByteArray geometry = frame->saveGeometry();
+    const bool bSameWindow = geometry == m_shownGeometry || (frame->isMaximized() && m_bShownMaximized &&
+                                                             frame->normalGeometry() == m_shownNormal);
+    if (!bStored || !bSameWindow)
         WriteIfChanged(kGeometry, geometry);
     if (const QByteArray state = frame->saveState(); !bStored || state != m_shownState)
         WriteIfChanged(kState, state);
@@ -188,7 +195,7 @@ void CSession::SaveAtExit(CMainFrame* frame) {
             !open.contains(view->GetDocument()->GetPathName()))
             open << view->GetDocument()->GetPathName();
         if (auto* childFrame = dynamic_cast<CChildFrame*>(child); childFrame != nullptr && child == active)
-            if (const int width = childFrame->GetShownBarWidth(); width > 0)
+            if (const int width = childFrame->GetDraggedPaneWidth(); width > 0)
                 StorePaneWidth(width);
     }
     SavePositions();

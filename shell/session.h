@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -62,4 +63,6 @@ private:
     bool m_bReopen = false;
     QByteArray m_shownGeometry;
     QByteArray m_shownState;
+    QRect m_shownNormal;
+    bool m_bShownMaximized = false;
 };

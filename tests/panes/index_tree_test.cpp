@@ -3,6 +3,9 @@
 // on the item it was opened over.
 #include "panes_fixture.h"
 
+#include "index_model.h"
+
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -38,7 +41,11 @@ protected:
 
     // Runs an entry of the tree's own menu for the selected item, as the user picks it.
     static void RunMenuEntry(CIndexTree& tree, const QString& text) {
-        std::unique_ptr<QMenu> menu(tree.CreateContextMenu(tree.GetSelectedItem()));
+        RunMenuEntry(tree, tree.GetSelectedItem(), text);
+    }
+    // The same for the menu opened over an item.
+    static void RunMenuEntry(CIndexTree& tree, const QModelIndex& item, const QString& text) {
+        std::unique_ptr<QMenu> menu(tree.CreateContextMenu(item));
         ASSERT_NE(menu, nullptr);
         for (QAction* action : menu->actions())
             if (action->text() == text) {
@@ -129,7 +136,8 @@ TEST_F(IndexTreeTest, GoToRecordsTheSameLineAgain) {
     const uint32_t line = CIndexTree::GetItemData(item);
     Sections().setCurrentIndex(item);
     m_view->GetRichEditCtrl().LineScroll(-50); // the view scrolled away by hand
-    RunMenuEntry(Sections(), QStringLiteral("Go to..."));
+    // The menu opened over the entry: the scroll has taken the selection off it.
+    RunMenuEntry(Sections(), item, QStringLiteral("Go to..."));
     EXPECT_EQ(FirstVisible(), static_cast<long>(line));
     EXPECT_EQ(History(), (std::vector<uint32_t>{0, line, line}));
 }
@@ -265,6 +273,103 @@ TEST_F(IndexTreeTest, EveryClickJumpsAndBackAndForwardMoveTheSelection) {
     Click(tree, a);
     EXPECT_EQ(FirstVisible(), static_cast<long>(lineA));
     EXPECT_EQ(History(), (std::vector<uint32_t>{0, lineA}));
+}
+
+// After a jump by mouse or by Enter the reader goes on in the text, so that Page Down pages the
+// text; the arrow keys walk the tree, jumping as they go, and leave the keys in the tree.
+TEST_F(IndexTreeTest, AClickOrEnterHandsTheKeysToTheTextAndTheArrowsKeepThemInTheTree) {
+    ASSERT_TRUE(Activate());
+    CIndexTree& tree = Sections();
+    struct Case {
+        const char* how;
+        int row; // the top-level entry the reader goes to
+        std::function<void(const QModelIndex&)> choose;
+        bool textHasTheKeys;
+    };
+    const Case cases[] = {
+        {"a click", 2, [&](const QModelIndex& item) { Click(tree, item); }, true},
+        {"a click on the entry already selected", 2, [&](const QModelIndex& item) { Click(tree, item); },
+         true},
+        {"Enter", 3,
+         [&](const QModelIndex& item) {
+             tree.setFocus();
+             tree.selectionModel()->setCurrentIndex(item, QItemSelectionModel::NoUpdate);
+             QTest::keyClick(&tree, Qt::Key_Return);
+         },
+         true},
+        {"Down", 1,
+         [&](const QModelIndex& item) {
+             tree.setFocus();
+             tree.collapseAll();
+             tree.setCurrentIndex(item.siblingAtRow(0));
+             QTest::keyClick(&tree, Qt::Key_Down);
+         },
+         false},
+        {"Up", 1,
+         [&](const QModelIndex& item) {
+             tree.setFocus();
+             tree.collapseAll();
+             tree.setCurrentIndex(item.siblingAtRow(2));
+             QTest::keyClick(&tree, Qt::Key_Up);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        tree.setFocus();
+        ASSERT_TRUE(gui_test::WaitFor([&] { return tree.hasFocus(); }));
+        const QModelIndex item = tree.model()->index(c.row, 0);
+        ASSERT_TRUE(item.isValid());
+        c.choose(item);
+        EXPECT_EQ(FirstVisible(), static_cast<long>(CIndexTree::GetItemData(item)));
+        EXPECT_EQ(History().back(), CIndexTree::GetItemData(item));
+        if (c.textHasTheKeys) {
+            EXPECT_TRUE(gui_test::WaitFor([&] { return m_view->hasFocus(); }));
+            // Page Down pages the text from the line reached.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+            EXPECT_GT(m_view->GetRichEditCtrl().LineFromChar(-1),
+                      static_cast<long>(CIndexTree::GetItemData(item)));
+        } else {
+            EXPECT_TRUE(tree.hasFocus());
+            EXPECT_FALSE(m_view->hasFocus());
+        }
+    }
+}
+
+// Scrolling the text moves the tree's one mark, the bold entry of the section at the top; a
+// selection that an earlier jump left on another entry goes with it, and the keys go on from the mark.
+TEST_F(IndexTreeTest, AfterScrollingTheTreeShowsOneMark) {
+    CIndexTree& tree = Sections();
+    CIndexModel& model = tree.Model();
+    const QModelIndex first = tree.model()->index(1, 0);
+    Click(tree, first);
+    ASSERT_EQ(FirstVisible(), static_cast<long>(CIndexTree::GetItemData(first)));
+    EXPECT_EQ(tree.GetSelectedItem(), first);
+    EXPECT_EQ(model.Mark(), first) << "the jump's entry is the mark and the selection";
+
+    struct Scroll {
+        const char* how;
+        std::function<void()> scroll;
+    };
+    const Scroll scrolls[] = {
+        {"LineScroll", [&] { m_view->GetRichEditCtrl().LineScroll(90); }},
+        {"scroll bar",
+         [&] { m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value() + 60); }},
+        {"back to the top", [&] { m_view->GetRichEditCtrl().LineScroll(-FirstVisible()); }},
+    };
+    for (const Scroll& s : scrolls) {
+        SCOPED_TRACE(s.how);
+        const QModelIndex before = model.Mark();
+        s.scroll();
+        ASSERT_TRUE(gui_test::WaitFor([&] { return model.Mark() != before; }));
+        const QModelIndexList selected = tree.selectionModel()->selectedIndexes();
+        EXPECT_TRUE(selected.isEmpty() || (selected.size() == 1 && selected.first() == model.Mark()))
+            << selected.size() << " selected beside the mark";
+        if (model.Mark().isValid()) {
+            EXPECT_EQ(tree.currentIndex(), model.Mark()) << "the keys go on from the mark";
+        }
+        EXPECT_EQ(History().size(), 2u) << "scrolling records nothing";
+    }
 }
 
 TEST_F(IndexTreeTest, AJumpPutsTheCaretAtTheStartOfItsLine) {
