@@ -39,7 +39,7 @@ public:
 
     CQuilletView* GetQuilletView() const;
     // The width of the docked index pane in sight; -1 when none is.
-    int GetShownBarWidth() const;
+    int GetShownBarWidth() const override;
     // The line above the text that tells when the text shown leaves out the end of the file.
     QLabel* GetCutNotice() const { return m_pCutNotice; }
 

@@ -1,6 +1,5 @@
 #include "session.h"
 
-#include "child_frame.h"
 #include "main_frame.h"
 #include "profile.h"
 #include "quillet_doc.h"
@@ -187,8 +186,8 @@ void CSession::SaveAtExit(CMainFrame* frame) {
         if (view != nullptr && view->GetDocument() != nullptr &&
             !open.contains(view->GetDocument()->GetPathName()))
             open << view->GetDocument()->GetPathName();
-        if (auto* childFrame = dynamic_cast<CChildFrame*>(child); childFrame != nullptr && child == active)
-            if (const int width = childFrame->GetShownBarWidth(); width > 0)
+        if (child == active)
+            if (const int width = child->GetShownBarWidth(); width > 0)
                 StorePaneWidth(width);
     }
     SavePositions();
