@@ -168,3 +168,23 @@ COLORREF DarkTextColor(COLORREF configured) {
     hsl.l = hi;
     return FromHsl(hsl);
 }
+
+void CReadingSettings::SetZoom(int percent) {
+    const int zoom = std::clamp(percent, ZOOM_MIN, ZOOM_MAX);
+    if (zoom == g_nZoom)
+        return;
+    StoreZoom(zoom);
+    emit zoomChanged(zoom);
+}
+
+void CReadingSettings::SetDarkBackground(bool bDark) {
+    const bool bChanged = (g_bDarkBackground != 0) != bDark;
+    StoreDarkBackground(bDark ? 1 : 0);
+    if (bChanged)
+        emit backgroundChanged(bDark);
+}
+
+CReadingSettings& ReadingSettings() {
+    static CReadingSettings settings;
+    return settings;
+}

@@ -1,10 +1,13 @@
 // The reader's own choices that sit beside the configured settings: the zoom of the text and the dark
 // background. They live in the profile section "View", so that "Config" keeps only what the
-// configuration dialog shows, and each is written only when it changes.
+// configuration dialog shows, and each is written only when it changes. One object per application
+// tells whoever shows text that the zoom or the background has changed.
 #pragma once
 
 #include "charformat.h"
 #include "settings.h"
+
+#include <QObject>
 
 inline constexpr char PROFILE_VIEW[] = "View";
 inline constexpr char ENTRY_ZOOM[] = "Zoom";
@@ -50,3 +53,27 @@ inline constexpr double DARK_MIN_CONTRAST = 4.5;
 COLORREF DarkTextColor(COLORREF configured);
 // The contrast ratio of two colours as the accessibility guidelines define it, from 1 to 21.
 double ContrastRatio(COLORREF a, COLORREF b);
+
+// Where the zoom and the background are changed while the program runs: each change is stored and
+// then announced, so that every view shows it without anyone looking for the views.
+class CReadingSettings : public QObject {
+    Q_OBJECT
+
+public:
+    CReadingSettings() = default;
+    CReadingSettings(const CReadingSettings&) = delete;
+    CReadingSettings& operator=(const CReadingSettings&) = delete;
+
+    // Held to the ends of the ladder; announced when that is another zoom than before.
+    void SetZoom(int percent);
+    // Stored even when it is what the profile lacked and the desktop gave, so that it no longer
+    // follows the desktop; announced only when it changes what is shown.
+    void SetDarkBackground(bool bDark);
+
+signals:
+    void zoomChanged(int percent);
+    void backgroundChanged(bool bDark);
+};
+
+// The application's one reading-settings object, beside g_settings.
+CReadingSettings& ReadingSettings();

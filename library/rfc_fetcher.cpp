@@ -15,8 +15,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QNetworkAccessManager>
 #include <QProgressBar>
 #include <QPushButton>
@@ -92,17 +90,19 @@ void CRfcFetcher::ApplyIndex(CDocument* doc) {
     const unsigned number = NumberOfDocument(doc);
     const RfcIndexEntry* entry = number > 0 ? m_pIndex->Find(number) : nullptr;
     for (CView* view : doc->GetViews()) {
-        auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame());
+        CFrameWnd* frame = view->GetParentFrame();
         if (frame == nullptr)
             continue;
-        if (QMdiSubWindow* sub = frame->GetSubWindow())
-            sub->setProperty(RFC_TITLE_PROPERTY,
-                             entry != nullptr ? QStringLiteral("RFC %1: %2").arg(number).arg(entry->title)
-                                              : QString());
-        auto* bar = frame->findChild<CRfcNoticeBar*>(QLatin1String(CRfcNoticeBar::OBJECT_NAME));
+        frame->SetWindowProperty(RFC_TITLE_PROPERTY,
+                                 entry != nullptr ? QStringLiteral("RFC %1: %2").arg(number).arg(entry->title)
+                                                  : QString());
+        auto* bar = dynamic_cast<CRfcNoticeBar*>(frame->GetTopBar(QLatin1String(CRfcNoticeBar::OBJECT_NAME)));
         if (bar == nullptr && entry != nullptr) {
-            bar = new CRfcNoticeBar([this](const QString& name) { Open(name, QString()); }, frame);
-            frame->addToolBar(Qt::TopToolBarArea, bar);
+            bar = new CRfcNoticeBar([this](const QString& name) { Open(name, QString()); });
+            if (!frame->AddTopBar(bar)) {
+                delete bar;
+                bar = nullptr;
+            }
         }
         if (bar != nullptr)
             bar->SetEntry(entry);
@@ -116,8 +116,8 @@ QStatusBar* CRfcFetcher::StatusBar() const {
 }
 
 void CRfcFetcher::ShowStatus(const QString& text, int ms) const {
-    if (QStatusBar* bar = StatusBar())
-        bar->showMessage(text, ms);
+    if (m_pApp != nullptr && m_pApp->m_pMainWnd != nullptr)
+        m_pApp->m_pMainWnd->ShowStatus(text, ms);
 }
 
 bool CRfcFetcher::Open(const QString& text, const QString& anchor) {
@@ -243,8 +243,8 @@ void CRfcFetcher::ShowDocument(CDocument* doc, const QString& name, const QStrin
     if (doc == nullptr)
         return;
     if (!doc->GetViews().empty())
-        if (auto* frame = dynamic_cast<CMDIChildWnd*>(doc->GetViews().front()->GetParentFrame()))
-            frame->MDIActivate();
+        if (CFrameWnd* frame = doc->GetViews().front()->GetParentFrame())
+            frame->ActivateFrame();
     if (anchor.isEmpty())
         return;
     for (CView* view : doc->GetViews()) {

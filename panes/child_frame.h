@@ -39,10 +39,8 @@ public:
 
     CQuilletView* GetQuilletView() const;
     // The width of the docked index pane in sight; -1 when none is.
-    int GetShownBarWidth() const;
-    // The width that the reader gave the panes of this window by dragging their edge, which a
-    // narrow window may squeeze for a while; -1 while the reader has not set one.
-    int GetDraggedPaneWidth() const { return m_bPaneWidthDragged ? m_nPaneWidth : -1; }
+    int GetShownBarWidth() const override;
+    int GetDraggedPaneWidth() const override { return m_bPaneWidthDragged ? m_nPaneWidth : -1; }
     // The width that the panes keep whenever the window has room for it.
     int GetPaneWidth() const { return m_nPaneWidth; }
     // The line above the text that tells when the text shown leaves out the end of the file.

@@ -30,7 +30,7 @@ CIndexTree& CIndexBar::Tree() {
     m_pTree->SetView(m_pView);
     if (m_pDoc != nullptr) {
         FillTree(*m_pTree, *m_pDoc);
-        if (auto* frame = dynamic_cast<CFrameWnd*>(parentWidget()); frame != nullptr && m_pView != nullptr)
+        if (CFrameWnd* frame = m_pView != nullptr ? m_pView->GetParentFrame() : nullptr)
             frame->OnViewScrolled(m_pView, 0);
     }
     return *m_pTree;

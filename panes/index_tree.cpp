@@ -230,7 +230,7 @@ void CIndexTree::CopyTextToClipboard(const QString& text) {
 void CIndexTree::OnTreeHide() {
     if (m_pView == nullptr)
         return;
-    auto* frame = dynamic_cast<CChildFrame*>(m_pView->GetParentFrame());
+    CFrameWnd* frame = m_pView->GetParentFrame();
     if (frame == nullptr)
         return;
     // The bar is the dock widget that holds this tree.

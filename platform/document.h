@@ -35,8 +35,6 @@ public:
 
     // Reads the document from the archive; may throw std::exception, whose text names the reason.
     virtual void Serialize(CArchive& ar) = 0;
-    // TRUE lets the document close without asking.
-    virtual BOOL SaveModified() { return TRUE; }
     virtual void OnCloseDocument() {}
     // Save and Save As: this platform writes no document; a document that can be saved overrides.
     virtual void OnFileSave() {}

@@ -10,7 +10,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
+#include <QVariant>
 
 #include <algorithm>
 #include <utility>
@@ -20,6 +23,22 @@ void CFrameWnd::OnViewShowsText(CView*, bool) {}
 void CFrameWnd::OnViewHistoryStep(CView*, uint32_t) {}
 
 void CFrameWnd::OnViewScrolled(CView*, uint32_t) {}
+
+void CFrameWnd::ShowStatus(const QString&, int) {}
+
+void CFrameWnd::SetWindowProperty(const char*, const QVariant&) {}
+
+QVariant CFrameWnd::GetWindowProperty(const char*) const {
+    return {};
+}
+
+bool CFrameWnd::AddTopBar(QToolBar*) {
+    return false;
+}
+
+QToolBar* CFrameWnd::GetTopBar(const QString&) const {
+    return nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -114,6 +133,41 @@ void CMDIChildWnd::UpdateFrameTitle() {
     setWindowTitle(title);
     if (m_pSubWindow)
         m_pSubWindow->setWindowTitle(title);
+}
+
+void CMDIChildWnd::RequestIdleUpdate() {
+    if (m_pMainFrame != nullptr)
+        m_pMainFrame->RequestIdleUpdate();
+}
+
+void CMDIChildWnd::ShowStatus(const QString& text, int nTimeoutMs) {
+    // The status bar is the main window's, shared by its document windows.
+    if (m_pMainFrame != nullptr)
+        m_pMainFrame->ShowStatus(text, nTimeoutMs);
+}
+
+void CMDIChildWnd::SetWindowProperty(const char* name, const QVariant& value) {
+    if (m_pSubWindow)
+        m_pSubWindow->setProperty(name, value);
+}
+
+QVariant CMDIChildWnd::GetWindowProperty(const char* name) const {
+    return m_pSubWindow ? m_pSubWindow->property(name) : QVariant();
+}
+
+bool CMDIChildWnd::AddTopBar(QToolBar* pBar) {
+    if (pBar == nullptr)
+        return false;
+    addToolBar(Qt::TopToolBarArea, pBar);
+    return true;
+}
+
+QToolBar* CMDIChildWnd::GetTopBar(const QString& objectName) const {
+    return findChild<QToolBar*>(objectName);
+}
+
+CMDIChildWnd* CMDIChildWnd::FromSubWindow(const QMdiSubWindow* sub) {
+    return sub != nullptr ? dynamic_cast<CMDIChildWnd*>(sub->widget()) : nullptr;
 }
 
 void CMDIChildWnd::CloseFrame() {
@@ -452,6 +506,10 @@ void CMDIFrameWnd::RequestIdleUpdate() {
         m_bIdlePending = false;
         OnIdle();
     });
+}
+
+void CMDIFrameWnd::ShowStatus(const QString& text, int nTimeoutMs) {
+    statusBar()->showMessage(text, nTimeoutMs);
 }
 
 void CMDIFrameWnd::WatchMenu(QMenu* menu) {

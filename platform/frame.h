@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QString>
+#include <QVariant>
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +22,7 @@ class CDocument;
 class CView;
 class CMDIFrameWnd;
 class QAction;
+class QToolBar;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -41,6 +44,33 @@ public:
     virtual void OnViewScrolled(CView* pView, uint32_t nTopLine);
     // Shows the document's name, numbered when the document has several windows.
     virtual void UpdateFrameTitle() {}
+
+    // What the windows inside the program ask of the frame they sit in, so that none of them has to
+    // find out which kind of frame that is. A frame without the means does nothing.
+    //
+    // Command states and status panes are brought up to date soon, once the pending events are done.
+    virtual void RequestIdleUpdate() {}
+    // A message in the status bar, for nTimeoutMs (0: until the next one).
+    virtual void ShowStatus(const QString& text, int nTimeoutMs = 0);
+    // The main window that owns the commands; null when there is none.
+    virtual CMDIFrameWnd* GetMDIFrame() const { return nullptr; }
+    // A document window comes to the front; one not yet shown is shown maximised when it appears.
+    virtual void ActivateFrame() {}
+    virtual void MaximizeFrame() {}
+    // Values that others attach to a document window, named by them (a longer title, say), kept where
+    // whoever lists the windows finds them: on the sub-window of a document window.
+    virtual void SetWindowProperty(const char* name, const QVariant& value);
+    virtual QVariant GetWindowProperty(const char* name) const;
+    // A bar along the top of the window, above the view and its panes; the frame takes it over.
+    // False when the frame has no place for one, the bar then still being the caller's.
+    virtual bool AddTopBar(QToolBar* pBar);
+    // The bar of that object name added before; null when there is none.
+    virtual QToolBar* GetTopBar(const QString& objectName) const;
+    // The width of the pane shown beside the view; -1 when none is.
+    virtual int GetShownBarWidth() const { return -1; }
+    // The width that the reader gave those panes by dragging their edge, which a narrow window may
+    // squeeze for a while; -1 while the reader has not set one. This is the width worth storing.
+    virtual int GetDraggedPaneWidth() const { return -1; }
 };
 
 using ViewFactory = std::function<CView*(CDocument*, CFrameWnd*, QWidget* parent)>;
@@ -59,6 +89,16 @@ public:
 
     CView* GetActiveView() const override { return m_pView; }
     void RecalcLayout(BOOL bNotify = TRUE) override;
+    void RequestIdleUpdate() override;
+    void ShowStatus(const QString& text, int nTimeoutMs = 0) override;
+    void ActivateFrame() override { MDIActivate(); }
+    void MaximizeFrame() override { MDIMaximize(); }
+    void SetWindowProperty(const char* name, const QVariant& value) override;
+    QVariant GetWindowProperty(const char* name) const override;
+    bool AddTopBar(QToolBar* pBar) override;
+    QToolBar* GetTopBar(const QString& objectName) const override;
+    // The document window that a sub-window of the MDI area shows; null for any other widget.
+    static CMDIChildWnd* FromSubWindow(const QMdiSubWindow* sub);
 
     // The view's initial update, then the window appears (maximised when asked for).
     void InitialUpdateFrame();
@@ -66,7 +106,7 @@ public:
     void MDIMaximize();
     bool IsMaximized() const;
     QMdiSubWindow* GetSubWindow() const { return m_pSubWindow; }
-    CMDIFrameWnd* GetMDIFrame() const { return m_pMainFrame; }
+    CMDIFrameWnd* GetMDIFrame() const override { return m_pMainFrame; }
     CDocument* GetDocument() const { return m_pDocument; }
     void UpdateFrameTitle() override;
     // Closes the window (and the document with its last window).
@@ -114,7 +154,9 @@ public:
     void UpdateCommand(UINT id);
     void UpdateAllCommands();
     // Updates command states and status panes soon, once the pending events are done.
-    void RequestIdleUpdate();
+    void RequestIdleUpdate() override;
+    void ShowStatus(const QString& text, int nTimeoutMs = 0) override;
+    CMDIFrameWnd* GetMDIFrame() const override { return const_cast<CMDIFrameWnd*>(this); }
     // Keeps a menu's actions up to date whenever it opens.
     void WatchMenu(QMenu* menu);
 

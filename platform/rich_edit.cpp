@@ -291,12 +291,10 @@ CRichEditView::CRichEditView(QWidget* parent) : QPlainTextEdit(parent), m_ctrl(t
     OnCommand<CRichEditView>(ID_FILE_PRINT_DIRECT, &CRichEditView::OnFilePrintDirect);
     OnCommand<CRichEditView>(ID_FILE_PRINT_PREVIEW, &CRichEditView::OnFilePrintPreview);
     // Paging by key scrolls the text without a signal of the scroll bar, and bringing the caret into
-    // sight may scroll without a distance in the update it asks for: the first line in sight tells.
+    // sight may scroll without a distance in the update it asks for: both sources are heard, and the
+    // first line in sight tells whether the lines moved since the hook last ran.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { NoteViewportScroll(); });
-    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
-        if (dy != 0 || firstVisibleBlock().blockNumber() != m_nScrolledTopBlock)
-            NoteViewportScroll();
-    });
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int) { NoteViewportScroll(); });
     connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
         // A change of formats alone leaves the text and its matches as they were.
         if (removed != added)
@@ -336,7 +334,12 @@ QRect CRichEditView::SelectionOnScreen() const {
 }
 
 void CRichEditView::NoteViewportScroll() {
-    m_nScrolledTopBlock = firstVisibleBlock().blockNumber();
+    if (m_nKeyDepth > 0)
+        return;
+    const int top = firstVisibleBlock().blockNumber();
+    if (top == m_nScrolledTopBlock)
+        return;
+    m_nScrolledTopBlock = top;
     OnViewportScrolled();
 }
 
@@ -616,7 +619,12 @@ void CRichEditView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // A key may scroll more than once on its way, Page Down first bringing the caret into sight:
+    // the hook hears of the place where the key leaves the text.
+    ++m_nKeyDepth;
     QPlainTextEdit::keyPressEvent(event);
+    --m_nKeyDepth;
+    NoteViewportScroll();
 }
 
 // Read-only stops keys only: while its text is selectable by keyboard the plain text edit still offers

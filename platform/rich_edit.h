@@ -141,9 +141,10 @@ public:
     QRect SelectionOnScreen() const;
 
 protected:
-    // The lines in sight may have moved: by the scroll bar, by paging keys or by bringing the caret
-    // into sight. Both the scroll bar's signal and the repaint that follows call it, so one move may
-    // call it twice; what follows the lines in sight hangs here and reads the top line again.
+    // The first line in sight has changed: by the scroll bar, the wheel, a key, LineScroll or bringing
+    // the caret into sight. It runs once per move, when the move is over, so the top line it reads is
+    // the one reached; a move that leaves the top line where it was does not call it. What follows the
+    // lines in sight hangs here.
     virtual void OnViewportScrolled();
 
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -163,6 +164,7 @@ private:
     int m_nMargins[4] = {PRINT_MARGIN_TWIPS, PRINT_MARGIN_TWIPS, PRINT_MARGIN_TWIPS, PRINT_MARGIN_TWIPS};
     QList<QTextEdit::ExtraSelection> m_highlights[2];
     int m_nScrolledTopBlock = -1; // the first line in sight at the last OnViewportScrolled
+    int m_nKeyDepth = 0;          // inside the plain text edit's handling of a key
     void NoteViewportScroll();
 
     // Marks the matches of the lines in sight only, so that scrolling costs the same on any text; run

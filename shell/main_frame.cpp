@@ -439,8 +439,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         // A document window that closes leaves its place, whatever closes it.
         auto* sub = qobject_cast<QMdiSubWindow*>(watched);
         if (sub != nullptr && sub->mdiArea() == GetMDIClient())
-            if (auto* frame = dynamic_cast<CChildFrame*>(sub->widget())) {
-                m_pSession->RememberView(frame->GetQuilletView());
+            if (CMDIChildWnd* frame = CMDIChildWnd::FromSubWindow(sub)) {
+                m_pSession->RememberView(dynamic_cast<CQuilletView*>(frame->GetActiveView()));
                 m_pSession->SavePositions();
                 if (const int width = frame->GetDraggedPaneWidth(); width > 0)
                     StorePaneWidth(width);

@@ -24,14 +24,12 @@ QString RfcTitleOf(const QMdiSubWindow* sub) {
     QString title = sub->property(RFC_TITLE_PROPERTY).toString();
     if (!title.isEmpty())
         return title;
-    if (auto* frame = dynamic_cast<CMDIChildWnd*>(sub->widget()))
+    if (CMDIChildWnd* frame = CMDIChildWnd::FromSubWindow(sub))
         if (CDocument* doc = frame->GetDocument())
             for (CView* view : doc->GetViews())
                 if (CFrameWnd* other = view->GetParentFrame())
-                    if (auto* child = dynamic_cast<CMDIChildWnd*>(other); child && child->GetSubWindow())
-                        if (title = child->GetSubWindow()->property(RFC_TITLE_PROPERTY).toString();
-                            !title.isEmpty())
-                            return title;
+                    if (title = other->GetWindowProperty(RFC_TITLE_PROPERTY).toString(); !title.isEmpty())
+                        return title;
     return QString();
 }
 
@@ -43,7 +41,7 @@ QString TabTitle(const QMdiSubWindow* sub) {
     static const QRegularExpression rfcName(QStringLiteral("^RFC \\d+"));
     if (const QRegularExpressionMatch known = rfcName.match(RfcTitleOf(sub)); known.hasMatch()) {
         QString suffix;
-        if (auto* frame = dynamic_cast<CMDIChildWnd*>(sub->widget()))
+        if (CMDIChildWnd* frame = CMDIChildWnd::FromSubWindow(sub))
             if (CDocument* doc = frame->GetDocument(); doc != nullptr && title.startsWith(doc->GetTitle()))
                 suffix = title.mid(doc->GetTitle().size());
         title = known.captured() + suffix;
@@ -95,7 +93,7 @@ QString ShortestKeepingNumber(const QString& text) {
 // A file's path and its title are outside text: markup in them shows as the characters it is.
 QString TabToolTip(const QMdiSubWindow* sub) {
     QString tip = sub->windowTitle();
-    if (auto* frame = dynamic_cast<CMDIChildWnd*>(sub->widget()))
+    if (CMDIChildWnd* frame = CMDIChildWnd::FromSubWindow(sub))
         if (CDocument* doc = frame->GetDocument(); doc != nullptr && !doc->GetPathName().isEmpty())
             tip = doc->GetPathName();
     const QString title = RfcTitleOf(sub);

@@ -1,6 +1,5 @@
 #include "session.h"
 
-#include "child_frame.h"
 #include "main_frame.h"
 #include "profile.h"
 #include "quillet_doc.h"
@@ -194,8 +193,8 @@ void CSession::SaveAtExit(CMainFrame* frame) {
         if (view != nullptr && view->GetDocument() != nullptr &&
             !open.contains(view->GetDocument()->GetPathName()))
             open << view->GetDocument()->GetPathName();
-        if (auto* childFrame = dynamic_cast<CChildFrame*>(child); childFrame != nullptr && child == active)
-            if (const int width = childFrame->GetDraggedPaneWidth(); width > 0)
+        if (child == active)
+            if (const int width = child->GetDraggedPaneWidth(); width > 0)
                 StorePaneWidth(width);
     }
     SavePositions();

@@ -33,7 +33,6 @@ public:
     // Every view of the document switches to the text of the mode, and every window's index
     // bars follow it.
     void SetDisplayMode(DisplayMode mode);
-    BOOL SaveModified() override { return TRUE; }
     // The RFC's number by the file's name ("rfc9110.txt", "rfc9110.txt.gz") or, failing that, by
     // its first page ("Request for Comments: 9110"); 0 when neither tells.
     unsigned GetRfcNumber() const;

@@ -9,7 +9,6 @@
 #include "settings.h"
 #include "text_decode.h"
 #include "wait_cursor.h"
-#include "win_app.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -18,7 +17,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QStatusBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QWheelEvent>
@@ -40,6 +38,10 @@ CQuilletView::CQuilletView(QWidget* parent) : CRichEditView(parent), m_reference
     OnUpdateCommand<CQuilletView>(ID_FOLLOW_REFERENCE, &CQuilletView::OnUpdateFollowReference);
 
     viewport()->setMouseTracking(true);
+    // The zoom and the background are one for all views: whichever view or command changes them,
+    // each view hears of it here and shows the change.
+    connect(&ReadingSettings(), &CReadingSettings::zoomChanged, this, [this] { ApplyZoom(); });
+    connect(&ReadingSettings(), &CReadingSettings::backgroundChanged, this, [this] { ApplyBackground(); });
 }
 
 CQuilletView::~CQuilletView() = default;
@@ -70,8 +72,8 @@ void CQuilletView::ShowText(DisplayMode mode) {
     // The window is maximised, and what the frame shows beside the view takes its place, before
     // the text goes in: each change of the view's width lays out every line again.
     if (m_bFirstUpdate && g_bMaximise)
-        if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame()))
-            frame->MDIMaximize();
+        if (CFrameWnd* frame = GetParentFrame())
+            frame->MaximizeFrame();
     if (doc != nullptr)
         m_mode = mode;
     if (CFrameWnd* frame = GetParentFrame()) {
@@ -152,13 +154,7 @@ void CQuilletView::ApplyBackground() {
 }
 
 void CQuilletView::SetDarkBackgroundOfAllViews(bool bDark) {
-    const bool bChanged = (g_bDarkBackground != 0) != bDark;
-    StoreDarkBackground(bDark ? 1 : 0);
-    if (!bChanged)
-        return;
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* view = dynamic_cast<CQuilletView*>(widget))
-            view->ApplyBackground();
+    ReadingSettings().SetDarkBackground(bDark);
 }
 
 void CQuilletView::OnViewportScrolled() {
@@ -170,12 +166,11 @@ void CQuilletView::OnViewportScrolled() {
 void CQuilletView::OnTopLineChanged() {
     if (GetDocument() == nullptr)
         return;
-    if (CFrameWnd* frame = GetParentFrame())
+    if (CFrameWnd* frame = GetParentFrame()) {
         frame->OnViewScrolled(this, static_cast<uint32_t>(std::max(0, verticalScrollBar()->value())));
-    // The status bar's section follows at the next idle moment.
-    if (auto* child = dynamic_cast<CMDIChildWnd*>(GetParentFrame()))
-        if (CMDIFrameWnd* main = child->GetMDIFrame())
-            main->RequestIdleUpdate();
+        // The status bar's section follows at the next idle moment.
+        frame->RequestIdleUpdate();
+    }
 }
 
 int CQuilletView::IndexAtOrBefore(const CDWordArray& lines, uint32_t nLine) {
@@ -244,13 +239,7 @@ void CQuilletView::ApplyZoom() {
 }
 
 void CQuilletView::SetZoomOfAllViews(int percent) {
-    const int zoom = std::clamp(percent, ZOOM_MIN, ZOOM_MAX);
-    if (zoom == g_nZoom)
-        return;
-    StoreZoom(zoom);
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* view = dynamic_cast<CQuilletView*>(widget))
-            view->ApplyZoom();
+    ReadingSettings().SetZoom(percent);
 }
 
 void CQuilletView::OnViewZoomIn() {
@@ -344,15 +333,13 @@ void CQuilletView::GoToLine(uint32_t nLine, LineJump jump) {
             frame->OnViewHistoryStep(this, nLine);
     if (recorded)
         // The Back button becomes available at once.
-        if (auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame()))
-            if (frame->GetMDIFrame() != nullptr)
-                frame->GetMDIFrame()->RequestIdleUpdate();
+        if (CFrameWnd* frame = GetParentFrame())
+            frame->RequestIdleUpdate();
 }
 
 void CQuilletView::ShowStatus(const QString& text) const {
-    CWinApp* app = AfxGetApp();
-    if (app != nullptr && app->m_pMainWnd != nullptr)
-        app->m_pMainWnd->statusBar()->showMessage(text, 6000);
+    if (CFrameWnd* frame = GetParentFrame())
+        frame->ShowStatus(text, 6000);
 }
 
 void CQuilletView::OnFollowReference() {
@@ -416,12 +403,12 @@ void CQuilletView::OnUpdateForward(CCmdUI* pCmdUI) {
 }
 
 QMenu* CQuilletView::GetContextMenu() {
-    auto* frame = dynamic_cast<CMDIChildWnd*>(GetParentFrame());
+    CFrameWnd* frame = GetParentFrame();
     CMDIFrameWnd* mainFrame = frame != nullptr ? frame->GetMDIFrame() : nullptr;
     if (mainFrame == nullptr)
         return nullptr;
     // The view's window becomes the active one first, so that the commands reach this view.
-    frame->MDIActivate();
+    frame->ActivateFrame();
     mainFrame->UpdateAllCommands();
     const MenuResource& resource = ContextMenuResource(IDR_EDIT_CONTEXT);
     auto* menu = new QMenu(this);

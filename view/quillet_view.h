@@ -66,7 +66,8 @@ public:
     void OnUpdateBack(CCmdUI* pCmdUI);
     void OnUpdateForward(CCmdUI* pCmdUI);
 
-    // The zoom is one for all views: each command sets it, stores it and shows every view at it.
+    // The zoom is one for all views: each command sets it in the reading settings, which store it and
+    // tell every view.
     void OnViewZoomIn();
     void OnViewZoomOut();
     void OnViewZoomNormal();
@@ -84,14 +85,16 @@ public:
     QString GetSectionAtTopText() const;
     // The last of lines that is at most nLine: its index, -1 when every line is after it.
     static int IndexAtOrBefore(const CDWordArray& lines, uint32_t nLine);
-    // Shows the text at the zoom of the settings, keeping the top line in place.
+    // Shows the text at the zoom of the settings, keeping the top line in place; each view does so
+    // when the reading settings announce a new zoom.
     void ApplyZoom();
     // The dark background is one for all views as well; the choice is stored even when it is what
     // the desktop gave, so that it no longer follows the desktop.
     static void SetDarkBackgroundOfAllViews(bool bDark);
-    // Shows the page and the text in the colours of the background setting, keeping the place.
+    // Shows the page and the text in the colours of the background setting, keeping the place; each
+    // view does so when the reading settings announce another background.
     void ApplyBackground();
-    // A message in the status bar of the window, for a few seconds.
+    // A message in the status bar of the view's frame, for a few seconds.
     void ShowStatus(const QString& text) const;
 
 protected:

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -56,6 +58,48 @@ TEST_F(ReadingSettingsTest, WithoutAChoiceTheBackgroundFollowsTheDesktop) {
     StoreDarkBackground(0);
     LoadReadingSettings(true);
     EXPECT_EQ(g_bDarkBackground, 0);
+}
+
+// What the reading-settings object announced, in order.
+struct Announcements {
+    std::vector<int> zooms;
+    std::vector<bool> backgrounds;
+};
+
+TEST_F(ReadingSettingsTest, AChangeIsStoredThenAnnouncedOnceAndNoChangeIsNotAnnounced) {
+    LoadReadingSettings(false);
+    Announcements heard;
+    QObject listener;
+    QObject::connect(&ReadingSettings(), &CReadingSettings::zoomChanged, &listener, [&](int percent) {
+        EXPECT_EQ(g_nZoom, percent) << "the zoom is set when it is announced";
+        EXPECT_EQ(CProfile::GetProfileInt(PROFILE_VIEW, ENTRY_ZOOM, 0), static_cast<std::uint32_t>(percent));
+        heard.zooms.push_back(percent);
+    });
+    QObject::connect(&ReadingSettings(), &CReadingSettings::backgroundChanged, &listener, [&](bool bDark) {
+        EXPECT_EQ(g_bDarkBackground != 0, bDark);
+        heard.backgrounds.push_back(bDark);
+    });
+
+    struct ZoomCase {
+        int set;
+        int held;
+    };
+    for (const ZoomCase& c : {ZoomCase{125, 125}, ZoomCase{125, 125}, ZoomCase{5000, ZOOM_MAX},
+                              ZoomCase{ZOOM_MAX + 1, ZOOM_MAX}, ZoomCase{1, ZOOM_MIN}, ZoomCase{100, 100}}) {
+        SCOPED_TRACE(c.set);
+        ReadingSettings().SetZoom(c.set);
+        EXPECT_EQ(g_nZoom, c.held);
+    }
+    EXPECT_EQ(heard.zooms, (std::vector<int>{125, ZOOM_MAX, ZOOM_MIN, 100}));
+
+    // The first choice is stored although it is what the desktop gave, and is no change to announce.
+    ReadingSettings().SetDarkBackground(false);
+    EXPECT_TRUE(CProfile::HasEntry(PROFILE_VIEW, ENTRY_DARK_BACKGROUND));
+    ReadingSettings().SetDarkBackground(true);
+    ReadingSettings().SetDarkBackground(true);
+    ReadingSettings().SetDarkBackground(false);
+    EXPECT_EQ(heard.backgrounds, (std::vector<bool>{true, false}));
+    EXPECT_EQ(CProfile::GetProfileInt(PROFILE_VIEW, ENTRY_DARK_BACKGROUND, 1), 0u);
 }
 
 // Hue in degrees, saturation and lightness from 0 to 1, by the usual formulas.

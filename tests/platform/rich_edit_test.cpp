@@ -9,8 +9,11 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QWheelEvent>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -203,6 +206,130 @@ TEST_F(RichEditTest, SetRedrawSuspendsPaintingUntilResumed) {
     EXPECT_EQ(probe.charFormat().fontWeight(), QFont::Bold);
     EXPECT_EQ(Ctrl().GetFirstVisibleLine(), 0);
     m_view.viewport()->removeEventFilter(&paints);
+}
+
+// Records each call of the scroll hook with the top line that the call reads.
+class ScrollHookView : public CRichEditView {
+public:
+    std::vector<long> topLines;
+    // The same line as the control lays it out, which what follows the lines in sight reads.
+    std::vector<long> topBlocks;
+
+protected:
+    void OnViewportScrolled() override {
+        CRichEditView::OnViewportScrolled();
+        topLines.push_back(GetRichEditCtrl().GetFirstVisibleLine());
+        topBlocks.push_back(firstVisibleBlock().blockNumber());
+    }
+};
+
+class ScrollHookTest : public testing::Test {
+public:
+    void SetUp() override {
+        m_view.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        m_view.resize(420, 300);
+        m_view.GetRichEditCtrl().SetNoWrap();
+        // One wide line, so that the text can move sideways too.
+        const std::string text = std::string(300, 'w') + "\r\n" + NumberedLines(400);
+        m_view.GetRichEditCtrl().SetWindowText(text.data(), text.size());
+        m_view.GetRichEditCtrl().SetSel(0, 0);
+        m_view.viewport()->installEventFilter(&m_paints);
+        ASSERT_TRUE(gui_test::WaitExposed(&m_view));
+        Settle();
+        m_view.topLines.clear();
+    }
+    void TearDown() override { m_view.viewport()->removeEventFilter(&m_paints); }
+
+    // Lets the repaint that follows a move happen, and whatever it calls with it.
+    void Settle() {
+        m_paints.count = 0;
+        m_view.viewport()->update();
+        ASSERT_TRUE(gui_test::WaitFor([&] { return m_paints.count > 0; }));
+        QCoreApplication::processEvents();
+    }
+    long Top() { return m_view.GetRichEditCtrl().GetFirstVisibleLine(); }
+    void Wheel(int delta) {
+        const QPointF at(20, 20);
+        QWheelEvent wheel(at, m_view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(m_view.viewport(), &wheel);
+    }
+
+    ScrollHookView m_view;
+    PaintCounter m_paints;
+};
+
+TEST_F(ScrollHookTest, EachMoveCallsTheHookOnceWithTheTopLineItReached) {
+    struct Case {
+        const char* name;
+        std::function<void(ScrollHookTest&)> move;
+    };
+    const Case cases[] = {
+        {"scroll bar", [](ScrollHookTest& t) { t.m_view.verticalScrollBar()->setValue(40); }},
+        {"scroll bar step",
+         [](ScrollHookTest& t) {
+             t.m_view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+         }},
+        {"wheel step down", [](ScrollHookTest& t) { t.Wheel(-QWheelEvent::DefaultDeltasPerStep); }},
+        {"wheel step up", [](ScrollHookTest& t) { t.Wheel(QWheelEvent::DefaultDeltasPerStep); }},
+        {"Page Down", [](ScrollHookTest& t) { QTest::keyClick(&t.m_view, Qt::Key_PageDown); }},
+        {"Page Down again", [](ScrollHookTest& t) { QTest::keyClick(&t.m_view, Qt::Key_PageDown); }},
+        {"Page Up", [](ScrollHookTest& t) { QTest::keyClick(&t.m_view, Qt::Key_PageUp); }},
+        {"LineScroll down", [](ScrollHookTest& t) { t.m_view.GetRichEditCtrl().LineScroll(25); }},
+        {"LineScroll up", [](ScrollHookTest& t) { t.m_view.GetRichEditCtrl().LineScroll(-7); }},
+        {"caret beyond the bottom",
+         [](ScrollHookTest& t) {
+             QTextCursor cursor = t.m_view.textCursor();
+             cursor.setPosition(static_cast<int>(t.m_view.GetRichEditCtrl().LineIndex(300)));
+             t.m_view.setTextCursor(cursor);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long before = Top();
+        m_view.topLines.clear();
+        m_view.topBlocks.clear();
+        c.move(*this);
+        Settle();
+        const long after = Top();
+        ASSERT_NE(after, before) << "the case moves the text";
+        EXPECT_EQ(m_view.topLines, std::vector<long>{after}) << "one call, reading the line reached";
+        EXPECT_EQ(m_view.topBlocks, std::vector<long>{after});
+    }
+}
+
+TEST_F(ScrollHookTest, NothingMovedCallsNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(ScrollHookTest&)> action;
+    };
+    const Case cases[] = {
+        {"LineScroll by nothing", [](ScrollHookTest& t) { t.m_view.GetRichEditCtrl().LineScroll(0); }},
+        {"LineScroll up at the top", [](ScrollHookTest& t) { t.m_view.GetRichEditCtrl().LineScroll(-5); }},
+        {"Page Up at the top", [](ScrollHookTest& t) { QTest::keyClick(&t.m_view, Qt::Key_PageUp); }},
+        {"wheel up at the top", [](ScrollHookTest& t) { t.Wheel(QWheelEvent::DefaultDeltasPerStep); }},
+        {"caret in sight",
+         [](ScrollHookTest& t) {
+             QTextCursor cursor = t.m_view.textCursor();
+             cursor.setPosition(static_cast<int>(t.m_view.GetRichEditCtrl().LineIndex(3)));
+             t.m_view.setTextCursor(cursor);
+         }},
+        {"scrolled sideways",
+         [](ScrollHookTest& t) {
+             ASSERT_GT(t.m_view.horizontalScrollBar()->maximum(), 30);
+             t.m_view.horizontalScrollBar()->setValue(30);
+         }},
+        {"repainted", [](ScrollHookTest& t) { t.m_view.viewport()->repaint(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Top(), 0);
+        m_view.topLines.clear();
+        c.action(*this);
+        Settle();
+        EXPECT_EQ(Top(), 0);
+        EXPECT_EQ(m_view.topLines, std::vector<long>{});
+    }
 }
 
 } // namespace
