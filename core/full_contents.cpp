@@ -65,17 +65,14 @@ private:
     uint32_t m_nLastFF = kNone;
 };
 
-// The byte after a line feed that makes the next line worth a look: a digit or a capital in the
-// first column, or a space of an indented line after a blank line (LF LF or LF CR LF before it).
-inline bool StartsInFirstColumn(char c) {
-    return c >= '0' && c <= 'Z';
-}
-
+// The byte after a line feed that makes the next line worth a look: anything from '0' on in the
+// first column (the rest is sorted out later), or a space of an indented line after a blank line
+// (LF LF or LF CR LF before it).
 inline bool IsMarkAt(const char* text, std::size_t k, std::size_t length) {
     if (text[k] != LF || k + 1 >= length)
         return false;
     const char next = text[k + 1];
-    if (next > '/') // as the vector search: anything from '0' on, the rest is sorted out later
+    if (next > '/')
         return true;
     return next == ' ' && ((k >= 1 && text[k - 1] == LF) || (k >= 2 && text[k - 2] == LF));
 }
