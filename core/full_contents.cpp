@@ -1,30 +1,28 @@
 // The full contents: the section scan's headings widened to what an RFC's own contents list names.
-// The text is read once as lines; the page furniture around each form feed and the contents list
-// itself are set aside first, the contents list's numbers and titles are kept to recognise the
-// indented headings of old RFCs, and every other line is looked at only by its first bytes.
+// A vector search, as the section scan's, finds the few line starts worth a look: lines that begin
+// in the first column with a letter or a digit, and indented lines that follow a blank line. Only
+// those are read; whether a line is page furniture or stands alone between blank lines is decided
+// by looking at the lines next to it, with the form feeds the search noted on the way. The
+// contents list is read once, its numbers and titles kept in sorted arrays for the indented
+// headings of old RFCs, and the parents come from a table of the open number at each level.
 #include "full_contents.h"
 
+#include "rfc_text_parts.h"
+#include "simd.h"
+
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
-constexpr char LF = '\n';
-constexpr char CR = '\r';
-constexpr char FF = '\f';
+using rfc_text_parts::CR;
+using rfc_text_parts::FF;
+using rfc_text_parts::LF;
 
-// Blank and form-feed lines separate headings; furniture lines are neither text nor headings.
-enum class LineKind : uint8_t { Blank, FormFeed, Text };
-
-struct Line {
-    uint32_t start = 0;
-    uint32_t end = 0; // before the line end
-    LineKind kind = LineKind::Blank;
-    bool furniture = false;
-};
+constexpr uint32_t kNone = UINT32_MAX;
 
 inline bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -39,97 +37,281 @@ inline bool IsSpace(char c) {
     return c == ' ' || c == '\t';
 }
 
-// Each line is looked at up to its first byte other than a space; the rare form feeds are found by
-// one search of their own, so that no line is read to its end.
-std::vector<Line> SplitLines(const char* text, std::size_t length) {
-    std::vector<Line> lines;
-    lines.reserve(length / 48 + 1);
-    auto nextFormFeed = [&](std::size_t from) {
-        const void* hit = from < length ? std::memchr(text + from, FF, length - from) : nullptr;
-        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text) : length;
+// A line start that the search found, with the form feeds around it: the last one before the line
+// and the first one from its start on (kNone when there is none).
+struct Mark {
+    uint32_t offset = 0;
+    uint32_t line = 0;
+    uint32_t ffBefore = kNone;
+    uint32_t ffAfter = kNone;
+};
+
+// Collects the marks in text order and gives each the form feeds around it. Of a run of form
+// feeds between two marks only the first and the last matter, so the search reports only those.
+class MarkList {
+public:
+    void Reserve(std::size_t n) { m_marks.reserve(n); }
+    void Add(uint32_t offset, uint32_t line) { m_marks.push_back(Mark{offset, line, m_nLastFF, kNone}); }
+    void FormFeed(uint32_t pos) {
+        for (; m_nWaiting < m_marks.size(); ++m_nWaiting)
+            m_marks[m_nWaiting].ffAfter = pos;
+        m_nLastFF = pos;
+    }
+    std::vector<Mark> Take() { return std::move(m_marks); }
+
+private:
+    std::vector<Mark> m_marks;
+    std::size_t m_nWaiting = 0; // the first mark without a form feed after it
+    uint32_t m_nLastFF = kNone;
+};
+
+// The byte after a line feed that makes the next line worth a look: anything from '0' on in the
+// first column (the rest is sorted out later), or a space of an indented line after a blank line
+// (LF LF or LF CR LF before it).
+inline bool IsMarkAt(const char* text, std::size_t k, std::size_t length) {
+    if (text[k] != LF || k + 1 >= length)
+        return false;
+    const char next = text[k + 1];
+    if (next > '/')
+        return true;
+    return next == ' ' && ((k >= 1 && text[k - 1] == LF) || (k >= 2 && text[k - 2] == LF));
+}
+
+// The line starts worth a look, and the form feeds around them, in one pass over the text.
+std::vector<Mark> FindMarks(const char* text, std::size_t length) {
+    MarkList marks;
+    marks.Reserve(length / 256 + 16);
+    const std::size_t first = FirstLineStart(text, length);
+    if (first < length)
+        marks.Add(static_cast<uint32_t>(first), 0);
+    uint32_t lineFeeds = 0; // before position k
+    std::size_t k = first;
+    auto scalarUpTo = [&](std::size_t end) {
+        for (; k < end; ++k) {
+            if (text[k] == FF)
+                marks.FormFeed(static_cast<uint32_t>(k));
+            if (text[k] != LF)
+                continue;
+            ++lineFeeds;
+            if (IsMarkAt(text, k, length))
+                marks.Add(static_cast<uint32_t>(k + 1), lineFeeds);
+        }
     };
-    std::size_t formFeed = nextFormFeed(0);
-    std::size_t k = FirstLineStart(text, length);
-    while (k < length) {
-        const void* hit = std::memchr(text + k, LF, length - k);
-        const std::size_t lf = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text) : length;
-        Line line{static_cast<uint32_t>(k), static_cast<uint32_t>(lf), LineKind::Blank, false};
-        if (line.end > line.start && text[line.end - 1] == CR)
-            --line.end;
-        uint32_t first = line.start;
-        while (first < line.end && (IsSpace(text[first]) || text[first] == CR))
-            ++first;
-        if (formFeed < lf) {
-            line.kind = LineKind::FormFeed;
-            formFeed = nextFormFeed(lf);
-        } else if (first < line.end) {
-            line.kind = LineKind::Text;
-        }
-        lines.push_back(line);
-        k = lf + 1;
-    }
-    return lines;
-}
-
-bool HasText(const char* text, const Line& line) {
-    for (uint32_t i = line.start; i < line.end; ++i)
-        if (!IsSpace(text[i]) && text[i] != FF)
-            return true;
-    return false;
-}
-
-// The footer is the last text line above a form feed, the header the first lines of text after it,
-// up to three (old RFCs put the date, the title and the chapter there), or the form feed's own line.
-void MarkFurniture(const char* text, std::vector<Line>& lines) {
-    const std::size_t n = lines.size();
-    for (std::size_t f = 0; f < n; ++f) {
-        if (lines[f].kind != LineKind::FormFeed)
-            continue;
-        lines[f].furniture = true;
-        for (std::size_t back = 1; back <= HF_SCAN_LINES_BACK && back <= f; ++back) {
-            Line& above = lines[f - back];
-            if (above.kind == LineKind::Text) {
-                above.furniture = true;
-                break;
+    // The vector steps read two bytes before each block and one after it.
+    scalarUpTo(std::min<std::size_t>(length, first + 2));
+#if SCRIVOLO_SSE2
+    using namespace simd;
+    const __m128i lf = _mm_set1_epi8(LF);
+    const __m128i ff = _mm_set1_epi8(FF);
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i slash = _mm_set1_epi8('/');
+    // 64 bytes a step. A step with neither a mark nor a form feed only counts its line feeds; any
+    // other is looked at bit by bit from the compare results it has, without leaving the loop:
+    // the form feeds before each mark first, then the mark.
+    while (k + 65 <= length) {
+        const std::size_t steps = std::min((length - k - 1) / 64, LANE_STEPS);
+        __m128i lanes = _mm_setzero_si128();
+        for (std::size_t s = 0; s < steps; ++s, k += 64) {
+            __m128i isLineFeed[4];
+            __m128i starts[4];
+            __m128i feeds[4];
+            for (int b = 0; b < 4; ++b) {
+                const char* p = text + k + 16 * b;
+                const __m128i cur = Load(p);
+                const __m128i next = Load(p + 1);
+                isLineFeed[b] = _mm_cmpeq_epi8(cur, lf);
+                const __m128i blankBefore =
+                    _mm_or_si128(_mm_cmpeq_epi8(Load(p - 1), lf), _mm_cmpeq_epi8(Load(p - 2), lf));
+                // Bytes from 0x80 compare as negative: no mark.
+                const __m128i wanted = _mm_or_si128(_mm_cmpgt_epi8(next, slash),
+                                                    _mm_and_si128(_mm_cmpeq_epi8(next, space), blankBefore));
+                starts[b] = _mm_and_si128(isLineFeed[b], wanted);
+                feeds[b] = _mm_cmpeq_epi8(cur, ff);
             }
-            if (above.kind == LineKind::FormFeed)
-                break;
+            const __m128i any = _mm_or_si128(
+                _mm_or_si128(_mm_or_si128(starts[0], starts[1]), _mm_or_si128(starts[2], starts[3])),
+                _mm_or_si128(_mm_or_si128(feeds[0], feeds[1]), _mm_or_si128(feeds[2], feeds[3])));
+            if (_mm_movemask_epi8(any) == 0) {
+                lanes = SubtractLineFeeds(lanes, isLineFeed[0], isLineFeed[1], isLineFeed[2], isLineFeed[3]);
+                continue;
+            }
+            const uint64_t lineFeedBits = Mask64(isLineFeed[0], isLineFeed[1], isLineFeed[2], isLineFeed[3]);
+            uint64_t feedBits = Mask64(feeds[0], feeds[1], feeds[2], feeds[3]);
+            const uint64_t startBits = Mask64(starts[0], starts[1], starts[2], starts[3]);
+            auto reportFeeds = [&](uint64_t bits) {
+                if (bits == 0)
+                    return;
+                marks.FormFeed(static_cast<uint32_t>(k + static_cast<unsigned>(std::countr_zero(bits))));
+                marks.FormFeed(static_cast<uint32_t>(k + 63 - static_cast<unsigned>(std::countl_zero(bits))));
+            };
+            if (startBits != 0) {
+                lineFeeds += LaneSum(lanes);
+                lanes = _mm_setzero_si128();
+                for (uint64_t m = startBits; m != 0; m &= m - 1) {
+                    const auto bit = static_cast<unsigned>(std::countr_zero(m));
+                    const uint64_t below = (uint64_t{1} << bit) - 1;
+                    reportFeeds(feedBits & below);
+                    feedBits &= ~below;
+                    marks.Add(static_cast<uint32_t>(k + bit + 1),
+                              lineFeeds + CountBits(lineFeedBits & UpTo(bit)));
+                }
+            }
+            reportFeeds(feedBits);
+            lanes = SubtractLineFeeds(lanes, isLineFeed[0], isLineFeed[1], isLineFeed[2], isLineFeed[3]);
         }
-        if (HasText(text, lines[f]))
-            continue; // the header shares the form feed's line
-        std::size_t j = f + 1;
-        if (j < n && lines[j].kind == LineKind::Blank)
-            ++j;
-        for (int taken = 0; taken < 3 && j < n && lines[j].kind == LineKind::Text; ++taken, ++j)
-            lines[j].furniture = true;
+        lineFeeds += LaneSum(lanes);
     }
+#endif
+    scalarUpTo(length);
+    return marks.Take();
 }
 
-// Separates a heading from what is next to it: a blank line, a form feed, furniture or the text's edge.
-bool IsSeparator(const std::vector<Line>& lines, std::size_t i) {
-    return i >= lines.size() || lines[i].kind != LineKind::Text || lines[i].furniture;
-}
+// The lines of a text as the marks need them: where a line ends, whether it is blank, a form-feed
+// line or page furniture. The footer is the last text line above a form feed (up to five lines
+// up), the header the first lines of text after it, up to three (old RFCs put the date, the title
+// and the chapter there), after at most one blank line, or the form feed's own line.
+class TextLines {
+public:
+    TextLines(const char* text, std::size_t length, std::size_t first)
+        : m_text(text), m_nLength(length), m_nFirst(first) {}
 
-// Lower-case letters and digits of a title, enough of them to tell titles apart.
-std::string TitleKey(std::string_view title) {
-    constexpr std::size_t kKeyLength = 24;
-    std::string key;
-    for (const char c : title) {
-        if (key.size() == kKeyLength)
-            break;
-        if (IsDigit(c) || IsLower(c))
-            key += c;
-        else if (IsUpper(c))
-            key += static_cast<char>(c - 'A' + 'a');
+    std::size_t Length() const { return m_nLength; }
+    std::size_t First() const { return m_nFirst; }
+    const char* Text() const { return m_text; }
+
+    // Where the line at start ends: its line feed, or the text's end.
+    std::size_t LineFeedAfter(std::size_t start) const {
+        const void* hit = start < m_nLength ? std::memchr(m_text + start, LF, m_nLength - start) : nullptr;
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - m_text) : m_nLength;
     }
-    return key;
-}
+    std::size_t NextLine(std::size_t start) const { return LineFeedAfter(start) + 1; }
 
-// A title from a contents list may be cut short or wrapped: the shorter key leads the longer.
-bool SameTitle(const std::string& a, const std::string& b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    return n > 0 && a.compare(0, n, b, 0, n) == 0;
-}
+    // The line without its line end.
+    std::string_view Body(std::size_t start) const {
+        std::size_t end = LineFeedAfter(start);
+        if (end > start && m_text[end - 1] == CR)
+            --end;
+        return std::string_view(m_text + start, end - start);
+    }
+
+    // Blank: spaces, tabs and carriage returns only (a form feed makes a form-feed line).
+    bool IsBlank(std::size_t start) const {
+        for (std::size_t i = start; i < m_nLength && m_text[i] != LF; ++i)
+            if (!IsSpace(m_text[i]) && m_text[i] != CR)
+                return false;
+        return true;
+    }
+    bool HasText(std::size_t start) const {
+        for (std::size_t i = start; i < m_nLength && m_text[i] != LF; ++i)
+            if (!IsSpace(m_text[i]) && m_text[i] != CR && m_text[i] != FF)
+                return true;
+        return false;
+    }
+    // The line at start holds the form feed at ff.
+    bool HoldsFormFeed(std::size_t start, uint32_t ff) const {
+        return ff != kNone && ff >= start && ff < LineFeedAfter(start);
+    }
+
+    // The line at start is the footer of the form feed at ffAfter, the first from its start on.
+    bool IsFooter(std::size_t start, uint32_t ffAfter) const {
+        if (ffAfter == kNone)
+            return false;
+        std::size_t line = start;
+        for (int back = 1; back <= HF_SCAN_LINES_BACK; ++back) {
+            line = NextLine(line);
+            if (line >= m_nLength)
+                return false;
+            if (HoldsFormFeed(line, ffAfter))
+                return true;
+            if (!IsBlank(line))
+                return false;
+        }
+        return false;
+    }
+
+    // The line at start is a header line of the form feed at ffBefore, the last before it. The
+    // header lines of the last form feed asked about are kept.
+    bool IsHeader(std::size_t start, uint32_t ffBefore) {
+        if (ffBefore == kNone)
+            return false;
+        Headers(ffBefore);
+        return std::find(m_header.begin(), m_header.begin() + m_nHeaderLines, start) !=
+               m_header.begin() + m_nHeaderLines;
+    }
+    // The line at start comes right after the last header line of the form feed at ffBefore.
+    bool FollowsHeader(std::size_t start, uint32_t ffBefore) {
+        if (ffBefore == kNone)
+            return false;
+        Headers(ffBefore);
+        return m_nHeaderLines > 0 && m_afterHeader == start;
+    }
+
+    // Page furniture: a form-feed line, a footer or a header line.
+    bool IsFurniture(std::size_t start, const Mark& around) {
+        return HoldsFormFeed(start, around.ffAfter) || IsFooter(start, around.ffAfter) ||
+               IsHeader(start, around.ffBefore);
+    }
+
+    // The line before the one at start separates it from the text above: there is none, or it is
+    // blank, a form-feed line or furniture.
+    bool SeparatedAbove(std::size_t start, const Mark& around) {
+        if (start <= m_nFirst)
+            return true;
+        const std::size_t lineFeed = start - 1; // the line before ends here
+        for (std::size_t i = lineFeed; i > m_nFirst; --i) {
+            const char c = m_text[i - 1];
+            if (c == LF || c == FF)
+                return true;
+            if (IsSpace(c) || c == CR)
+                continue;
+            // A text line: a separator when it holds a form feed or is a header line.
+            if (around.ffBefore == kNone)
+                return false;
+            if (around.ffBefore < lineFeed &&
+                std::memchr(m_text + around.ffBefore, LF, lineFeed - around.ffBefore) == nullptr)
+                return true;
+            return FollowsHeader(start, around.ffBefore);
+        }
+        return true;
+    }
+
+    // The line after the one at start separates it from the text below.
+    bool SeparatedBelow(std::size_t start, const Mark& around) const {
+        const std::size_t next = NextLine(start);
+        if (next >= m_nLength)
+            return true;
+        return HoldsFormFeed(next, around.ffAfter) || IsBlank(next) || IsFooter(next, around.ffAfter);
+    }
+
+private:
+    void Headers(uint32_t ff) {
+        if (ff == m_nHeaderFF)
+            return;
+        m_nHeaderFF = ff;
+        m_nHeaderLines = 0;
+        std::size_t line = ff;
+        while (line > 0 && m_text[line - 1] != LF)
+            --line;
+        if (HasText(line))
+            return; // the header shares the form feed's line
+        line = NextLine(line);
+        if (line < m_nLength && IsBlank(line))
+            line = NextLine(line);
+        while (m_nHeaderLines < m_header.size() && line < m_nLength && !IsBlank(line)) {
+            m_header[m_nHeaderLines++] = line;
+            line = NextLine(line);
+        }
+        m_afterHeader = line;
+    }
+
+    const char* m_text;
+    std::size_t m_nLength;
+    std::size_t m_nFirst;
+    uint32_t m_nHeaderFF = kNone;
+    std::array<std::size_t, 3> m_header{};
+    std::size_t m_nHeaderLines = 0;
+    std::size_t m_afterHeader = 0;
+};
 
 // A section number at the start of s: digit groups ("4", "4.2.", "10.3.1") or an appendix's letter
 // with groups or a dot ("A.", "A.1", "B.2.3."). number gets it without its last dot; returns the
@@ -220,7 +402,8 @@ bool StripPageNumber(std::string_view& s) {
     while (k > 0 && IsDigit(t[k - 1]))
         --k;
     if (k == t.size()) {
-        while (k > 0 && std::strchr("ivxlc", t[k - 1]) != nullptr && t[k - 1] != '\0')
+        while (k > 0 &&
+               (t[k - 1] == 'i' || t[k - 1] == 'v' || t[k - 1] == 'x' || t[k - 1] == 'l' || t[k - 1] == 'c'))
             --k;
     }
     const std::size_t digits = t.size() - k;
@@ -242,6 +425,14 @@ bool StripPageNumber(std::string_view& s) {
     return true;
 }
 
+// Bytes of figures, code and addresses, which no title holds.
+constexpr std::array<bool, 256> kNotInTitles = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view("<>=|*[]{}#@\\^~;"))
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
 // A line of the first column read as a heading's title: short, one phrase, no sentence end.
 bool ReadsAsTitle(std::string_view s) {
     s = Trimmed(s);
@@ -255,7 +446,7 @@ bool ReadsAsTitle(std::string_view s) {
         return false;
     int words = 1;
     for (const char c : s)
-        if (std::strchr("<>=|*[]{}#@\\^~;", c) != nullptr && c != '\0')
+        if (kNotInTitles[static_cast<unsigned char>(c)])
             return false; // a figure, code or an address
     for (std::size_t i = 1; i < s.size(); ++i) {
         if (s[i] == ' ' && s[i - 1] != ' ')
@@ -267,15 +458,6 @@ bool ReadsAsTitle(std::string_view s) {
     }
     return words <= 10;
 }
-
-// What the text's own contents list names: numbered entries by number, unnumbered by title.
-struct ContentsList {
-    std::size_t first = 0; // the line of its title
-    std::size_t last = 0;  // its last entry
-    bool found = false;
-    std::unordered_map<std::string, std::string> numbered; // number -> title key
-    std::unordered_set<std::string> unnumbered;            // title keys
-};
 
 bool IsContentsTitle(std::string_view s) {
     s = Trimmed(s);
@@ -294,6 +476,79 @@ bool HasPageNumber(std::string_view s) {
     return StripPageNumber(s);
 }
 
+// Lower-case letters and digits of a title, enough of them to tell titles apart; kept in place,
+// as a contents list and the unnumbered entries compare many of them.
+class TitleKey {
+public:
+    static constexpr std::size_t kLength = 24;
+    TitleKey() = default;
+    explicit TitleKey(std::string_view title) {
+        for (const char c : title) {
+            if (m_nSize == kLength)
+                break;
+            Push(c);
+        }
+    }
+    // Adds a byte of the title; false when the key is full.
+    bool Push(char c) {
+        if (m_nSize == kLength)
+            return false;
+        if (IsDigit(c) || IsLower(c))
+            m_chars[m_nSize++] = c;
+        else if (IsUpper(c))
+            m_chars[m_nSize++] = static_cast<char>(c - 'A' + 'a');
+        return true;
+    }
+    std::string_view View() const { return std::string_view(m_chars.data(), m_nSize); }
+    bool Empty() const { return m_nSize == 0; }
+    bool Full() const { return m_nSize == kLength; }
+    friend bool operator<(const TitleKey& a, const TitleKey& b) { return a.View() < b.View(); }
+    friend bool operator==(const TitleKey& a, const TitleKey& b) { return a.View() == b.View(); }
+
+private:
+    std::array<char, kLength> m_chars{};
+    std::size_t m_nSize = 0;
+};
+
+// A title from a contents list may be cut short or wrapped: the shorter key leads the longer.
+bool SameTitle(const TitleKey& a, const TitleKey& b) {
+    const std::string_view x = a.View();
+    const std::string_view y = b.View();
+    const std::size_t n = std::min(x.size(), y.size());
+    return n > 0 && x.substr(0, n) == y.substr(0, n);
+}
+
+// What the text's own contents list names: numbered entries by number, unnumbered by title, both
+// sorted for a binary search.
+struct ContentsList {
+    uint32_t first = 0; // the line of its title
+    uint32_t last = 0;  // its last entry
+    bool found = false;
+    std::vector<std::pair<std::string, TitleKey>> numbered; // the first entry of a number wins
+    std::vector<TitleKey> unnumbered;
+    std::vector<bool> claimed; // of unnumbered: taken by a line that opens with it
+
+    bool Contains(uint32_t line) const { return found && line >= first && line <= last; }
+
+    const TitleKey* Numbered(std::string_view number) const {
+        const auto hit = std::lower_bound(numbered.begin(), numbered.end(), number,
+                                          [](const auto& e, std::string_view n) { return e.first < n; });
+        return hit != numbered.end() && hit->first == number ? &hit->second : nullptr;
+    }
+    // The index of an unnumbered title, or -1.
+    long Unnumbered(const TitleKey& key) const {
+        const auto hit = std::lower_bound(unnumbered.begin(), unnumbered.end(), key);
+        return hit != unnumbered.end() && *hit == key ? hit - unnumbered.begin() : -1;
+    }
+    void Sort() {
+        std::stable_sort(numbered.begin(), numbered.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(unnumbered.begin(), unnumbered.end());
+        unnumbered.erase(std::unique(unnumbered.begin(), unnumbered.end()), unnumbered.end());
+        claimed.assign(unnumbered.size(), false);
+    }
+};
+
 // Reads one line of a contents list into the list; false when the line is none. A forced line is
 // an entry whose title goes on in the next line.
 bool ReadContentsLine(std::string_view s, bool pageless, bool forced, ContentsList& list) {
@@ -310,77 +565,93 @@ bool ReadContentsLine(std::string_view s, bool pageless, bool forced, ContentsLi
     if (taken > 0 && taken < body.size() && !IsSpace(body[taken]) && body[taken] != '-' && body[taken] != ':')
         taken = 0; // "A.B.C. Jones", "3rd"
     if (taken > 0) {
-        list.numbered.emplace(number, TitleKey(TitleAfter(body.substr(taken))));
+        list.numbered.emplace_back(std::move(number), TitleKey(TitleAfter(body.substr(taken))));
     } else {
-        const std::string key = TitleKey(body);
-        if (!key.empty())
-            list.unnumbered.insert(key);
+        const TitleKey key(body);
+        if (!key.Empty())
+            list.unnumbered.push_back(key);
     }
     return true;
 }
 
-// The first contents list: a line "Table of Contents" or "Contents" and the entries after it, up to
-// the first line that is neither an entry, blank nor furniture. A list whose lines carry no page
-// number ends at the first line in the first column.
-ContentsList FindContentsList(const char* text, const std::vector<Line>& lines) {
-    ContentsList list;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Line& title = lines[i];
-        if (title.kind != LineKind::Text || (text[title.end - 1] | 0x20) != 's' ||
-            title.end - title.start > 80 ||
-            !IsContentsTitle(std::string_view(text + title.start, title.end - title.start)))
-            continue;
-        bool pageless = true;
-        std::size_t last = i;
-        std::size_t entries = 0;
-        for (std::size_t j = i + 1; j < lines.size(); ++j) {
-            const Line& line = lines[j];
-            if (line.kind != LineKind::Text || line.furniture)
-                continue;
-            const std::string_view s(text + line.start, line.end - line.start);
-            if (entries == 0)
-                pageless = !HasPageNumber(s);
-            // An indented title too long for one line carries its page number on the next.
-            const bool wraps = !pageless && IsSpace(s[0]) && j + 1 < lines.size() &&
-                               lines[j + 1].kind == LineKind::Text && IsSpace(text[lines[j + 1].start]) &&
-                               HasPageNumber(std::string_view(text + lines[j + 1].start,
-                                                              lines[j + 1].end - lines[j + 1].start));
-            if (!ReadContentsLine(s, pageless, wraps, list))
-                break;
-            ++entries;
-            last = j;
+// The entries after a title line at mark: up to the first line that is neither an entry, blank nor
+// furniture. A list whose lines carry no page number ends at the first line in the first column.
+bool ReadContentsAfter(TextLines& lines, const Mark& title, ContentsList& list) {
+    const char* text = lines.Text();
+    const std::size_t length = lines.Length();
+    Mark around = title; // the form feeds around the line being read
+    auto nextFormFeed = [&](std::size_t from) {
+        const void* hit = from < length ? std::memchr(text + from, FF, length - from) : nullptr;
+        return hit ? static_cast<uint32_t>(static_cast<const char*>(hit) - text) : kNone;
+    };
+    bool pageless = true;
+    std::size_t entries = 0;
+    uint32_t lineNo = title.line;
+    for (std::size_t at = lines.NextLine(title.offset); at < length; at = lines.NextLine(at)) {
+        ++lineNo;
+        while (around.ffAfter != kNone && around.ffAfter < at) {
+            around.ffBefore = around.ffAfter;
+            around.ffAfter = nextFormFeed(around.ffAfter + 1);
         }
-        if (entries > 0) {
-            list.first = i;
-            list.last = last;
+        if (!lines.HasText(at) || lines.IsFurniture(at, around))
+            continue;
+        const std::string_view s = lines.Body(at);
+        if (entries == 0)
+            pageless = !HasPageNumber(s);
+        // An indented title too long for one line carries its page number on the next.
+        bool wraps = false;
+        if (!pageless && IsSpace(s[0])) {
+            const std::size_t next = lines.NextLine(at);
+            if (next < length && lines.HasText(next) && !lines.HoldsFormFeed(next, around.ffAfter) &&
+                IsSpace(text[next]))
+                wraps = HasPageNumber(lines.Body(next));
+        }
+        if (!ReadContentsLine(s, pageless, wraps, list))
+            break;
+        ++entries;
+        list.last = lineNo;
+    }
+    return entries > 0;
+}
+
+// The first contents list: a line "Table of Contents" or "Contents" among the marks and the
+// entries after it.
+ContentsList FindContentsList(TextLines& lines, const std::vector<Mark>& marks) {
+    ContentsList list;
+    for (const Mark& mark : marks) {
+        const std::string_view s = lines.Body(mark.offset);
+        if (s.empty() || s.size() > 80 || (s.back() | 0x20) != 's' || !IsContentsTitle(s))
+            continue;
+        if (ReadContentsAfter(lines, mark, list)) {
+            list.first = mark.line;
             list.found = true;
+            list.Sort();
             return list;
         }
-        list.numbered.clear();
-        list.unnumbered.clear();
+        list = ContentsList();
     }
     return list;
 }
 
 // A line of the first column that opens with words the contents list names alone, as a definition
 // opens with its name ("JmJobStringTC ::= TEXTUAL-CONVENTION"). Each name is taken once.
-bool StartsWithNamedTitle(std::string_view s, const ContentsList& contents,
-                          std::unordered_set<std::string>& claimed) {
+bool StartsWithNamedTitle(std::string_view s, ContentsList& contents) {
     constexpr int kWords = 6;
-    std::string key;
+    TitleKey key;
     int words = 0;
-    for (std::size_t i = 0; i <= s.size() && words < kWords && key.size() < 24; ++i) {
+    for (std::size_t i = 0; i <= s.size() && words < kWords && !key.Full(); ++i) {
         if (i == s.size() || s[i] == ' ') {
             ++words;
-            if (!key.empty() && contents.unnumbered.count(key) > 0 && claimed.insert(key).second)
+            if (key.Empty())
+                continue;
+            const long at = contents.Unnumbered(key);
+            if (at >= 0 && !contents.claimed[static_cast<std::size_t>(at)]) {
+                contents.claimed[static_cast<std::size_t>(at)] = true;
                 return true;
+            }
             continue;
         }
-        const char c = s[i];
-        if (IsDigit(c) || IsLower(c))
-            key += c;
-        else if (IsUpper(c))
-            key += static_cast<char>(c - 'A' + 'a');
+        key.Push(s[i]);
     }
     return false;
 }
@@ -400,43 +671,58 @@ class ContentsBuilder {
 public:
     ContentsBuilder(const char* text, std::size_t length) : m_text(text), m_nLength(length) {}
 
-    void Add(uint32_t lineNo, const Line& line, std::string number) {
-        FullContentsEntry entry;
+    void Reserve(std::size_t n) { m_entries.reserve(n); }
+
+    void Add(uint32_t lineNo, std::size_t start, std::string number) {
+        FullContentsEntry& entry = m_entries.emplace_back();
         entry.line = lineNo;
         entry.number = std::move(number);
         entry.level = std::max(1, GroupsOf(ParentKey(entry.number)));
-        const std::size_t limit = std::min<std::size_t>(m_nLength - line.start, SECTION_LINE_MAX);
-        const void* lf = std::memchr(m_text + line.start, LF, limit);
+        const std::size_t limit = std::min<std::size_t>(m_nLength - start, SECTION_LINE_MAX);
+        const void* lf = std::memchr(m_text + start, LF, limit);
         const std::size_t kept =
-            lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - (m_text + line.start)) + 1 : limit;
-        entry.text.assign(m_text + line.start, kept);
-        m_entries.push_back(std::move(entry));
+            lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - (m_text + start)) + 1 : limit;
+        entry.text.assign(m_text + start, kept);
     }
 
     void AddHeading(const SectionHeading& heading) {
-        FullContentsEntry entry;
+        FullContentsEntry& entry = m_entries.emplace_back();
         entry.line = heading.line;
-        std::string number;
-        ReadNumber(heading.text, number);
-        if (number.empty()) // "1 apple", "12 Twelve"
-            number.assign(heading.text, 0, heading.text.find(' '));
-        entry.number = std::move(number);
+        ReadNumber(heading.text, entry.number);
+        if (entry.number.empty()) // "1 apple", "12 Twelve"
+            entry.number.assign(heading.text, 0, heading.text.find(' '));
         entry.level = std::max(1, GroupsOf(ParentKey(entry.number)));
         entry.text = heading.text;
-        m_entries.push_back(std::move(entry));
     }
 
     // Unnumbered titles that come back page after page are running headers that the furniture
     // marking left in the text, not sections.
     void DropRepeatedTitles() {
-        std::unordered_map<std::string, int> seen;
-        std::vector<std::string> keys(m_entries.size());
+        std::vector<std::pair<TitleKey, std::size_t>> keys; // of the unnumbered entries
         for (std::size_t i = 0; i < m_entries.size(); ++i)
             if (m_entries[i].number.empty())
-                ++seen[keys[i] = TitleKey(m_entries[i].text)];
+                keys.emplace_back(TitleKey(m_entries[i].text), i);
+        if (keys.size() < 3)
+            return;
+        std::vector<bool> dropped(m_entries.size(), false);
+        std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        bool any = false;
+        for (std::size_t a = 0; a < keys.size();) {
+            std::size_t b = a;
+            while (b < keys.size() && keys[b].first == keys[a].first)
+                ++b;
+            if (b - a >= 3) {
+                for (std::size_t k = a; k < b; ++k)
+                    dropped[keys[k].second] = true;
+                any = true;
+            }
+            a = b;
+        }
+        if (!any)
+            return;
         std::size_t w = 0;
         for (std::size_t i = 0; i < m_entries.size(); ++i)
-            if (!m_entries[i].number.empty() || seen[keys[i]] < 3) {
+            if (!dropped[i]) {
                 if (w != i)
                     m_entries[w] = std::move(m_entries[i]);
                 ++w;
@@ -444,25 +730,29 @@ public:
         m_entries.resize(w);
     }
 
-    // Each number's prefixes are looked up among the numbers met so far; the nearest in the text wins.
+    // The open number at each level: an entry hangs under the nearest of them whose number is a
+    // prefix of its own.
     void LinkParents() {
-        std::unordered_map<std::string_view, int> latest;
-        latest.reserve(m_entries.size());
+        constexpr int kLevels = 17;
+        std::array<int, kLevels> open;
+        open.fill(-1);
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             FullContentsEntry& entry = m_entries[i];
             if (entry.number.empty())
                 continue;
             const std::string_view own = ParentKey(entry.number);
-            std::size_t cut = own.size();
-            for (int depth = 0; depth < 16; ++depth) {
-                cut = own.rfind('.', cut == 0 ? 0 : cut - 1);
-                if (cut == std::string_view::npos || cut == 0)
-                    break;
-                const auto hit = latest.find(ParentKey(own.substr(0, cut)));
-                if (hit != latest.end())
-                    entry.parent = std::max(entry.parent, hit->second);
+            const int level = std::min(GroupsOf(own), kLevels - 1);
+            for (int up = 1; up < level; ++up) {
+                const int candidate = open[static_cast<std::size_t>(up)];
+                if (candidate <= entry.parent)
+                    continue;
+                const std::string_view prefix =
+                    ParentKey(m_entries[static_cast<std::size_t>(candidate)].number);
+                if (prefix.size() < own.size() && own[prefix.size()] == '.' &&
+                    own.compare(0, prefix.size(), prefix) == 0)
+                    entry.parent = candidate;
             }
-            latest[own] = static_cast<int>(i);
+            open[static_cast<std::size_t>(level)] = static_cast<int>(i);
         }
     }
 
@@ -479,34 +769,34 @@ private:
 std::vector<FullContentsEntry> BuildFullContents(const char* text, std::size_t length,
                                                  const std::vector<SectionHeading>& headings) {
     length = std::min(length, RFC_BUFFER_SIZE);
-    std::vector<Line> lines = SplitLines(text, length);
-    MarkFurniture(text, lines);
-    const ContentsList contents = FindContentsList(text, lines);
-    auto inContents = [&](std::size_t i) {
-        return contents.found && i >= contents.first && i <= contents.last;
-    };
+    const std::vector<Mark> marks = FindMarks(text, length);
+    TextLines lines(text, length, FirstLineStart(text, length));
+    ContentsList contents = FindContentsList(lines, marks);
 
     ContentsBuilder builder(text, length);
-    std::unordered_set<std::string> claimed;
+    builder.Reserve(headings.size() + 16);
     std::size_t nextHeading = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Line& line = lines[i];
+    for (const Mark& mark : marks) {
+        const uint32_t i = mark.line;
+        const std::size_t start = mark.offset;
         while (nextHeading < headings.size() && headings[nextHeading].line < i)
             ++nextHeading;
-        const bool isHeading = nextHeading < headings.size() && headings[nextHeading].line == i;
-        if (line.kind != LineKind::Text || line.furniture || inContents(i))
+        if (contents.Contains(i))
             continue;
-        if (isHeading) {
-            builder.AddHeading(headings[nextHeading]);
+        if (nextHeading < headings.size() && headings[nextHeading].line == i) {
+            if (!lines.IsFurniture(start, mark))
+                builder.AddHeading(headings[nextHeading]);
             continue;
         }
-        const std::string_view s(text + line.start, line.end - line.start);
-        const bool alone = IsSeparator(lines, i + 1) && (i == 0 || IsSeparator(lines, i - 1));
+        const std::string_view s = lines.Body(start);
+        if (s.empty())
+            continue;
         std::string number;
         if (IsUpper(s[0])) {
             std::size_t taken = ReadAppendix(s, number);
             if (taken > 0) {
-                builder.Add(static_cast<uint32_t>(i), line, std::move(number));
+                if (!lines.IsFurniture(start, mark))
+                    builder.Add(i, start, std::move(number));
                 continue;
             }
             taken = ReadNumber(s, number);
@@ -519,32 +809,43 @@ std::vector<FullContentsEntry> BuildFullContents(const char* text, std::size_t l
                 // "A. Smith" in prose has one space; a heading has two, or groups and a line to itself.
                 const bool wide = taken + 1 < s.size() && s[taken + 1] == ' ';
                 if (!title.empty() && (IsUpper(title[0]) || IsDigit(title[0])) &&
-                    (wide || (alone && number.size() > 1)) && (number.size() > 1 || ReadsAsTitle(title))) {
-                    builder.Add(static_cast<uint32_t>(i), line, std::move(number));
+                    (number.size() > 1 || ReadsAsTitle(title)) && !lines.IsFurniture(start, mark) &&
+                    (wide || (number.size() > 1 && lines.SeparatedBelow(start, mark) &&
+                              lines.SeparatedAbove(start, mark)))) {
+                    builder.Add(i, start, std::move(number));
                     continue;
                 }
             }
             if (taken > 0)
                 continue; // initials, not a title
-            if (ReadsAsTitle(s) && (alone || contents.unnumbered.count(TitleKey(s)) > 0))
-                builder.Add(static_cast<uint32_t>(i), line, std::string());
-            else if (contents.found && i > contents.last && StartsWithNamedTitle(s, contents, claimed))
-                builder.Add(static_cast<uint32_t>(i), line, std::string());
+            if (ReadsAsTitle(s)) {
+                if (lines.IsFurniture(start, mark))
+                    continue;
+                if ((lines.SeparatedBelow(start, mark) && lines.SeparatedAbove(start, mark)) ||
+                    contents.Unnumbered(TitleKey(s)) >= 0) {
+                    builder.Add(i, start, std::string());
+                    continue;
+                }
+            }
+            if (contents.found && i > contents.last && StartsWithNamedTitle(s, contents) &&
+                !lines.IsFurniture(start, mark))
+                builder.Add(i, start, std::string());
             continue;
         }
         if (!IsSpace(s[0]))
             continue;
         const std::string_view body = Trimmed(s);
-        if (!IsDigit(body[0]) && !IsUpper(body[0]))
+        if (body.empty() || (!IsDigit(body[0]) && !IsUpper(body[0])))
             continue; // prose, most indented lines are
         std::size_t taken = ReadAppendix(body, number);
         if (taken == 0)
             taken = ReadNumber(body, number);
         if (taken == 0) {
             // Old RFCs centre their unnumbered chapters ("PREFACE", "GLOSSARY").
-            if (contents.found && alone && ReadsAsTitle(body) &&
-                contents.unnumbered.count(TitleKey(body)) > 0)
-                builder.Add(static_cast<uint32_t>(i), line, std::string());
+            if (contents.found && lines.SeparatedBelow(start, mark) &&
+                contents.Unnumbered(TitleKey(body)) >= 0 && ReadsAsTitle(body) &&
+                !lines.IsFurniture(start, mark) && lines.SeparatedAbove(start, mark))
+                builder.Add(i, start, std::string());
             continue;
         }
         if (taken < body.size() && !IsSpace(body[taken]))
@@ -552,17 +853,20 @@ std::vector<FullContentsEntry> BuildFullContents(const char* text, std::size_t l
         // An indented heading follows a blank line; a number alone on its line stands alone, unlike
         // a reference ("see\n   Appendix A.1.") that a sentence wrapped.
         const std::string_view title = TitleAfter(body.substr(taken));
-        if (!IsSeparator(lines, i - 1) || (title.empty() && !alone))
-            continue;
         if (contents.found) {
-            const auto named = contents.numbered.find(number);
-            if (named != contents.numbered.end() &&
-                (title.empty() || SameTitle(named->second, TitleKey(title))))
-                builder.Add(static_cast<uint32_t>(i), line, std::move(number));
-        } else if (number.find('.') != std::string::npos || body[taken - 1] == '.') {
-            if (IsSeparator(lines, i + 1) && ReadsAsTitle(title))
-                builder.Add(static_cast<uint32_t>(i), line, std::move(number));
+            const TitleKey* named = contents.Numbered(number);
+            if (named == nullptr || (!title.empty() && !SameTitle(*named, TitleKey(title))))
+                continue;
+        } else if (number.find('.') == std::string::npos && body[taken - 1] != '.') {
+            continue;
+        } else if (!ReadsAsTitle(title)) {
+            continue;
         }
+        if (lines.IsFurniture(start, mark) || !lines.SeparatedAbove(start, mark))
+            continue;
+        if ((title.empty() || !contents.found) && !lines.SeparatedBelow(start, mark))
+            continue;
+        builder.Add(i, start, std::move(number));
     }
     builder.DropRepeatedTitles();
     builder.LinkParents();

@@ -311,6 +311,41 @@ TEST(FullContents, ListedNumberNeedsItsTitle) {
     EXPECT_EQ(entries[0].number, "1");
 }
 
+// The search looks at 64 bytes a step: a document moved by every offset within a step, so that its
+// line starts, form feeds and page furniture fall at each place in a step and across steps, gives
+// the same entries, the lines moved by the two lines put before it.
+TEST(FullContents, SameEntriesAtEveryOffsetOfASearchStep) {
+    Layout layout;
+    layout.eol = "\r\n";
+    const Document doc = contents_fixture::Write(Sections(3), layout);
+    std::string paged = "1.  Introduction\n\n";
+    const char* const titles[] = {"Contributors", "Acknowledgements", "Index"};
+    for (int page = 1; page <= 3; ++page)
+        paged += "   prose\n\nFooter Of Page " + std::to_string(page) + "\n\f\nHeader Of Page " +
+                 std::to_string(page) + "\n\n2." + std::to_string(page) + ".  Section On Page " +
+                 std::to_string(page) + "\n\n" + titles[page - 1] + "\n\n   prose\n\n";
+    for (const std::string& base : {doc.bytes, paged}) {
+        const auto expected = FullContentsOf(base);
+        ASSERT_FALSE(expected.empty());
+        for (std::size_t pad = 0; pad < 80; ++pad) {
+            SCOPED_TRACE(pad);
+            const auto moved = FullContentsOf("   " + std::string(pad, 'x') + "\n\n" + base);
+            ASSERT_EQ(moved.size(), expected.size());
+            for (std::size_t k = 0; k < expected.size(); ++k) {
+                EXPECT_EQ(moved[k].line, expected[k].line + 2);
+                EXPECT_EQ(moved[k].number, expected[k].number);
+                EXPECT_EQ(moved[k].text, expected[k].text);
+                EXPECT_EQ(moved[k].parent, expected[k].parent);
+            }
+        }
+    }
+    // The page furniture of the paged text is no entry: its headings and the titles are.
+    std::vector<std::string> numbers;
+    for (const FullContentsEntry& e : FullContentsOf(paged))
+        numbers.push_back(e.number);
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2.1", "", "2.2", "", "2.3", ""}));
+}
+
 TEST(FullContents, EmptyAndOddTexts) {
     EXPECT_TRUE(FullContentsOf("").empty());
     EXPECT_TRUE(FullContentsOf("\f\f\f\n\f\n\n").empty());
