@@ -161,6 +161,7 @@ TEST_F(ConfigDlgTest, TabOrderRunsFromTheButtonsThroughEachGroup) {
                             IDC_LOAD_DEFAULT,
                             IDC_SHOW_MAXIMISED,
                             IDC_SHOW_ORIGINAL,
+                            IDC_FULL_CONTENTS,
                             IDC_DEFAULT_FACE,
                             IDC_DEFAULT_BOLD,
                             IDC_DEFAULT_UNDERLINE,
