@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 CIndexModel::CIndexModel(QObject* parent) : QAbstractItemModel(parent) {}
 CIndexModel::~CIndexModel() = default;
@@ -203,7 +204,11 @@ QString CIndexModel::Label(const QModelIndex& index) const {
     if (m_kind != Kind::Sections)
         return {};
     const std::string& heading = m_headings.Text(m_arHeading[static_cast<std::size_t>(slot)]);
-    return DecodeLabel(heading.data(), heading.size(), m_bUtf8 ? TextCodec::Utf8 : TextCodec::Windows1252);
+    // An old RFC indents or centres its headings; the tree shows them from their first word, as it
+    // shows the headings that start the line.
+    const std::size_t first = std::min(heading.find_first_not_of(" \t"), heading.size());
+    return DecodeLabel(heading.data() + first, heading.size() - first,
+                       m_bUtf8 ? TextCodec::Utf8 : TextCodec::Windows1252);
 }
 
 QVariant CIndexModel::data(const QModelIndex& index, int role) const {
