@@ -77,6 +77,7 @@ const QStringList& CConfigDlg::StandardFaces() {
 CConfigDlg::CConfigDlg(QWidget* pParent) : CDialog(pParent) {
     m_bShowOriginal = g_bShowOriginal;
     m_bShowMaximised = g_bMaximise;
+    m_bFullContents = g_bFullContents;
     SetGroupFromFormat(FontSettingId::Default, g_cfDefault);
     SetGroupFromFormat(FontSettingId::Section, g_cfSection);
     SetGroupFromFormat(FontSettingId::HeaderFooter, g_cfHeaderFooter);
@@ -124,10 +125,15 @@ void CConfigDlg::CreateControls() {
     m_chkShowOriginal =
         new QCheckBox(QStringLiteral("Show the original RFC file and reserve headers and footers."), this);
     SetDlgItem(IDC_SHOW_MAXIMISED, m_chkShowMaximised);
+    m_chkFullContents = new QCheckBox(
+        QStringLiteral("Index the full contents: appendices, unnumbered sections and old RFCs' headings."),
+        this);
     SetDlgItem(IDC_SHOW_ORIGINAL, m_chkShowOriginal);
+    SetDlgItem(IDC_FULL_CONTENTS, m_chkFullContents);
     auto* flags = new QVBoxLayout;
     flags->addWidget(m_chkShowMaximised);
     flags->addWidget(m_chkShowOriginal);
+    flags->addWidget(m_chkFullContents);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_btnLoadDefault);
@@ -149,7 +155,8 @@ void CConfigDlg::CreateControls() {
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     // The order of the keyboard: buttons, display flags, then each group from its list to its colour.
-    QList<QWidget*> order = {m_btnOK, m_btnCancel, m_btnLoadDefault, m_chkShowMaximised, m_chkShowOriginal};
+    QList<QWidget*> order = {m_btnOK,           m_btnCancel,      m_btnLoadDefault, m_chkShowMaximised,
+                             m_chkShowOriginal, m_chkFullContents};
     for (FontSettingId group :
          {FontSettingId::Default, FontSettingId::Section, FontSettingId::HeaderFooter}) {
         const CGroupControls& c = Controls(group);
@@ -282,6 +289,7 @@ void CConfigDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Check(pDX, IDC_SHOW_ORIGINAL, m_bShowOriginal);
     DDX_Check(pDX, IDC_SHOW_MAXIMISED, m_bShowMaximised);
+    DDX_Check(pDX, IDC_FULL_CONTENTS, m_bFullContents);
 
     // The numbers are checked in this order, and the first that fails is the one reported.
     CFontGroup& def = Group(FontSettingId::Default);
@@ -317,6 +325,7 @@ void CConfigDlg::OnLoadDefault() {
     const CDefaultSet& defaults = GetDefaultSet();
     m_bShowOriginal = defaults.bShowOriginal;
     m_bShowMaximised = defaults.bMaximise;
+    m_bFullContents = defaults.bFullContents;
     SetGroupFromFormat(FontSettingId::Default, defaults.cfDefault);
     SetGroupFromFormat(FontSettingId::Section, defaults.cfSection);
     SetGroupFromFormat(FontSettingId::HeaderFooter, defaults.cfHeaderFooter);
@@ -329,6 +338,7 @@ void CConfigDlg::OnOK() {
     EndDialog(QDialog::Accepted);
     StoreShowOriginal(m_bShowOriginal);
     StoreMaximise(m_bShowMaximised);
+    StoreFullContents(m_bFullContents);
     StoreFontSetting(FontSettingId::Default, FormatFromGroup(FontSettingId::Default));
     StoreFontSetting(FontSettingId::HeaderFooter, FormatFromGroup(FontSettingId::HeaderFooter));
     StoreFontSetting(FontSettingId::Section, FormatFromGroup(FontSettingId::Section));

@@ -1,5 +1,5 @@
 // The configuration dialog: a face, a colour, bold and underline for each of the three classes of
-// text line, and the two display flags. It opens on the settings in memory; OK checks every number
+// text line, and the display flags. It opens on the settings in memory; OK checks every number
 // and then stores all the settings at once, in memory and in the profile.
 #pragma once
 
@@ -38,6 +38,7 @@ public:
 
     BOOL m_bShowMaximised = FALSE;
     BOOL m_bShowOriginal = FALSE;
+    BOOL m_bFullContents = FALSE;
     std::array<CFontGroup, 3> m_groups; // by FontSettingId
 
     // The faces offered in every list, in this order.
@@ -82,6 +83,7 @@ private:
     QPushButton* m_btnLoadDefault = nullptr;
     QCheckBox* m_chkShowMaximised = nullptr;
     QCheckBox* m_chkShowOriginal = nullptr;
+    QCheckBox* m_chkFullContents = nullptr;
 };
 
 // Runs the configuration dialog modally over the main window.

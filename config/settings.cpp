@@ -97,6 +97,7 @@ void LoadSettings() {
     ReadFontSetting(PREFIX_FONT_HF, g_cfHeaderFooter);
     g_bMaximise = static_cast<int>(CProfile::GetProfileInt(PROFILE_CONFIG, ENTRY_MAXIMISE, 1));
     g_bShowOriginal = static_cast<int>(CProfile::GetProfileInt(PROFILE_CONFIG, ENTRY_SHOW_ORIGINAL, 1));
+    g_bFullContents = CProfile::GetProfileInt(PROFILE_CONFIG, ENTRY_FULL_CONTENTS, 0) != 0 ? 1 : 0;
 }
 
 void ReadFontSetting(const QString& prefix, FontSetting& cf) {
@@ -143,6 +144,15 @@ void StoreShowOriginal(int bShowOriginal) {
 void StoreMaximise(int bMaximise) {
     g_bMaximise = bMaximise ? 1 : 0;
     WriteFlag(ENTRY_MAXIMISE, g_bMaximise, false);
+}
+
+void StoreFullContents(int bFullContents) {
+    g_bFullContents = bFullContents ? 1 : 0;
+    // Written only when it changes, so that a profile that never turned it on never holds it.
+    const auto value = static_cast<std::uint32_t>(g_bFullContents);
+    const bool stored = CProfile::HasEntry(PROFILE_CONFIG, ENTRY_FULL_CONTENTS);
+    if (stored ? CProfile::GetProfileInt(PROFILE_CONFIG, ENTRY_FULL_CONTENTS, 0) != value : value != 0)
+        WriteFlag(ENTRY_FULL_CONTENTS, g_bFullContents, false);
 }
 
 QString GetProgramDir() {

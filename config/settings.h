@@ -24,6 +24,9 @@ inline constexpr char SUFFIX_BOLD[] = "_bold";
 inline constexpr char SUFFIX_UNDERLINE[] = "_underline";
 inline constexpr char ENTRY_MAXIMISE[] = "Maximise";
 inline constexpr char ENTRY_SHOW_ORIGINAL[] = "ShowOri";
+// The index reads the full contents (appendices, unnumbered sections, indented old headings).
+// Off unless stored as nonzero; the first start does not write it.
+inline constexpr char ENTRY_FULL_CONTENTS[] = "FullContents";
 // The record that the default set has been written lives outside "Config": a user who deletes
 // "Config" gets the defaults of the individual values, not a second first start.
 inline constexpr char PROFILE_SETUP[] = "Setup";
@@ -53,6 +56,7 @@ struct CDefaultSet {
     FontSetting cfHeaderFooter;
     int bMaximise;
     int bShowOriginal;
+    int bFullContents;
 };
 
 enum class FontSettingId { Default, Section, HeaderFooter };
@@ -65,6 +69,7 @@ public:
         MakeFontSetting("Courier New", RGB(150, 150, 150), 0),
         1,
         1,
+        0,
     };
 
     FontSetting m_cfDefault{};
@@ -72,6 +77,7 @@ public:
     FontSetting m_cfHeaderFooter{};
     int m_bMaximise = 0;
     int m_bShowOriginal = 0;
+    int m_bFullContents = 0;
     QString m_strProgramDir;
     // The reader's zoom and background, kept apart from "Config" (reading_settings.h).
     int m_nZoom = 100;
@@ -86,6 +92,7 @@ inline FontSetting& g_cfSection = g_settings.m_cfSection;
 inline FontSetting& g_cfHeaderFooter = g_settings.m_cfHeaderFooter;
 inline int& g_bMaximise = g_settings.m_bMaximise;
 inline int& g_bShowOriginal = g_settings.m_bShowOriginal;
+inline int& g_bFullContents = g_settings.m_bFullContents;
 // The directory of the running executable with a trailing '/', empty until the main frame sets it.
 inline QString& g_strProgramDir = g_settings.m_strProgramDir;
 
@@ -95,7 +102,7 @@ const CDefaultSet& GetDefaultSet();
 void SetFaceName(FontSetting& cf, const QString& face);
 QString FaceName(const FontSetting& cf);
 
-// Fills the three formats and the two flags from the profile. The first start for a user writes the
+// Fills the three formats and the three flags from the profile. The first start for a user writes the
 // default set to the profile beforehand.
 void LoadSettings();
 
@@ -111,6 +118,9 @@ void StoreFontSetting(FontSettingId which, const FontSetting& cf);
 // Sets the flag in memory and writes it ("ShowOri", "Maximise") as 1 or 0.
 void StoreShowOriginal(int bShowOriginal);
 void StoreMaximise(int bMaximise);
+// Sets the flag in memory and writes "FullContents" as 1 or 0 when the profile holds another value,
+// or holds none and the flag is on.
+void StoreFullContents(int bFullContents);
 
 QString GetProgramDir();
 // Where the data file name (tips, help, tutorial) is: beside the program, as in the build tree, or

@@ -3,6 +3,7 @@
 #include "text_encoding.h"
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -134,6 +135,7 @@ void CRfcDocument::LoadRfc(CFile* pFile) {
     m_arSectionLinesNoHF.clear();
     m_arSectionHeadings.clear();
     m_arSectionHeadingsNoHF.clear();
+    ForgetFullContents();
     m_bLoaded = false;
     m_bUtf8 = true;
     m_bLongerThanRead = false;
@@ -207,4 +209,40 @@ RfcText CRfcDocument::Text(DisplayMode mode) const {
         return RfcText{m_szOriginal, m_nOriginalLength, m_arSectionLines, m_arSectionHeadings,
                        &m_pageIndex.Breaks()};
     return RfcText{m_szNoHF, m_nNoHFLength, m_arSectionLinesNoHF, m_arSectionHeadingsNoHF, nullptr};
+}
+
+void CRfcDocument::ForgetFullContents() {
+    for (std::unique_ptr<CFullContents>& contents : m_fullContents)
+        contents.reset();
+}
+
+const CRfcDocument::CFullContents& CRfcDocument::FullContentsOf(DisplayMode mode) const {
+    std::unique_ptr<CFullContents>& contents = m_fullContents[mode == DisplayMode::Original ? 0 : 1];
+    if (contents == nullptr) {
+        const RfcText text = Text(mode);
+        auto built = std::make_unique<CFullContents>();
+        built->entries = BuildFullContents(text.text, text.length, text.headings);
+        built->lines.reserve(built->entries.size());
+        for (const FullContentsEntry& entry : built->entries)
+            built->lines.push_back(entry.line);
+        contents = std::move(built);
+    }
+    return *contents;
+}
+
+const std::vector<FullContentsEntry>& CRfcDocument::FullContents(DisplayMode mode) const {
+    return FullContentsOf(mode).entries;
+}
+
+bool CRfcDocument::HasFullContents(DisplayMode mode) const {
+    return m_fullContents[mode == DisplayMode::Original ? 0 : 1] != nullptr;
+}
+
+CShownHeadings CRfcDocument::ShownHeadings(DisplayMode mode, ContentsReading reading) const {
+    if (reading == ContentsReading::Full) {
+        const CFullContents& contents = FullContentsOf(mode);
+        return CShownHeadings(contents.entries, contents.lines);
+    }
+    const RfcText text = Text(mode);
+    return CShownHeadings(text.headings, text.sectionLines);
 }

@@ -2,10 +2,13 @@
 // document class adds the framework side, the command-line tool and the tests use it as it is.
 #pragma once
 
+#include "full_contents.h"
 #include "page_index.h"
 #include "rfc_file.h"
 #include "rfc_text.h"
+#include "shown_headings.h"
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -104,6 +107,14 @@ public:
     const std::vector<SectionHeading>& SectionHeadings() const { return m_arSectionHeadings; }
     const std::vector<SectionHeading>& SectionHeadingsNoHF() const { return m_arSectionHeadingsNoHF; }
 
+    // The full contents of a mode's text, read on first use and kept until the next load: a
+    // document whose reader never asks for them never pays for them.
+    const std::vector<FullContentsEntry>& FullContents(DisplayMode mode) const;
+    bool HasFullContents(DisplayMode mode) const;
+    // The headings that the index of a mode's text shows in the reading: the section scan's, or the
+    // full contents (read now when they were not yet).
+    CShownHeadings ShownHeadings(DisplayMode mode, ContentsReading reading) const;
+
     // Gives the read bytes' memory back: nothing reads them once both texts exist.
     void ReleaseRawBuffer() { m_szRaw.Release(); }
 
@@ -118,6 +129,14 @@ private:
     std::vector<SectionHeading> m_arSectionHeadings;
     std::vector<SectionHeading> m_arSectionHeadingsNoHF;
     CTextBuffer m_szRaw;
+    // The full contents of each text by DisplayMode, with the line of each entry.
+    struct CFullContents {
+        std::vector<FullContentsEntry> entries;
+        CDWordArray lines;
+    };
+    mutable std::array<std::unique_ptr<CFullContents>, 2> m_fullContents;
+    const CFullContents& FullContentsOf(DisplayMode mode) const;
+    void ForgetFullContents();
     std::size_t m_nOriginalLength = 0;
     std::size_t m_nNoHFLength = 0;
     std::size_t m_nRawLength = 0;

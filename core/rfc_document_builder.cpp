@@ -50,6 +50,7 @@ CRfcDocumentBuilder& CRfcDocumentBuilder::Texts(std::string_view original, std::
     m_doc.m_arSectionLinesNoHF.clear();
     m_doc.m_arSectionHeadings.clear();
     m_doc.m_arSectionHeadingsNoHF.clear();
+    m_doc.ForgetFullContents();
     m_doc.m_bLoaded = true;
     return *this;
 }
@@ -69,5 +70,7 @@ CRfcDocumentBuilder& CRfcDocumentBuilder::SectionLines(DisplayMode mode, const C
         headings.push_back(SectionHeading{line, 1, LineText(text, length, line)});
     (original ? m_doc.m_arSectionLines : m_doc.m_arSectionLinesNoHF) = lines;
     (original ? m_doc.m_arSectionHeadings : m_doc.m_arSectionHeadingsNoHF) = std::move(headings);
+    // The full contents read the headings: they are read again when next asked for.
+    m_doc.ForgetFullContents();
     return *this;
 }

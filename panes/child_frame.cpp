@@ -91,7 +91,7 @@ void CChildFrame::OnViewShowsText(CView* pView, bool bInitial) {
         const CQuilletDoc* doc = view->GetDocument();
         if (doc != nullptr && doc->IsLoaded()) {
             for (CIndexBar* bar : Bars())
-                bar->FillIndex(doc->Rfc());
+                bar->FillIndex(doc->Rfc(), doc->GetContentsReading());
             SectionBarOfMode(view).ShowWindow(true);
         } else {
             for (CIndexBar* bar : Bars())
@@ -155,17 +155,33 @@ void CChildFrame::OnViewScrolled(CView* pView, uint32_t) {
     if (doc == nullptr || !doc->IsLoaded())
         return;
     // A tree not made yet is marked when it is made.
-    const RfcText text = doc->Text(view->GetMode());
     if (CIndexBar& bar = SectionBarOfMode(view); bar.HasTree()) {
         const int section = view->GetSectionAtTop();
         MarkRow(bar.Tree(),
-                section >= 0 ? std::optional<uint32_t>(text.sectionLines[static_cast<std::size_t>(section)])
-                             : std::nullopt);
+                section >= 0
+                    ? std::optional<uint32_t>(
+                          doc->ShownHeadings(view->GetMode()).Line(static_cast<std::size_t>(section)))
+                    : std::nullopt);
     }
     if (view->GetMode() == DisplayMode::Original && m_wndPageIndexBar.HasTree()) {
         MarkRow(m_wndPageIndexBar.Tree(),
                 doc->PageIndex().StartLine(static_cast<std::size_t>(view->GetPageAtTop())));
     }
+}
+
+void CChildFrame::OnContentsReadingChanged() {
+    CQuilletView* view = GetQuilletView();
+    const CQuilletDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
+    if (doc == nullptr || !doc->IsLoaded())
+        return;
+    for (CIndexBar* bar : {static_cast<CIndexBar*>(&m_wndSectionIndexBarNoHF),
+                           static_cast<CIndexBar*>(&m_wndSectionIndexBar)}) {
+        // The rows go with the fill, and with them the branches that following the reader opened.
+        if (bar->HasTree())
+            m_followOpened.erase(&bar->Tree());
+        bar->FillIndex(doc->Rfc(), doc->GetContentsReading());
+    }
+    OnViewScrolled(view, 0);
 }
 
 void CChildFrame::OnViewHistoryStep(CView*, uint32_t nLine) {

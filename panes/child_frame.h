@@ -34,6 +34,9 @@ public:
     // is not the marked one already; looking the row up only on a change keeps a scroll step to the
     // binary searches.
     void MarkRow(CIndexTree& tree, std::optional<uint32_t> line);
+    // The reader turned the full contents on or off: both section trees read the document's headings
+    // again in the reading it follows now, and mark the section at the top as before.
+    void OnContentsReadingChanged();
     // The tree in sight selects the entry of the line that Back or Forward went to.
     void OnViewHistoryStep(CView* pView, uint32_t nLine) override;
 

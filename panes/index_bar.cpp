@@ -48,14 +48,15 @@ void CIndexBar::SetView(CQuilletView* pView) {
         m_pTree->SetView(pView);
 }
 
-void CIndexBar::FillIndex(const CRfcDocument& doc) {
+void CIndexBar::FillIndex(const CRfcDocument& doc, ContentsReading reading) {
     m_pDoc = &doc;
+    m_reading = reading;
     if (m_pTree != nullptr)
         FillTree(*m_pTree, doc);
 }
 
-void CIndexBar::FillSectionTree(CIndexTree& tree, const CRfcDocument& doc, DisplayMode mode) {
-    tree.Model().FillSections(doc, mode);
+void CIndexBar::FillSectionTree(CIndexTree& tree, const CRfcDocument& doc, DisplayMode mode) const {
+    tree.Model().FillSections(doc.ShownHeadings(mode, m_reading), doc.IsUtf8());
 }
 
 void CPageIndexBar::FillTree(CIndexTree& tree, const CRfcDocument& doc) {

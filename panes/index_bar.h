@@ -15,9 +15,9 @@ public:
     ~CIndexBar() override;
 
     void OnCreate() override;
-    // Gives the tree the bar's part of the document's index; the document is only read. A bar out
-    // of sight keeps the document and fills its tree once it is made.
-    void FillIndex(const CRfcDocument& doc);
+    // Gives the tree the bar's part of the document's index, its headings in the reading; the
+    // document is only read. A bar out of sight keeps the document and fills its tree once it is made.
+    void FillIndex(const CRfcDocument& doc, ContentsReading reading = ContentsReading::Sections);
     void SetView(CQuilletView* pView);
 
     // The tree, made on first use: a bar that is never shown costs no tree. Once made, it holds the
@@ -32,13 +32,14 @@ public:
 
 protected:
     virtual void FillTree(CIndexTree& tree, const CRfcDocument& doc) = 0;
-    // The section tree of one text: headings nested by the level of their numbers.
-    static void FillSectionTree(CIndexTree& tree, const CRfcDocument& doc, DisplayMode mode);
+    // The section tree of one text in the bar's reading: headings nested by their numbers.
+    void FillSectionTree(CIndexTree& tree, const CRfcDocument& doc, DisplayMode mode) const;
 
 private:
     CIndexTree* m_pTree = nullptr; // a child of the bar
     CQuilletView* m_pView = nullptr;
     const CRfcDocument* m_pDoc = nullptr;
+    ContentsReading m_reading = ContentsReading::Sections;
 };
 
 // The pages of the original text.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 CIndexModel::CIndexModel(QObject* parent) : QAbstractItemModel(parent) {}
 CIndexModel::~CIndexModel() = default;
@@ -19,7 +20,7 @@ void CIndexModel::Forget() {
     m_kind = Kind::None;
     m_pPages = nullptr;
     m_nPages = 0;
-    m_pHeadings = nullptr;
+    m_headings = CShownHeadings();
     std::vector<uint32_t>().swap(m_arHeading);
     std::vector<int32_t>().swap(m_arParentSlot);
     std::vector<uint32_t>().swap(m_arChildStart);
@@ -37,14 +38,17 @@ void CIndexModel::FillPages(const CRfcDocument& doc) {
 }
 
 void CIndexModel::FillSections(const CRfcDocument& doc, DisplayMode mode) {
+    FillSections(doc.ShownHeadings(mode, ContentsReading::Sections), doc.IsUtf8());
+}
+
+void CIndexModel::FillSections(const CShownHeadings& headings, bool bUtf8) {
     beginResetModel();
     Forget();
     m_kind = Kind::Sections;
-    m_bUtf8 = doc.IsUtf8();
-    m_pHeadings = &doc.Text(mode).headings;
-    const std::vector<SectionHeading>& headings = *m_pHeadings;
-    const std::size_t n = std::min<std::size_t>(headings.size(), INT32_MAX - 1);
-    const std::vector<int> parents = SectionParents(headings);
+    m_bUtf8 = bUtf8;
+    m_headings = headings;
+    const std::size_t n = std::min<std::size_t>(headings.Size(), INT32_MAX - 1);
+    const std::vector<int> parents = headings.Parents();
 
     // The children of each heading in text order, gathered by a counting pass; entry 0 stands for
     // the root, entry h + 1 for heading h.
@@ -165,7 +169,7 @@ uint32_t CIndexModel::LineOf(const QModelIndex& index) const {
     if (m_kind == Kind::Pages)
         return m_pPages->StartLine(static_cast<std::size_t>(slot));
     if (m_kind == Kind::Sections)
-        return (*m_pHeadings)[m_arHeading[static_cast<std::size_t>(slot)]].line;
+        return m_headings.Line(m_arHeading[static_cast<std::size_t>(slot)]);
     return 0;
 }
 
@@ -181,14 +185,12 @@ QModelIndex CIndexModel::IndexOfLine(uint32_t nLine) const {
     if (m_kind != Kind::Sections)
         return {};
     // Headings stand in text order, one to a line.
-    const std::vector<SectionHeading>& headings = *m_pHeadings;
-    const std::size_t n = m_arHeading.size();
-    const auto it =
-        std::lower_bound(headings.begin(), headings.begin() + static_cast<std::ptrdiff_t>(n), nLine,
-                         [](const SectionHeading& h, uint32_t line) { return h.line < line; });
-    if (it == headings.begin() + static_cast<std::ptrdiff_t>(n) || it->line != nLine)
+    const CDWordArray& lines = m_headings.Lines();
+    const auto end = lines.begin() + static_cast<std::ptrdiff_t>(m_arHeading.size());
+    const auto it = std::lower_bound(lines.begin(), end, nLine);
+    if (it == end || *it != nLine)
         return {};
-    const auto heading = static_cast<uint32_t>(it - headings.begin());
+    const auto heading = static_cast<uint32_t>(it - lines.begin());
     const auto slot = std::find(m_arHeading.begin(), m_arHeading.end(), heading);
     return IndexOfSlot(static_cast<int>(slot - m_arHeading.begin()));
 }
@@ -201,8 +203,11 @@ QString CIndexModel::Label(const QModelIndex& index) const {
         return QString::fromStdString(PageLabel(slot + 1));
     if (m_kind != Kind::Sections)
         return {};
-    const SectionHeading& heading = (*m_pHeadings)[m_arHeading[static_cast<std::size_t>(slot)]];
-    return DecodeLabel(heading.text.data(), heading.text.size(),
+    const std::string& heading = m_headings.Text(m_arHeading[static_cast<std::size_t>(slot)]);
+    // An old RFC indents or centres its headings; the tree shows them from their first word, as it
+    // shows the headings that start the line.
+    const std::size_t first = std::min(heading.find_first_not_of(" \t"), heading.size());
+    return DecodeLabel(heading.data() + first, heading.size() - first,
                        m_bUtf8 ? TextCodec::Utf8 : TextCodec::Windows1252);
 }
 

@@ -1,9 +1,11 @@
 // The rows of an index tree, read from the document's own arrays: the page list of the original
-// text, or the section headings of one text nested by their levels. A row costs the model a few
+// text, or the headings of one text, nested as their reading nests them (the section scan's by the
+// levels of their numbers, the full contents' by number prefixes). A row costs the model a few
 // bytes; labels are decoded only for the rows a tree shows.
 #pragma once
 
 #include "rfc_document.h"
+#include "shown_headings.h"
 
 #include <QAbstractItemModel>
 #include <QIcon>
@@ -26,6 +28,8 @@ public:
     void FillPages(const CRfcDocument& doc);
     // The section headings of one text, nested; labels decode as the document's texts do.
     void FillSections(const CRfcDocument& doc, DisplayMode mode);
+    // The headings of one text in either reading; the arrays behind them must outlive the rows.
+    void FillSections(const CShownHeadings& headings, bool bUtf8);
     void Clear();
     void SetIcon(const QIcon& icon) { m_icon = icon; }
 
@@ -63,7 +67,7 @@ private:
     // Sections, in breadth-first slots so that a row's children are one run: the heading of each
     // slot, the slot of its parent (-1 at the root), and where its children's run begins (one more
     // entry at the end). The roots are the first run.
-    const std::vector<SectionHeading>* m_pHeadings = nullptr;
+    CShownHeadings m_headings;
     bool m_bUtf8 = true;
     std::vector<uint32_t> m_arHeading;
     std::vector<int32_t> m_arParentSlot;

@@ -37,6 +37,7 @@ inline constexpr int IDC_HF_BLUE = 1033;
 inline constexpr int IDC_DEFAULT_COLOR_BUTTON = 1040;
 inline constexpr int IDC_SECTION_COLOR_BUTTON = 1041;
 inline constexpr int IDC_HF_COLOR_BUTTON = 1042;
+inline constexpr int IDC_FULL_CONTENTS = 1043;
 
 inline constexpr UINT IDS_NO_OLE = 100;
 inline constexpr UINT ID_INDICATOR_MODE = 103;
@@ -76,6 +77,7 @@ inline constexpr UINT ID_VIEW_ZOOM_OUT = 32851;
 inline constexpr UINT ID_VIEW_ZOOM_NORMAL = 32852;
 inline constexpr UINT ID_VIEW_DARK_BACKGROUND = 32853;
 inline constexpr UINT ID_REOPEN_DOCUMENTS = 32854;
+inline constexpr UINT ID_VIEW_FULL_CONTENTS = 32855;
 inline constexpr UINT ID_FOLLOW_REFERENCE = 32810;
 inline constexpr UINT ID_FILE_OPEN_RFC = 32811;
 inline constexpr UINT ID_UPDATE_RFC_INDEX = 32812;

@@ -58,6 +58,11 @@ CMainFrame::CMainFrame() {
         ui->Enable(TRUE);
         ui->SetCheck(g_bDarkBackground ? 1 : 0);
     });
+    OnCommand<CMainFrame>(ID_VIEW_FULL_CONTENTS, &CMainFrame::OnViewFullContents);
+    OnUpdateCommand(ID_VIEW_FULL_CONTENTS, [](CCmdUI* ui) {
+        ui->Enable(TRUE);
+        ui->SetCheck(g_bFullContents ? 1 : 0);
+    });
     // The window commands need a document window.
     for (UINT id : {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE, ID_FILE_CLOSE})
         OnUpdateCommand(id, [this](CCmdUI* ui) { ui->Enable(MDIGetActive() != nullptr); });
@@ -404,7 +409,30 @@ void CMainFrame::OnSetPreviewMode(BOOL bPreview) {
 }
 
 void CMainFrame::OnConfiguration() {
+    const bool bFullBefore = g_bFullContents != 0;
     ShowConfigDialog();
+    // The other choices of the dialog apply to the documents opened next; the reading of the
+    // headings is one for every window at once, as the menu item sets it.
+    if ((g_bFullContents != 0) != bFullBefore)
+        ContentsReadingChanged();
+}
+
+void CMainFrame::OnViewFullContents() {
+    SetFullContents(!g_bFullContents);
+}
+
+void CMainFrame::SetFullContents(bool bFull) {
+    const bool bChanged = (g_bFullContents != 0) != bFull;
+    StoreFullContents(bFull ? 1 : 0);
+    if (bChanged)
+        ContentsReadingChanged();
+}
+
+void CMainFrame::ContentsReadingChanged() {
+    for (QMdiSubWindow* sub : GetMDIClient()->subWindowList())
+        if (auto* frame = dynamic_cast<CChildFrame*>(sub->widget()))
+            frame->OnContentsReadingChanged();
+    RequestIdleUpdate();
 }
 
 void CMainFrame::OnWindowArrange() {

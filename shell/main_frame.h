@@ -68,6 +68,11 @@ private:
     void OnUpdateViewStatusBar(CCmdUI* pCmdUI);
     void OnWindowArrange();
     void OnConfiguration();
+    // View > "Full Contents": the setting stored, and every document window's trees and the status
+    // bar's section follow it.
+    void OnViewFullContents();
+    void SetFullContents(bool bFull);
+    void ContentsReadingChanged();
     void OnToggleFileTabs();
     void OnUpdateToggleFileTabs(CCmdUI* pCmdUI);
 

@@ -3,6 +3,7 @@
 #include "gzip_file.h"
 #include "quillet_view.h"
 #include "reference_finder.h"
+#include "settings.h"
 #include "wait_cursor.h"
 
 #include <QFile>
@@ -54,8 +55,16 @@ void CQuilletDoc::Serialize(CArchive& ar) {
 void CQuilletDoc::LoadRfc(CFile* pFile) {
     CWaitCursor wait;
     m_rfc.LoadRfc(pFile);
+    // With the full contents on, both texts' are read with the load, while the wait cursor shows.
+    if (GetContentsReading() == ContentsReading::Full && m_rfc.IsLoaded())
+        for (DisplayMode mode : {DisplayMode::Original, DisplayMode::NoHeaderFooter})
+            m_rfc.FullContents(mode);
     // Nothing reads the work buffer once both texts exist; an open document keeps only its texts.
     m_rfc.ReleaseRawBuffer();
+}
+
+ContentsReading CQuilletDoc::GetContentsReading() const {
+    return g_bFullContents ? ContentsReading::Full : ContentsReading::Sections;
 }
 
 unsigned CQuilletDoc::GetRfcNumber() const {

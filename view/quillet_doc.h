@@ -27,6 +27,15 @@ public:
     std::size_t OriginalLength() const { return m_rfc.OriginalLength(); }
     std::size_t NoHFLength() const { return m_rfc.NoHFLength(); }
 
+    // The reading of the headings that the index, the status bar and the section lookup follow: the
+    // full contents while the reader has them on, else the section scan's.
+    ContentsReading GetContentsReading() const;
+    // The headings shown for a mode's text in that reading; the full contents are read on first use
+    // and kept by the document for every window on it.
+    CShownHeadings ShownHeadings(DisplayMode mode) const {
+        return m_rfc.ShownHeadings(mode, GetContentsReading());
+    }
+
     void Serialize(CArchive& ar) override;
     // The load with the wait cursor; throws CFileException when the file cannot be read.
     void LoadRfc(CFile* pFile);

@@ -183,7 +183,7 @@ int CQuilletView::GetSectionAtTop() const {
     if (doc == nullptr)
         return -1;
     const auto top = static_cast<uint32_t>(std::max(0, verticalScrollBar()->value()));
-    return IndexAtOrBefore(doc->Text(m_mode).sectionLines, top);
+    return IndexAtOrBefore(doc->ShownHeadings(m_mode).Lines(), top);
 }
 
 int CQuilletView::GetPageAtTop() const {
@@ -196,15 +196,16 @@ int CQuilletView::GetPageAtTop() const {
 
 QString CQuilletView::GetSectionAtTopText() const {
     const int section = GetSectionAtTop();
-    if (section != m_nLabelSection || m_mode != m_labelMode) {
+    const CQuilletDoc* doc = GetDocument();
+    const ContentsReading reading = doc != nullptr ? doc->GetContentsReading() : ContentsReading::Sections;
+    if (section != m_nLabelSection || m_mode != m_labelMode || reading != m_labelReading) {
         m_nLabelSection = section;
         m_labelMode = m_mode;
+        m_labelReading = reading;
         m_strLabel.clear();
-        const CQuilletDoc* doc = GetDocument();
         if (doc != nullptr && section >= 0) {
-            const RfcText text = doc->Text(m_mode);
-            const SectionHeading& heading = text.headings[static_cast<std::size_t>(section)];
-            m_strLabel = DecodeLabel(heading.text.data(), heading.text.size(),
+            const std::string& heading = doc->ShownHeadings(m_mode).Text(static_cast<std::size_t>(section));
+            m_strLabel = DecodeLabel(heading.data(), heading.size(),
                                      doc->IsUtf8() ? TextCodec::Utf8 : TextCodec::Windows1252)
                              .simplified();
         }

@@ -75,8 +75,8 @@ public:
     void OnUpdateViewZoomOut(CCmdUI* pCmdUI);
     static void SetZoomOfAllViews(int percent);
 
-    // The section that holds the first visible line: its index in the shown text's headings, -1
-    // before the first heading. One binary search.
+    // The section that holds the first visible line: its index in the shown text's headings (the
+    // document's ShownHeadings), -1 before the first heading. One binary search.
     int GetSectionAtTop() const;
     // The page of the original text that holds the first visible line, counted from 0; 0 in the
     // other mode. One binary search.
@@ -121,6 +121,7 @@ private:
     // The label of the section last asked for, which the status bar asks for at every idle moment.
     mutable int m_nLabelSection = -1;
     mutable DisplayMode m_labelMode = DisplayMode::Original;
+    mutable ContentsReading m_labelReading = ContentsReading::Sections;
     mutable QString m_strLabel;
     void OnViewportScrolled() override;
     void OnTopLineChanged();

@@ -161,6 +161,7 @@ TEST_F(ConfigDlgTest, TabOrderRunsFromTheButtonsThroughEachGroup) {
                             IDC_LOAD_DEFAULT,
                             IDC_SHOW_MAXIMISED,
                             IDC_SHOW_ORIGINAL,
+                            IDC_FULL_CONTENTS,
                             IDC_DEFAULT_FACE,
                             IDC_DEFAULT_BOLD,
                             IDC_DEFAULT_UNDERLINE,
@@ -398,3 +399,49 @@ TEST_F(ConfigDlgTest, ColourButtonFillsTheNumbersAndTheSampleFollows) {
 }
 
 } // namespace
+
+// The full contents: the check box shows the flag in memory; OK stores what it says, in memory and
+// as "FullContents", and only once it differs from what the profile holds; Cancel stores nothing;
+// Load Default turns it off.
+TEST_F(ConfigDlgTest, FullContentsCheckBoxShowsAndStoresTheFlag) {
+    const QString config = QString::fromLatin1(PROFILE_CONFIG);
+    const QString entry = QString::fromLatin1(ENTRY_FULL_CONTENTS);
+    struct Case {
+        const char* name;
+        int inMemory;
+        int click;          // a control clicked before the closing button, 0 for none
+        int close;          // IDOK or IDCANCEL
+        int expected;       // the flag afterwards
+        const char* stored; // the profile's value afterwards, "-" when it holds none
+    };
+    const Case cases[] = {
+        {"TurnedOn", 0, IDC_FULL_CONTENTS, IDOK, 1, "1"},
+        {"TurnedOff", 1, IDC_FULL_CONTENTS, IDOK, 0, "0"},
+        {"KeptOffWritesNothing", 0, 0, IDOK, 0, "-"},
+        {"CancelKeepsIt", 0, IDC_FULL_CONTENTS, IDCANCEL, 0, "-"},
+        {"LoadDefaultTurnsItOff", 1, IDC_LOAD_DEFAULT, IDOK, 0, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProfile::DeleteSection(config);
+        if (c.inMemory)
+            CProfile::WriteProfileInt(config, entry, 1);
+        g_bFullContents = c.inMemory;
+        auto dlg = Open();
+        QCheckBox* box = Item<QCheckBox>(*dlg, IDC_FULL_CONTENTS);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->isChecked(), c.inMemory != 0);
+        EXPECT_EQ(box->text(),
+                  QStringLiteral(
+                      "Index the full contents: appendices, unnumbered sections and old RFCs' headings."));
+        if (c.click != 0)
+            Click(*dlg, c.click);
+        Click(*dlg, c.close);
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_EQ(g_bFullContents, c.expected);
+        const QString stored = CProfile::HasEntry(config, entry)
+                                   ? QString::number(CProfile::GetProfileInt(config, entry, 7))
+                                   : QStringLiteral("-");
+        EXPECT_EQ(stored, QLatin1String(c.stored));
+    }
+}

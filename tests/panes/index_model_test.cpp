@@ -3,6 +3,8 @@
 // the one marked row, and a model that Qt's own model checks find sound.
 #include "panes_fixture.h"
 
+#include "core/contents_fixture.h"
+
 #include "index_model.h"
 
 #include <QAbstractItemModelTester>
@@ -143,6 +145,46 @@ TEST(IndexModelTest, OneRowAtATimeIsMarked) {
     model.SetMark(root);
     model.FillSections(*doc, DisplayMode::Original);
     EXPECT_FALSE(model.Mark().isValid());
+}
+
+// The full contents of an old RFC, whose headings stand indented: the rows nest by the numbers and
+// show each heading from its first word, on the heading's own line.
+TEST(IndexModelFullContents, IndentedHeadingsNestByNumberAndShowFromTheirFirstWord) {
+    using contents_fixture::Section;
+    const std::vector<Section> sections = {{"1", "INTRODUCTION", 3}, {"1.1", "Motivation", 3},
+                                           {"2", "PHILOSOPHY", 3},   {"2.1", "Elements", 3},
+                                           {"2.1.1", "Hosts", 3},    {"", "GLOSSARY"}};
+    const contents_fixture::Document fixture = contents_fixture::Write(sections, {});
+    CRfcDocument doc;
+    CMemFile file(std::vector<char>(fixture.bytes.begin(), fixture.bytes.end()));
+    doc.LoadRfc(&file);
+    CIndexModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    model.FillSections(doc.ShownHeadings(DisplayMode::Original, ContentsReading::Full), doc.IsUtf8());
+    std::vector<panes_test::TreeRow> rows;
+    const std::function<void(const QModelIndex&, int)> add = [&](const QModelIndex& parent, int depth) {
+        for (int r = 0; r < model.rowCount(parent); ++r) {
+            const QModelIndex row = model.index(r, 0, parent);
+            QString label = model.Label(row);
+            while (label.endsWith(u'\n') || label.endsWith(u'\r'))
+                label.chop(1);
+            rows.push_back({depth, label.toStdString(), model.LineOf(row)});
+            EXPECT_EQ(model.IndexOfLine(model.LineOf(row)), row);
+            add(row, depth + 1);
+        }
+    };
+    add(QModelIndex(), 0);
+    const int depths[] = {0, 1, 0, 1, 2, 0};
+    std::vector<panes_test::TreeRow> expected;
+    for (std::size_t k = 0; k < sections.size(); ++k)
+        expected.push_back(
+            {depths[k],
+             sections[k].number.empty() ? sections[k].title : sections[k].number + ".  " + sections[k].title,
+             fixture.headingLines[k]});
+    EXPECT_EQ(rows, expected);
+    // The section scan sees none of them: its headings stand in the first column.
+    model.FillSections(doc, DisplayMode::Original);
+    EXPECT_EQ(model.rowCount(), 0);
 }
 
 } // namespace
