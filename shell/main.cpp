@@ -39,9 +39,10 @@ void SayNoDisplay() {
                stderr);
 }
 
-// While the application object starts, a display named but not reachable (a stale DISPLAY) makes
-// Qt give up with a fatal message: that ends the run with ours instead of an abort, and Qt's own
-// lines, said during the start, are held back until the start has gone well.
+// While the application object starts, a display named but not reachable (a stale DISPLAY), or a
+// platform that cannot start (QT_QPA_PLATFORM naming none there is), makes Qt give up with a fatal
+// message: that ends the run with ours instead of an abort, followed by what Qt said, which names
+// the cause. Qt's own lines, said during a start that goes well, are held back until it has.
 class CStartGuard {
 public:
     CStartGuard() { m_previous = qInstallMessageHandler(&CStartGuard::Handle); }
@@ -61,7 +62,14 @@ private:
     }
     static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
         if (type == QtFatalMsg) {
-            SayNoDisplay();
+            QStringList said = Held();
+            said << message;
+            if (said.join(u'\n').contains(QStringLiteral("connect to display"), Qt::CaseInsensitive))
+                SayNoDisplay();
+            else
+                std::fputs("scrivolo: the window system cannot start\n", stderr);
+            for (const QString& line : said)
+                std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
             std::fflush(stderr);
             std::_Exit(1);
         }
