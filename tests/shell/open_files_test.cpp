@@ -123,6 +123,17 @@ TEST_F(OpenFilesTest, FileThatStatesLengthZeroIsReadToItsEnd) {
     EXPECT_TRUE(m_messages.isEmpty());
 }
 
+// /proc/self/pagemap opens in the window as scrivolo-text reads it: one rule for the kernel's files.
+TEST_F(OpenFilesTest, AKernelFileThatReadsInBlocksOpensAsTheTextToolReadsIt) {
+    const QString path = QStringLiteral("/proc/self/pagemap");
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << "no /proc";
+    ASSERT_TRUE(Start({path}));
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+    ASSERT_EQ(Frames().size(), 1u);
+    EXPECT_TRUE(ViewOf(Frames().front())->GetDocument()->IsLoaded());
+}
+
 TEST_F(OpenFilesTest, StartedWithAMissingFileReportsItAndEnds) {
     const QString missing = m_files.Path(QStringLiteral("missing.txt"));
     EXPECT_FALSE(Start({missing}));
