@@ -38,9 +38,35 @@ std::optional<std::size_t> CPageIndex::PageStartingAt(uint32_t line) const {
     return static_cast<std::size_t>(it - m_arBreaks.begin()) + 1;
 }
 
-CDWordArray CPageIndex::SheetBreaks() const {
-    return CDWordArray(m_arBreaks.begin(),
-                       m_arBreaks.begin() + static_cast<std::ptrdiff_t>(StartingBreaks()));
+CDWordArray CPageIndex::SheetBreaks(const char* text, std::size_t length) const {
+    const std::size_t count = StartingBreaks();
+    CDWordArray sheets;
+    // One pass over the text: pos stands at the start of line `line`, and each step reads on to the
+    // start of a later line, saying whether it passed anything but blanks.
+    std::size_t pos = 0;
+    uint64_t line = 0;
+    auto readTo = [&](uint64_t target) {
+        bool ink = false;
+        for (; line < target && pos < length; ++pos) {
+            const char c = text[pos];
+            if (c == '\n')
+                ++line;
+            else if (c != ' ' && c != '\t' && c != '\r' && c != '\f' && c != '\v')
+                ink = true;
+        }
+        return ink;
+    };
+    bool inkBefore = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint32_t start = m_arBreaks[i];
+        inkBefore = readTo(start) || inkBefore;
+        const uint64_t next = i + 1 < count ? m_arBreaks[i + 1] : UINT64_MAX;
+        const bool inkWithin = readTo(next);
+        if (inkBefore && inkWithin)
+            sheets.push_back(start);
+        inkBefore = inkBefore || inkWithin;
+    }
+    return sheets;
 }
 
 std::vector<PageEntry> CPageIndex::Entries() const {

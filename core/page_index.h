@@ -37,9 +37,11 @@ public:
     // The first page that starts on the line, if any does: several breaks on one line start
     // pages on the same line.
     std::optional<std::size_t> PageStartingAt(uint32_t line) const;
-    // The lines on which printing one page to a sheet starts a new sheet: the line of every break
-    // that starts a page.
-    CDWordArray SheetBreaks() const;
+    // The lines on which printing one page to a sheet starts a new sheet, for the text that the
+    // breaks were found in: the line of every break that starts a page, unless the sheet it would
+    // start (its line up to the next such break's) or everything before it holds nothing but
+    // blanks. A file of form feeds alone then prints one sheet, not one per form feed.
+    CDWordArray SheetBreaks(const char* text, std::size_t length) const;
     // The page list shown by the page index, "Page 1" first.
     std::vector<PageEntry> Entries() const;
 

@@ -20,6 +20,24 @@ bool IsRegularFile(const QFile& file) {
     return fstat(file.handle(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+CDocument::FileStamp StampOf(const struct stat& st) {
+    CDocument::FileStamp stamp;
+    stamp.device = static_cast<quint64>(st.st_dev);
+    stamp.inode = static_cast<quint64>(st.st_ino);
+    stamp.size = static_cast<qint64>(st.st_size);
+    stamp.mtimeNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+// Whether the file at the path is another than the one the document read: replaced (another
+// inode), rewritten (another size or time). A file that is gone is the document's still.
+bool ChangedOnDisk(const CDocument& doc, const CNativePath& path) {
+    struct stat st {};
+    if (doc.GetFileStamp().size < 0 || ::stat(path.Bytes().constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return !(StampOf(st) == doc.GetFileStamp());
+}
+
 } // namespace
 
 CMultiDocTemplate::CMultiDocTemplate(DocFactory docFactory, FrameFactory frameFactory,
@@ -82,11 +100,17 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const QString& path, CMDIFrameWnd
 }
 
 CDocument* CMultiDocTemplate::OpenDocumentFile(const CNativePath& nativePath, CMDIFrameWnd* pMainFrame) {
+    CDocument* stale = nullptr;
     if (CDocument* open = FindDocument(nativePath)) {
-        if (CView* view = open->GetFirstView())
-            if (auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()))
-                frame->MDIActivate();
-        return open;
+        if (!ChangedOnDisk(*open, nativePath)) {
+            if (CView* view = open->GetFirstView())
+                if (auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()))
+                    frame->MDIActivate();
+            return open;
+        }
+        // The file changed since it was read: it is read anew, and the old window goes once the new
+        // one stands, so that a failed read leaves it.
+        stale = open;
     }
 
     const QString path = nativePath.ToText();
@@ -133,7 +157,19 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(const CNativePath& nativePath, CM
         AfxMessageBox(QStringLiteral("Cannot read \"%1\".\n%2").arg(path, QString::fromLocal8Bit(e.what())));
         return nullptr;
     }
+    struct stat read {};
+    if (fstat(file.handle(), &read) == 0)
+        doc->m_fileStamp = StampOf(read);
     frame->InitialUpdateFrame();
+    if (stale != nullptr &&
+        std::any_of(m_docs.begin(), m_docs.end(), [stale](const auto& d) { return d.get() == stale; })) {
+        const std::vector<CView*> views = stale->GetViews();
+        for (CView* view : views)
+            if (auto* old = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame()))
+                delete old->GetSubWindow();
+        if (std::any_of(m_docs.begin(), m_docs.end(), [stale](const auto& d) { return d.get() == stale; }))
+            RemoveDocument(stale);
+    }
     return doc;
 }
 

@@ -53,6 +53,15 @@ public:
     const CNativePath& GetNativePath() const { return m_nativePath; }
     const CNativePath& GetCanonicalPath() const { return m_canonicalPath; }
     void SetNativePath(CNativePath absolute, CNativePath canonical);
+    // What the file was when it was read: a file replaced or rewritten since differs in one of them.
+    struct FileStamp {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 mtimeNs = 0;
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
+    const FileStamp& GetFileStamp() const { return m_fileStamp; }
 
     // The template that owns the document; it destroys the document when its last view goes.
     CMultiDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
@@ -65,6 +74,7 @@ private:
     QString m_strPathName;
     CNativePath m_nativePath;
     CNativePath m_canonicalPath;
+    FileStamp m_fileStamp;
 };
 
 class CView : public CCmdTarget {

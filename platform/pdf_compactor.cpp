@@ -1,5 +1,6 @@
 #include "pdf_compactor.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QList>
 #include <QRegularExpression>
@@ -472,10 +473,10 @@ std::optional<QByteArray> JoinGlyphRuns(const QByteArray& content,
 
 } // namespace
 
-QByteArray CompactPdfText(const QByteArray& pdf) {
+bool CompactPdfText(const QByteArray& pdf, QIODevice& out) {
     PdfReader reader(pdf);
     if (!reader.ReadObjects())
-        return pdf;
+        return false;
 
     static const QRegularExpression fontRef(QStringLiteral("/(F\\d+) (\\d+) 0 R"));
     static const QRegularExpression pageRefs(QStringLiteral(
@@ -495,11 +496,11 @@ QByteArray CompactPdfText(const QByteArray& pdf) {
             continue;
         const auto m = pageRefs.match(QString::fromLatin1(body));
         if (!m.hasMatch())
-            return pdf;
+            return false;
         pages.push_back({o.number, m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()});
     }
     if (pages.empty())
-        return pdf;
+        return false;
 
     // Each page has resources of its own that differ only in the fonts they list; one dictionary
     // with every font serves all pages, and the pages' empty annotation lists go.
@@ -514,7 +515,7 @@ QByteArray CompactPdfText(const QByteArray& pdf) {
         const qsizetype fontsAt = resources.indexOf("/Font <<\n");
         const qsizetype fontsEnd = fontsAt < 0 ? -1 : resources.indexOf(">>\n", fontsAt);
         if (fontsEnd < 0)
-            return pdf;
+            return false;
         const QByteArray listed = resources.mid(fontsAt + 9, fontsEnd - fontsAt - 9);
         for (auto it = fontRef.globalMatch(QString::fromLatin1(listed)); it.hasNext();) {
             const auto m = it.next();
@@ -523,7 +524,7 @@ QByteArray CompactPdfText(const QByteArray& pdf) {
                 continue;
             auto widths = ReadWidths(reader, m.captured(2).toInt());
             if (!widths)
-                return pdf;
+                return false;
             fonts.emplace(name, *widths);
             fontObjects.emplace(name, m.captured(2).toInt());
             fontLines += m.captured(0).toLatin1() + '\n';
@@ -564,22 +565,18 @@ QByteArray CompactPdfText(const QByteArray& pdf) {
         fonts[name].bOneByte = true;
         bAnyOneByte = true;
     }
+    // The pages' contents are rewritten only as they are written out, one at a time, so that the
+    // memory needed stays that of one page whatever the number of pages.
+    QHash<int, bool> contents;
     for (const Page& page : pages) {
         QByteArray dict;
         QByteArray data;
         if (!reader.Stream(page.contents, dict, data) || !dict.contains("/Filter /FlateDecode"))
-            return pdf;
+            return false;
         const auto lengthRef = length.match(QString::fromLatin1(dict));
-        const auto text = Inflate(data);
-        if (!lengthRef.hasMatch() || !text)
-            return pdf;
-        const auto joined = JoinGlyphRuns(*text, fonts);
-        if (!joined)
-            return pdf;
-        const QByteArray packed = Deflate(*joined);
-        // The length goes into the stream's own dictionary.
-        dict.replace(lengthRef.captured(0).toLatin1(), "/Length " + QByteArray::number(packed.size()));
-        replaced.insert(page.contents, dict + "\nstream\n" + packed + "\nendstream\nendobj\n");
+        if (!lengthRef.hasMatch())
+            return false;
+        contents.insert(page.contents, true);
         dropped.insert(lengthRef.captured(1).toInt(), true);
 
         QByteArray body = reader.Body(page.object);
@@ -628,27 +625,63 @@ QByteArray CompactPdfText(const QByteArray& pdf) {
         return result + text.mid(last);
     };
 
-    QByteArray out = pdf.left(reader.HeaderEnd());
-    out.reserve(pdf.size());
-    QList<qsizetype> offsets;
+    // A page's content as it is written: its glyph runs joined and the stream packed again, with
+    // the length in the stream's own dictionary.
+    auto joinedContent = [&](int number) -> std::optional<QByteArray> {
+        QByteArray dict;
+        QByteArray data;
+        if (!reader.Stream(number, dict, data))
+            return std::nullopt;
+        const auto lengthRef = length.match(QString::fromLatin1(dict));
+        const auto text = Inflate(data);
+        if (!lengthRef.hasMatch() || !text)
+            return std::nullopt;
+        const auto joined = JoinGlyphRuns(*text, fonts);
+        if (!joined)
+            return std::nullopt;
+        const QByteArray packed = Deflate(*joined);
+        dict.replace(lengthRef.captured(0).toLatin1(), "/Length " + QByteArray::number(packed.size()));
+        return dict + "\nstream\n" + packed + "\nendstream\nendobj\n";
+    };
+
+    qint64 written = 0;
+    auto write = [&](const QByteArray& bytes) {
+        if (out.write(bytes) != bytes.size())
+            return false;
+        written += bytes.size();
+        return true;
+    };
+    if (!write(pdf.left(reader.HeaderEnd())))
+        return false;
+    QList<qint64> offsets;
     for (const PdfObject& o : reader.Objects()) {
         if (dropped.contains(o.number))
             continue;
-        offsets << out.size();
-        const auto it = replaced.constFind(o.number);
-        QByteArray body = it == replaced.constEnd() ? reader.Body(o.number) : *it;
+        offsets << written;
+        QByteArray body;
+        if (contents.contains(o.number)) {
+            auto joined = joinedContent(o.number);
+            if (!joined)
+                return false;
+            body = std::move(*joined);
+        } else {
+            const auto it = replaced.constFind(o.number);
+            body = it == replaced.constEnd() ? reader.Body(o.number) : *it;
+        }
         // Only the dictionary before a stream holds references; the data stays as it is.
         const qsizetype stream = body.indexOf(">>\nstream\n");
         body = stream < 0 ? renumber(body) : renumber(body.left(stream)) + body.mid(stream);
-        out += QByteArray::number(renumbered.value(o.number)) + " 0 obj" + body;
+        if (unknownReference || !write(QByteArray::number(renumbered.value(o.number)) + " 0 obj" + body))
+            return false;
     }
     if (bAnyOneByte) {
         const QByteArray map(ONE_BYTE_CMAP);
-        offsets << out.size();
-        out += QByteArray::number(renumbered.value(oneByteMap)) +
-               " 0 obj\n<< /Type /CMap /CMapName /Identity-OneByte /CIDSystemInfo << /Registry (Adobe) "
-               "/Ordering (Identity) /Supplement 0 >> /Length " +
-               QByteArray::number(map.size()) + " >>\nstream\n" + map + "\nendstream\nendobj\n";
+        offsets << written;
+        if (!write(QByteArray::number(renumbered.value(oneByteMap)) +
+                   " 0 obj\n<< /Type /CMap /CMapName /Identity-OneByte /CIDSystemInfo << /Registry (Adobe) "
+                   "/Ordering (Identity) /Supplement 0 >> /Length " +
+                   QByteArray::number(map.size()) + " >>\nstream\n" + map + "\nendstream\nendobj\n"))
+            return false;
     }
     static const QRegularExpression size(QStringLiteral("/Size \\d+"));
     QByteArray trailer = renumber(reader.Trailer());
@@ -656,11 +689,18 @@ QByteArray CompactPdfText(const QByteArray& pdf) {
                   .replace(size, QStringLiteral("/Size %1").arg(offsets.size() + 1))
                   .toLatin1();
     if (unknownReference)
-        return pdf;
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets)
-        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    out += trailer + "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
+        return false;
+    const qint64 xref = written;
+    QByteArray table = "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qint64 offset : offsets)
+        table += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    table += trailer + "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return write(table);
+}
+
+QByteArray CompactPdfText(const QByteArray& pdf) {
+    QByteArray compact;
+    QBuffer buffer(&compact);
+    buffer.open(QIODevice::WriteOnly);
+    return CompactPdfText(pdf, buffer) ? compact : pdf;
 }

@@ -6,6 +6,12 @@
 
 #include <QByteArray>
 
+class QIODevice;
+
 // The same document with its text runs joined; positions, fonts, colours and everything else stay
 // as they are. A file laid out other than as the engine writes it comes back unchanged.
 QByteArray CompactPdfText(const QByteArray& pdf);
+// The same, written to out as it is made, one object at a time, so that only the input and one page
+// are in memory: the input may be a file mapped into memory. False when the file is laid out other
+// than as the engine writes it or a write failed; out then holds an unfinished copy to be discarded.
+bool CompactPdfText(const QByteArray& pdf, QIODevice& out);

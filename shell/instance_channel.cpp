@@ -6,9 +6,12 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 #if defined(Q_OS_LINUX)
 #include <sys/socket.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -66,13 +69,38 @@ CInstanceChannel::CInstanceChannel(RequestHandler onRequest, QObject* parent)
 
 CInstanceChannel::~CInstanceChannel() = default;
 
+namespace {
+
+#if defined(Q_OS_UNIX)
+// A folder that is the user's alone: made with mode 0700 when missing, and taken only when it is a
+// folder itself (not a link), owned by the user and closed to everyone else. Anyone may make a
+// folder of that name in the temporary folder first; it is then refused, not used.
+bool IsPrivateFolder(const QString& path, bool make) {
+    const QByteArray bytes = QFile::encodeName(path);
+    if (make)
+        mkdir(bytes.constData(), 0700);
+    struct stat st {};
+    return lstat(bytes.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+           (st.st_mode & 077) == 0;
+}
+#endif
+
+} // namespace
+
 QString CInstanceChannel::DefaultName() {
 #if defined(Q_OS_UNIX)
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QFileInfo folder(runtime);
     if (!runtime.isEmpty() && folder.isAbsolute() && folder.isDir() && folder.ownerId() == getuid())
         return QDir(runtime).filePath(QStringLiteral("scrivolo-instance"));
-    return QStringLiteral("scrivolo-instance-%1").arg(getuid());
+    // Without a runtime folder: one of the user's own in the temporary folder, else in the home.
+    const QString inTemp = QDir(QDir::tempPath()).filePath(QStringLiteral("scrivolo-%1").arg(getuid()));
+    const QString inHome = QDir(QDir::homePath()).filePath(QStringLiteral(".scrivolo-runtime"));
+    for (const QString& candidate : {inTemp, inHome})
+        if (IsPrivateFolder(candidate, true))
+            return QDir(candidate).filePath(QStringLiteral("scrivolo-instance"));
+    // Nowhere private: no socket that anyone else could have made, so each start runs alone.
+    return QString();
 #else
     return QStringLiteral("scrivolo-instance-%1").arg(qEnvironmentVariable("USERNAME"));
 #endif
@@ -84,6 +112,8 @@ bool CInstanceChannel::HandOver(const QString& name, const QList<QByteArray>& fi
 
 bool CInstanceChannel::HandOver(const QString& name, const QList<QByteArray>& files,
                                 const QStringList& rfcNames, int timeoutMs) {
+    if (name.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(timeoutMs) || !PeerIsThisUser(socket))
@@ -99,6 +129,8 @@ bool CInstanceChannel::HandOver(const QString& name, const QList<QByteArray>& fi
 }
 
 bool CInstanceChannel::Listen(const QString& name) {
+    if (name.isEmpty())
+        return false;
     // Someone answering on the name is the program of this user, which this one does not displace;
     // a socket that nobody answers on is what an ended program left behind.
     QLocalSocket probe;

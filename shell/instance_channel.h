@@ -24,7 +24,8 @@ public:
     ~CInstanceChannel() override;
 
     // The socket of the user's running program: in the user's private runtime folder when there is
-    // one, else named with the user's id in the temporary folder.
+    // one, else in a folder of the user's own (mode 0700, owner checked) in the temporary folder or
+    // the home; empty when there is none to be had.
     static QString DefaultName();
 
     // Gives files (absolute names) and RFC names to the program that listens on name; true when it

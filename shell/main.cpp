@@ -1,10 +1,13 @@
 // Scrivolo: a reader for plain-text RFC documents.
 #include "command_line.h"
 #include "instance_channel.h"
+#include "instance_lock.h"
 #include "native_path.h"
 #include "quillet_app.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,9 +42,10 @@ void SayNoDisplay() {
                stderr);
 }
 
-// While the application object starts, a display named but not reachable (a stale DISPLAY) makes
-// Qt give up with a fatal message: that ends the run with ours instead of an abort, and Qt's own
-// lines, said during the start, are held back until the start has gone well.
+// While the application object starts, a display named but not reachable (a stale DISPLAY), or a
+// platform that cannot start (QT_QPA_PLATFORM naming none there is), makes Qt give up with a fatal
+// message: that ends the run with ours instead of an abort, followed by what Qt said, which names
+// the cause. Qt's own lines, said during a start that goes well, are held back until it has.
 class CStartGuard {
 public:
     CStartGuard() { m_previous = qInstallMessageHandler(&CStartGuard::Handle); }
@@ -61,7 +65,14 @@ private:
     }
     static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
         if (type == QtFatalMsg) {
-            SayNoDisplay();
+            QStringList said = Held();
+            said << message;
+            if (said.join(u'\n').contains(QStringLiteral("connect to display"), Qt::CaseInsensitive))
+                SayNoDisplay();
+            else
+                std::fputs("scrivolo: the window system cannot start\n", stderr);
+            for (const QString& line : said)
+                std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
             std::fflush(stderr);
             std::_Exit(1);
         }
@@ -133,16 +144,25 @@ int main(int argc, char** argv) {
     // A later start hands its files and RFCs to the program already running for this user, which
     // opens them, fetching the RFCs from its library.
     const QString instanceName = CInstanceChannel::DefaultName();
+    CInstanceLock instanceLock;
     if (!info.m_bNewInstance) {
         QList<QByteArray> files;
         for (const QByteArray& file : info.m_files)
             files << CNativePath(file).Absolute().Bytes();
         if (CInstanceChannel::HandOver(instanceName, files, info.m_rfcNames))
             return 0;
+        // Of the starts at one moment, the one that takes the lock listens; the others hand over to
+        // it once it does. One that never comes to listen (it hangs) leaves them to run alone.
+        QDeadlineTimer deadline(20000);
+        while (!instanceName.isEmpty() && !instanceLock.TryLock(instanceName) && !deadline.hasExpired()) {
+            if (CInstanceChannel::HandOver(instanceName, files, info.m_rfcNames))
+                return 0;
+            QThread::msleep(50);
+        }
     }
     if (!theApp.InitInstance(info))
         return 1;
-    if (!info.m_bNewInstance)
+    if (!info.m_bNewInstance && instanceLock.IsLocked())
         theApp.ListenForLaterStarts(instanceName);
     const int result = QApplication::exec();
     theApp.ExitInstance();

@@ -7,6 +7,7 @@
 #include "wait_cursor.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
 
@@ -45,6 +46,13 @@ void CQuilletDoc::Serialize(CArchive& ar) {
     // Some systems ship their RFCs compressed (rfc1234.txt.gz): such a file is read as the text it holds.
     if (ar.GetPath().endsWith(QLatin1String(".gz"), Qt::CaseInsensitive) && CGzipFile::IsGzip(ar.GetFile())) {
         CGzipFile file(ar.GetFile());
+        LoadRfc(&file);
+        return;
+    }
+    // A file of the kernel's (/proc, /sys) is read as scrivolo-text reads it, deadline and all.
+    if (const auto* device = qobject_cast<QFileDevice*>(ar.GetFile());
+        device != nullptr && device->handle() >= 0 && IsKernelFile(device->handle())) {
+        CMemFile file(ReadWithDeadline(device->handle(), RFC_READ_LIMIT + 1, KERNEL_FILE_DEADLINE));
         LoadRfc(&file);
         return;
     }

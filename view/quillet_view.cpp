@@ -435,7 +435,8 @@ bool CQuilletView::OnPrint(QPrinter& printer) {
     if (doc != nullptr && doc->Text(m_mode).pageLines != nullptr) {
         // Positions come from the control, one per sheet break, in text order.
         CRichEditCtrl& ctrl = GetRichEditCtrl();
-        const CDWordArray sheetBreaks = doc->PageIndex().SheetBreaks();
+        const RfcText shown = doc->Text(m_mode);
+        const CDWordArray sheetBreaks = doc->PageIndex().SheetBreaks(shown.text, shown.length);
         starts.reserve(static_cast<qsizetype>(sheetBreaks.size()));
         for (const uint32_t line : sheetBreaks) {
             const long pos = ctrl.LineIndex(static_cast<long>(line));

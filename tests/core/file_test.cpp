@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -67,6 +69,65 @@ TEST(ProcFile, IsReadToItsEnd) {
     const std::string text(buffer.data(), n);
     EXPECT_EQ(text.rfind("Name:", 0), 0u) << text;
     EXPECT_NE(text.find("\nPid:"), std::string::npos);
+}
+
+// The kernel's files are told apart by their file system, not by their names.
+TEST(KernelFile, IsToldByItsFileSystem) {
+    if (!fs::exists("/proc/self/status"))
+        GTEST_SKIP() << "no /proc";
+    const struct {
+        const char* path;
+        bool kernel;
+    } cases[] = {{"/proc/self/status", true},
+                 {"/proc/version", true},
+                 {"/sys/kernel/uevent_seqnum", true},
+                 {"/etc/hostname", false}};
+    for (const auto& c : cases) {
+        std::FILE* file = std::fopen(c.path, "rb");
+        if (file == nullptr)
+            continue;
+        EXPECT_EQ(IsKernelFile(fileno(file)), c.kernel) << c.path;
+        std::fclose(file);
+    }
+}
+
+// A read that waits for data that never comes is given up at the deadline, with the reason; one
+// that ends gives its bytes, up to the limit. A pipe stands in for a kernel file that blocks.
+TEST(ReadWithDeadline, GivesUpOnAReadThatDoesNotEnd) {
+    int silent[2];
+    ASSERT_EQ(pipe(silent), 0);
+    try {
+        ReadWithDeadline(silent[0], 100, std::chrono::milliseconds(50));
+        ADD_FAILURE() << "a read that waits for ever was taken as ended";
+    } catch (const CFileException& e) {
+        EXPECT_STREQ(e.what(), READ_DOES_NOT_END);
+    }
+    // The caller's descriptor is still its own: data written now reaches it.
+    ASSERT_EQ(write(silent[1], "x", 1), 1);
+    close(silent[1]);
+    char c = 0;
+    EXPECT_EQ(read(silent[0], &c, 1), 1);
+    close(silent[0]);
+
+    int ended[2];
+    ASSERT_EQ(pipe(ended), 0);
+    ASSERT_EQ(write(ended[1], "abcdef", 6), 6);
+    close(ended[1]);
+    EXPECT_EQ(ReadWithDeadline(ended[0], 4, std::chrono::seconds(10)),
+              (std::vector<char>{'a', 'b', 'c', 'd'}));
+    close(ended[0]);
+}
+
+// /proc/self/pagemap reads only in blocks of eight bytes: it is read whole all the same, to the
+// limit, as any kernel file is.
+TEST(ProcFile, PagemapIsReadInAlignedBlocks) {
+    if (!fs::exists("/proc/self/pagemap"))
+        GTEST_SKIP() << "no /proc";
+    CDiskFile file("/proc/self/pagemap");
+    std::vector<char> buffer(1 << 16);
+    const std::size_t n = file.Read(buffer.data(), 3);
+    EXPECT_EQ(n, 3u);
+    EXPECT_EQ(file.Read(buffer.data(), buffer.size()), buffer.size());
 }
 
 TEST(MemFile, ReadsItsBytesOnce) {

@@ -1,6 +1,7 @@
 // Where pages start, which page holds a line and where sheets break, for the shapes of page breaks
 // that RFC files have and the edges that they reach.
 #include "page_index.h"
+#include "rfc_text.h"
 
 #include <gtest/gtest.h>
 
@@ -52,10 +53,21 @@ TEST_P(PageIndexTest, FindsThePageOfEveryLine) {
         EXPECT_EQ(index.PageStartingAt(line), c.startingAt[line]) << "line " << line;
 }
 
+// A text in which every line holds ink, as many lines as the breaks reach and two more, so that only
+// the shape of the breaks decides.
+std::string InkOnEveryLine(const CDWordArray& breaks) {
+    const uint32_t lines = breaks.empty() ? 2 : breaks.back() + 2;
+    std::string text;
+    for (uint32_t line = 0; line < lines; ++line)
+        text += "line " + std::to_string(line) + "\n";
+    return text;
+}
+
 TEST_P(PageIndexTest, BreaksSheetsWherePagesStart) {
     const PageIndexCase& c = GetParam();
     const CPageIndex index(c.breaks, c.lastBreakEndsText);
-    EXPECT_EQ(index.SheetBreaks(), c.sheetBreaks);
+    const std::string text = InkOnEveryLine(c.breaks);
+    EXPECT_EQ(index.SheetBreaks(text.data(), text.size()), c.sheetBreaks);
     EXPECT_EQ(index.Breaks(), c.breaks);
 }
 
@@ -67,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         PageIndexCase{"NoBreak", {}, false, {0}, {0, 0, 0}, {}, {0, no, no}},
         // Without a break there is no last break to end the text.
         PageIndexCase{"NoBreakEndingTheText", {}, true, {0}, {0, 0}, {}, {0, no}},
-        PageIndexCase{"BreakOnLineZero", {0}, false, {0, 1}, {0, 1, 1}, {0}, {0, 1, no}},
+        // The first sheet would run from line 0 to the break's own line: it holds nothing.
+        PageIndexCase{"BreakOnLineZero", {0}, false, {0, 1}, {0, 1, 1}, {}, {0, 1, no}},
         PageIndexCase{
             "BreakInTheMiddle", {3}, false, {0, 4}, {0, 0, 0, 0, 1, 1}, {3}, {0, no, no, no, 1, no}},
         PageIndexCase{"LastBreakEndsTheText", {3}, true, {0}, {0, 0, 0, 0, 0, 0}, {}, {0, no, no, no, no}},
@@ -85,14 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
                       {0, 0, 0, 1, 1, 1, 2, 2},
                       {2, 5},
                       {0, no, no, 1, no, no, 2}},
-        // Two form feeds on one line start two pages there; the line is on the later one.
-        PageIndexCase{"TwoOnOneLine",
-                      {4, 4},
-                      false,
-                      {0, 5, 5},
-                      {0, 0, 0, 0, 0, 2, 2},
-                      {4, 4},
-                      {0, no, no, no, no, 1, no}},
+        // Two form feeds on one line start two pages there; the line is on the later one, and the
+        // page between them holds nothing, so it has no sheet.
+        PageIndexCase{
+            "TwoOnOneLine", {4, 4}, false, {0, 5, 5}, {0, 0, 0, 0, 0, 2, 2}, {4}, {0, no, no, no, no, 1, no}},
         PageIndexCase{"ConsecutiveLines",
                       {1, 2, 3},
                       false,
@@ -101,5 +110,47 @@ INSTANTIATE_TEST_SUITE_P(
                       {1, 2, 3},
                       {0, no, 1, 2, 3, no}}),
     [](const testing::TestParamInfo<PageIndexCase>& info) { return std::string(info.param.name); });
+
+// Texts with their real form feeds, read as a file is: which breaks start a sheet when pages hold
+// nothing but blanks.
+struct BlankPageCase {
+    const char* name;
+    std::string text;
+    CDWordArray sheetBreaks;
+};
+void PrintTo(const BlankPageCase& c, std::ostream* os) {
+    *os << '"' << c.name << '"';
+}
+
+class BlankPageTest : public testing::TestWithParam<BlankPageCase> {};
+
+TEST_P(BlankPageTest, APageOfBlanksAloneStartsNoSheet) {
+    const BlankPageCase& c = GetParam();
+    const CPageIndex index(ScanPageBreaks(c.text.data(), c.text.size()),
+                           LastFormFeedEndsText(c.text.data(), c.text.size()));
+    EXPECT_EQ(index.SheetBreaks(c.text.data(), c.text.size()), c.sheetBreaks);
+}
+
+std::string Repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BlankPageTest,
+    testing::Values(BlankPageCase{"TwoPagesOfText", "page 1\n\f\npage 2\n", {1}},
+                    BlankPageCase{"FormFeedsAlone", std::string(3000, '\f'), {}},
+                    BlankPageCase{"FormFeedLinesAlone", Repeated("\f\n", 3000), {}},
+                    BlankPageCase{"BlankLinesBetweenFormFeeds", Repeated(" \t\r\n\f\v\n", 2000), {}},
+                    BlankPageCase{"ABlankPageInTheMiddle", "page 1\n\f\n   \n\t\n\f\npage 3\n", {4}},
+                    BlankPageCase{"BlankPagesBeforeTheText", "\n\f\n \n\f\npage 3\n\f\npage 4\n", {5}},
+                    BlankPageCase{"ManyFormFeedsOnTheLinesOfText",
+                                  "page 1\n" + std::string(2000, '\f') + "page 2\n",
+                                  {1}},
+                    BlankPageCase{"BlankPagesAfterTheText", "page 1\n" + Repeated("\f\n\n", 2000), {}},
+                    BlankPageCase{"TextOnTheFormFeedLine", "page 1\n\ffooter\n\f\n", {1}}),
+    [](const testing::TestParamInfo<BlankPageCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,6 +2,7 @@
 // the exit status and message of each way of getting it wrong.
 #include "print_fixture.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,10 +10,12 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <ctime>
 #include <functional>
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -132,6 +135,35 @@ TEST_F(PrintCliTest, OriginalModePrintsEachRfcPageOnASheetOfItsOwn) {
             EXPECT_EQ(sheet.lines.last().text, Squeezed(f.footers[p - 1])) << "sheet " << p;
             EXPECT_EQ(FootersOn(sheet, f), QList<int>{p}) << "sheet " << p;
             EXPECT_TRUE(print_test::AppearInOrder(sheet.Texts(), f.body[p - 1])) << "sheet " << p;
+        }
+    }
+}
+
+// Pages that hold nothing but blanks print no sheet, however many form feeds make them.
+TEST_F(PrintCliTest, PagesOfBlanksAlonePrintNoSheet) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList firstLines; // the first line of each sheet printed
+    } cases[] = {
+        {"form feeds alone", QByteArray(4000, '\f'), {}},
+        {"form feed lines alone", QByteArray("\f\n").repeated(3000), {}},
+        {"blank pages between two of text",
+         "page one\n" + QByteArray("\f\n  \n\t\n").repeated(2000) + "\f\npage two\n",
+         {QStringLiteral("page one"), QStringLiteral("page two")}},
+        {"form feeds on a line of text",
+         "page one\n" + QByteArray(3000, '\f') + "page two\n",
+         {QStringLiteral("page one"), QStringLiteral("page two")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<PdfPage> sheets =
+            PrintFixtureToPdf(c.bytes, QStringLiteral("original"), QStringLiteral("blank"));
+        // A text with no ink still prints its one sheet, blank.
+        ASSERT_EQ(sheets.size(), std::max<qsizetype>(1, c.firstLines.size()));
+        for (qsizetype s = 0; s < c.firstLines.size(); ++s) {
+            ASSERT_FALSE(sheets[s].lines.isEmpty()) << "sheet " << s + 1;
+            EXPECT_EQ(sheets[s].lines[0].text, c.firstLines[s]) << "sheet " << s + 1;
         }
     }
 }
@@ -371,6 +403,90 @@ TEST_F(PrintCliTest, FailedWriteLeavesNoPartialFile) {
         EXPECT_TRUE(run.err.contains(QStringLiteral("cannot write '%1'").arg(out))) << run.err.toStdString();
         EXPECT_TRUE(FolderContents(m_dir.path()) == before) << "a file changed or was left behind";
     }
+}
+
+// The drafts that the program keeps beside its output while it prints.
+QStringList DraftsIn(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral(".scrivolo-draft-*")},
+                                  QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// A run ended by a signal while it prints takes its drafts with it, and ends as the signal ends it.
+TEST_F(PrintCliTest, ASignalDuringPrintingLeavesNoDraft) {
+    // Long enough to print that the signal comes before the end: some thousand lines of text.
+    QByteArray bytes;
+    for (int i = 0; i < 30000; ++i)
+        bytes += "   Line " + QByteArray::number(i) + " of a long text that takes its time to print.\n";
+    const QString rfc = Write(QStringLiteral("long.txt"), bytes);
+    QDir().mkpath(Path(QStringLiteral("out")));
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.insert(QStringLiteral("HOME"), Path(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("home/.config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(SCRIVOLO_EXE),
+                      {QStringLiteral("--print-to-pdf"), Path(QStringLiteral("out/long.pdf")), rfc});
+        ASSERT_TRUE(process.waitForStarted());
+        QDeadlineTimer deadline(60000);
+        while (DraftsIn(Path(QStringLiteral("out"))).isEmpty() && process.state() == QProcess::Running &&
+               !deadline.hasExpired())
+            process.waitForFinished(5);
+        ASSERT_FALSE(DraftsIn(Path(QStringLiteral("out"))).isEmpty())
+            << "the run made no draft beside its output";
+        ::kill(static_cast<pid_t>(process.processId()), sig);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "the program ends by the signal";
+        EXPECT_EQ(DraftsIn(Path(QStringLiteral("out"))), QStringList()) << "a draft was left behind";
+        EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("out/long.pdf"))));
+    }
+}
+
+// A run removes the drafts that earlier runs, killed outright, left in the output's folder a day
+// or more ago, and nothing else: not a recent draft (another run may be printing), not a file
+// named otherwise, not a link.
+TEST_F(PrintCliTest, DraftsOfEarlierRunsOlderThanADayAreRemoved) {
+    const QString rfc = Write(QStringLiteral("rfc.txt"), MakePrintFixture({}).bytes);
+    const struct {
+        const char* name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {".scrivolo-draft-Ab12Cd.pdf", true, true},
+        {".scrivolo-draft-zzzzzz.pdf", true, true},
+        {".scrivolo-draft-Ab12Ce.pdf", false, false},
+        {".scrivolo-draft-Ab1.pdf", true, false},
+        {"scrivolo-draft-Ab12Cd.pdf", true, false},
+        {".scrivolo-draft-Ab12Cd.pdf.txt", true, false},
+        {"notes.pdf", true, false},
+    };
+    for (const auto& c : cases) {
+        const QString path = Write(QString::fromLatin1(c.name), "%PDF-1.4 left behind\n");
+        if (c.old) {
+            const struct timeval times[2] = {{std::time(nullptr) - 2 * 86400, 0},
+                                             {std::time(nullptr) - 2 * 86400, 0}};
+            ASSERT_EQ(utimes(QFile::encodeName(path).constData(), times), 0);
+        }
+    }
+    // A link with a draft's name, to a file that is not one, is left alone and so is its target.
+    const QString kept = Write(QStringLiteral("kept.txt"), "mine\n");
+    ASSERT_TRUE(QFile::link(kept, Path(QStringLiteral(".scrivolo-draft-Link00.pdf"))));
+    const RunResult run = Scrivolo({QStringLiteral("--print-to-pdf"), Path(QStringLiteral("out.pdf")), rfc});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo::exists(Path(QString::fromLatin1(c.name))), !c.removed) << c.name;
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral(".scrivolo-draft-Link00.pdf"))).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    // The run's own drafts are gone too: what is left is what was to be kept.
+    QStringList left = DraftsIn(m_dir.path());
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral(".scrivolo-draft-Ab1.pdf"),
+                                 QStringLiteral(".scrivolo-draft-Ab12Cd.pdf.txt"),
+                                 QStringLiteral(".scrivolo-draft-Ab12Ce.pdf"),
+                                 QStringLiteral(".scrivolo-draft-Link00.pdf")}));
 }
 
 } // namespace

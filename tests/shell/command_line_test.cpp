@@ -258,6 +258,17 @@ TEST_F(ProgramRunTest, WithoutADisplayTheWindowProgramSaysSoAndTheRestWorks) {
         EXPECT_TRUE(run.err.contains(QStringLiteral("--print-to-pdf")));
     }
 
+    // A platform that cannot start is not a missing display: Qt's own reason is said.
+    const RunResult noPlugin =
+        Run({QFile::encodeName(file)}, {QStringLiteral("QT_QPA_PLATFORM=nosuchplugin")});
+    EXPECT_FALSE(noPlugin.crashed) << noPlugin.err.toStdString();
+    EXPECT_EQ(noPlugin.exitCode, 1);
+    EXPECT_FALSE(noPlugin.err.contains(QStringLiteral("cannot open a display")))
+        << noPlugin.err.toStdString();
+    EXPECT_TRUE(noPlugin.err.startsWith(QStringLiteral("scrivolo: the window system cannot start\n")))
+        << noPlugin.err.toStdString();
+    EXPECT_TRUE(noPlugin.err.contains(QStringLiteral("\"nosuchplugin\""))) << noPlugin.err.toStdString();
+
     const RunResult help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: scrivolo")));

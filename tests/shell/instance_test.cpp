@@ -18,7 +18,13 @@
 #include <QProcess>
 
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -255,6 +261,118 @@ TEST_F(InstanceTest, TheChannelIsTakenOverFromAProgramGoneAndRefusesForeignMessa
     ASSERT_TRUE(said);
     EXPECT_TRUE(m_messages.first().contains(QStringLiteral("missing.txt")))
         << m_messages.first().toStdString();
+}
+
+// Copies started at the same moment end as one program: one takes the lock beside the socket and
+// listens, the others hand their files to it and end. Real processes, as a desktop starts them.
+TEST_F(InstanceTest, CopiesStartedTogetherBecomeOneProgram) {
+    ASSERT_TRUE(m_runtime.isValid());
+    const QByteArray text = gui_test::MakeRfc({}).bytes;
+    for (const int copies : {2, 5, 10}) {
+        SCOPED_TRACE(copies);
+        std::vector<std::unique_ptr<QProcess>> started;
+        for (int i = 0; i < copies; ++i) {
+            const QString name = QStringLiteral("copy%1-%2.txt").arg(copies).arg(i);
+            m_files.Write(name, text);
+            // No tip of the day: a dialog is no part of this.
+            started.emplace_back(StartSecond({QStringLiteral("/embedding"), name}));
+        }
+        auto running = [&] {
+            int n = 0;
+            for (const auto& process : started)
+                n += process->state() != QProcess::NotRunning ? 1 : 0;
+            return n;
+        };
+        const bool settled = gui_test::WaitFor([&] { return running() <= 1; }, 60000);
+        EXPECT_TRUE(settled) << running() << " programs run";
+        ASSERT_EQ(running(), 1);
+        for (const auto& process : started)
+            if (process->state() == QProcess::NotRunning) {
+                EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+                EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+            }
+        // The one left listens for the starts to come.
+        EXPECT_TRUE(CInstanceChannel::HandOver(SocketName(), {}, 5000)) << "the program left does not listen";
+        for (const auto& process : started)
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished();
+            }
+    }
+}
+
+// Without a runtime folder the socket goes into a folder of the user's own, which a folder of that
+// name made by someone else, open to others or a link, never is.
+TEST(InstanceName, WithoutARuntimeFolderTheSocketIsInAFolderOfTheUsersOwn) {
+    QTemporaryDir temp;
+    QTemporaryDir home;
+    ASSERT_TRUE(temp.isValid() && home.isValid());
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    const QByteArray savedHome = qgetenv("HOME");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString inTemp = temp.filePath(QStringLiteral("scrivolo-%1").arg(getuid()));
+    const QString inHome = home.filePath(QStringLiteral(".scrivolo-runtime"));
+    const QString socket = QStringLiteral("/scrivolo-instance");
+    QDir().mkpath(temp.filePath(QStringLiteral("elsewhere")));
+
+    const struct {
+        const char* name;
+        std::function<void()> prepare; // what stands at the name in the temporary folder
+        QString folder;                // where the socket goes
+    } cases[] = {
+        {"nothing there: made", [] {}, inTemp},
+        {"made before, the user's and closed", [&] { mkdir(QFile::encodeName(inTemp).constData(), 0700); },
+         inTemp},
+        {"open to others",
+         [&] {
+             mkdir(QFile::encodeName(inTemp).constData(), 0777);
+             chmod(QFile::encodeName(inTemp).constData(), 0777);
+         },
+         inHome},
+        {"a link to a folder of the user's",
+         [&] {
+             symlink(QFile::encodeName(temp.filePath(QStringLiteral("elsewhere"))).constData(),
+                     QFile::encodeName(inTemp).constData());
+         },
+         inHome},
+        {"a file",
+         [&] {
+             QFile f(inTemp);
+             (void)f.open(QIODevice::WriteOnly);
+         },
+         inHome},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(inTemp);
+        QDir(inTemp).removeRecursively();
+        QDir(inHome).removeRecursively();
+        c.prepare();
+        const QString name = CInstanceChannel::DefaultName();
+        EXPECT_EQ(name, c.folder + socket);
+        struct stat st {};
+        ASSERT_EQ(lstat(QFile::encodeName(c.folder).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(st.st_uid, getuid());
+    }
+    // A folder of that name owned by someone else is refused (only root can make one to try).
+    if (geteuid() == 0) {
+        QFile::remove(inTemp);
+        QDir(inTemp).removeRecursively();
+        QDir(inHome).removeRecursively();
+        ASSERT_EQ(mkdir(QFile::encodeName(inTemp).constData(), 0700), 0);
+        ASSERT_EQ(chown(QFile::encodeName(inTemp).constData(), 65534, 65534), 0);
+        EXPECT_EQ(CInstanceChannel::DefaultName(), inHome + socket);
+    }
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    qputenv("TMPDIR", savedTemp);
+    qputenv("HOME", savedHome);
+    if (savedTemp.isEmpty())
+        qunsetenv("TMPDIR");
 }
 
 TEST(InstanceCommandLine, NewInstanceIsAnOptionOfTheTable) {

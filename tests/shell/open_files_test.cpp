@@ -9,6 +9,11 @@
 #include <QSignalSpy>
 
 #include <sys/stat.h>
+#include <sys/time.h>
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
 
 namespace {
 
@@ -121,6 +126,92 @@ TEST_F(OpenFilesTest, FileThatStatesLengthZeroIsReadToItsEnd) {
     EXPECT_TRUE(text.contains(QStringLiteral("\nPid:")));
     EXPECT_TRUE(view->GetDocument()->IsLoaded());
     EXPECT_TRUE(m_messages.isEmpty());
+}
+
+// /proc/self/pagemap opens in the window as scrivolo-text reads it: one rule for the kernel's files.
+TEST_F(OpenFilesTest, AKernelFileThatReadsInBlocksOpensAsTheTextToolReadsIt) {
+    const QString path = QStringLiteral("/proc/self/pagemap");
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << "no /proc";
+    ASSERT_TRUE(Start({path}));
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+    ASSERT_EQ(Frames().size(), 1u);
+    EXPECT_TRUE(ViewOf(Frames().front())->GetDocument()->IsLoaded());
+}
+
+// Opening a file that is open already comes back to its window, unless the file changed on disk
+// since it was read (rewritten in place, replaced by another, its time set): then it is read anew,
+// and its one window shows what the file holds now.
+TEST_F(OpenFilesTest, OpeningAFileChangedOnDiskReadsItAnew) {
+    ASSERT_TRUE(Start());
+    const QByteArray before = "1.  Before\n\n   The text as it was.\n";
+    const QByteArray after = "1.  Afterwards\n\n   The text as is.\n";
+    ASSERT_EQ(before.size(), after.size()) << "the same size, so that only the other signs tell";
+    const auto setTime = [](const QString& path, std::time_t when) {
+        const struct timeval times[2] = {{when, 0}, {when, 0}};
+        return utimes(QFile::encodeName(path).constData(), times) == 0;
+    };
+    const std::time_t past = std::time(nullptr) - 3600;
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> change; // false: the change could not be made
+        bool reread;
+    } cases[] = {
+        {"unchanged", [](const QString&) { return true; }, false},
+        {"rewritten, longer",
+         [&](const QString& path) {
+             QFile f(path);
+             return f.open(QIODevice::WriteOnly) && f.write(after + "more\n") > 0 &&
+                    (f.close(), setTime(path, past));
+         },
+         true},
+        // The same inode and size: only the time tells.
+        {"rewritten in place, same size, another time",
+         [&](const QString& path) {
+             QFile f(path);
+             return f.open(QIODevice::WriteOnly) && f.write(after) == after.size() &&
+                    (f.close(), setTime(path, past + 7));
+         },
+         true},
+        {"replaced by another file of the same size and time",
+         [&](const QString& path) {
+             const QString other = path + QStringLiteral(".new");
+             QFile f(other);
+             if (!f.open(QIODevice::WriteOnly) || f.write(after) != after.size())
+                 return false;
+             f.close();
+             return setTime(other, past) && std::rename(QFile::encodeName(other).constData(),
+                                                        QFile::encodeName(path).constData()) == 0;
+         },
+         true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_files.Write(QStringLiteral("changing%1.txt").arg(++n), before);
+        ASSERT_TRUE(setTime(path, past));
+        CDocument* first = OpenFile(path);
+        ASSERT_NE(first, nullptr);
+        ASSERT_TRUE(c.change(path));
+        CDocument* second = OpenFile(path);
+        ASSERT_NE(second, nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::size_t windows = 0;
+        for (CChildFrame* frame : Frames())
+            if (ViewOf(frame)->GetDocument() == second)
+                ++windows;
+        EXPECT_EQ(windows, 1u);
+        int documents = 0;
+        for (const auto& doc : Template()->GetDocuments())
+            documents += QFileInfo(doc->GetPathName()).fileName() == QFileInfo(path).fileName() ? 1 : 0;
+        EXPECT_EQ(documents, 1) << "one document for the file";
+        CChildFrame* active = ActiveFrame();
+        ASSERT_NE(active, nullptr);
+        const QString text = ViewOf(active)->document()->toPlainText();
+        EXPECT_EQ(text.contains(QStringLiteral("Afterwards")), c.reread) << text.toStdString();
+        EXPECT_EQ(second == first, !c.reread);
+        EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(OpenFilesTest, StartedWithAMissingFileReportsItAndEnds) {
