@@ -32,7 +32,9 @@ public:
         }
         for (;;) {
             SkipSpace();
-            if (m_p < m_end && *m_p == '{') {
+            if (m_p == m_end)
+                return Fail("the errata list ends early");
+            if (*m_p == '{') {
                 if (!ReadErratum())
                     return Take();
             } else {

@@ -77,6 +77,12 @@ std::string AppendixAt(std::string_view s) {
         return {};
     if (s.size() > 1 && !IsSpace(s[1]) && s[1] != '.' && s[1] != ',' && s[1] != ':')
         return {};
+    // "A number of details ..." is a sentence, not appendix A.
+    if (s.size() > 1 && IsSpace(s[1])) {
+        const std::string_view rest = Trim(s.substr(1));
+        if (!rest.empty() && IsAlnum(rest[0]))
+            return {};
+    }
     if (s.size() > 1 && s[1] == '.' && s.size() > 2 && !(s[2] >= '0' && s[2] <= '9') && !IsSpace(s[2]))
         return {};
     std::string name(1, s[0]);
