@@ -15,8 +15,8 @@ constexpr std::size_t kMaxDepth = 512;
 
 class ListReader {
 public:
-    ListReader(std::string_view json, unsigned rfc) : m_p(json.data()), m_begin(json.data()),
-        m_end(json.data() + json.size()), m_rfc(rfc) {}
+    ListReader(std::string_view json, unsigned rfc)
+        : m_p(json.data()), m_begin(json.data()), m_end(json.data() + json.size()), m_rfc(rfc) {}
 
     ErrataList Read() {
         SkipSpace();
@@ -142,14 +142,30 @@ private:
             const char e = *m_p++;
             char plain = 0;
             switch (e) {
-            case '"': plain = '"'; break;
-            case '\\': plain = '\\'; break;
-            case '/': plain = '/'; break;
-            case 'b': plain = '\b'; break;
-            case 'f': plain = '\f'; break;
-            case 'n': plain = '\n'; break;
-            case 'r': plain = '\r'; break;
-            case 't': plain = '\t'; break;
+            case '"':
+                plain = '"';
+                break;
+            case '\\':
+                plain = '\\';
+                break;
+            case '/':
+                plain = '/';
+                break;
+            case 'b':
+                plain = '\b';
+                break;
+            case 'f':
+                plain = '\f';
+                break;
+            case 'n':
+                plain = '\n';
+                break;
+            case 'r':
+                plain = '\r';
+                break;
+            case 't':
+                plain = '\t';
+                break;
             case 'u': {
                 unsigned cp = 0;
                 if (!ReadHex4(cp))

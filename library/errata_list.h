@@ -14,13 +14,13 @@
 #include <vector>
 
 struct Erratum {
-    uint64_t id = 0;        // errata_id; 0 when the list gives none that reads as a number
-    std::string docId;      // doc-id as written: "RFC8446"
-    unsigned rfc = 0;       // the number in docId, 0 when it names no RFC
-    std::string status;     // errata_status_code: "Verified", "Reported", "Held for Document Update", "Rejected"
-    std::string type;       // errata_type_code: "Technical", "Editorial"
-    std::string section;    // "4.1", "Appendix A", "GLOBAL", empty, or the submitter's own words
-    std::string origText;   // the texts keep the list's CR LF line ends
+    uint64_t id = 0;     // errata_id; 0 when the list gives none that reads as a number
+    std::string docId;   // doc-id as written: "RFC8446"
+    unsigned rfc = 0;    // the number in docId, 0 when it names no RFC
+    std::string status;  // errata_status_code: "Verified", "Reported", "Held for Document Update", "Rejected"
+    std::string type;    // errata_type_code: "Technical", "Editorial"
+    std::string section; // "4.1", "Appendix A", "GLOBAL", empty, or the submitter's own words
+    std::string origText; // the texts keep the list's CR LF line ends
     std::string correctText;
     std::string notes;
     std::string submitDate;

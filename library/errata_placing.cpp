@@ -127,8 +127,8 @@ bool IsIntroLine(std::string_view lower) {
 }
 
 bool IsCorrectionStart(std::string_view lower) {
-    for (const char* words : {"it should say", "should say", "it should read", "should read", "should be:",
-                              "new:", "corrected text", "replace with", "change to"})
+    for (const char* words : {"it should say", "should say", "it should read", "should read",
+                              "should be:", "new:", "corrected text", "replace with", "change to"})
         if (StartsWith(lower, words))
             return true;
     return false;
@@ -236,7 +236,8 @@ struct LinedText {
         return std::string_view(text + starts[line], end - starts[line]);
     }
     uint32_t LineOf(std::size_t offset) const {
-        return static_cast<uint32_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin() - 1);
+        return static_cast<uint32_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin() -
+                                     1);
     }
     std::size_t OffsetOf(uint32_t line) const { return line < starts.size() ? starts[line] : length; }
 };
@@ -333,6 +334,17 @@ std::size_t MatchAt(std::string_view piece, const LinedText& text, std::size_t j
     return i == piece.size() ? j : npos;
 }
 
+// The first place of the word in [from, stop), or stop. The C library's search where it has one,
+// which runs many times faster than a generic one on long texts.
+const char* Search(const char* from, const char* stop, std::string_view word) {
+#if defined(__GLIBC__)
+    const void* hit = memmem(from, static_cast<std::size_t>(stop - from), word.data(), word.size());
+    return hit == nullptr ? stop : static_cast<const char*>(hit);
+#else
+    return std::search(from, stop, std::boyer_moore_horspool_searcher(word.begin(), word.end()));
+#endif
+}
+
 // The first place in [from, to) where the piece starts, searched by its first word; its end in end.
 std::size_t FindPiece(std::string_view piece, const LinedText& text, std::size_t from, std::size_t to,
                       std::size_t& end, Budget& budget) {
@@ -346,10 +358,9 @@ std::size_t FindPiece(std::string_view piece, const LinedText& text, std::size_t
         return npos;
     const char* const base = text.text;
     const char* const stop = base + std::min(text.length, to + word.size() - 1);
-    const std::boyer_moore_horspool_searcher searcher(word.begin(), word.end());
     const char* cursor = base + from;
     while (budget.left > 0) {
-        const char* hit = std::search(cursor, stop, searcher);
+        const char* hit = Search(cursor, stop, word);
         budget.Spend(static_cast<std::size_t>(hit - cursor) / 4 + 1);
         if (hit == stop)
             return npos;
@@ -366,8 +377,8 @@ std::size_t FindPiece(std::string_view piece, const LinedText& text, std::size_t
 
 // The first place in [from, to) where the quote's first piece starts and every later piece follows
 // the one before it; [first, last] are the bytes of the text that it covers.
-bool FindQuote(const std::vector<std::string>& pieces, std::size_t gap, const LinedText& text, std::size_t from,
-               std::size_t to, std::size_t& first, std::size_t& last, Budget& budget) {
+bool FindQuote(const std::vector<std::string>& pieces, std::size_t gap, const LinedText& text,
+               std::size_t from, std::size_t to, std::size_t& first, std::size_t& last, Budget& budget) {
     std::size_t pos = from;
     while (pos < to && budget.left > 0) {
         std::size_t end = 0;
@@ -566,7 +577,8 @@ bool IsPageNote(std::string_view lower) {
     if (!lower.empty() && lower[0] == '.')
         lower.remove_prefix(1);
     lower = Trim(lower);
-    return !lower.empty() && std::all_of(lower.begin(), lower.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !lower.empty() &&
+           std::all_of(lower.begin(), lower.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The blocks of a quote between the submitter's own lines, line ends LF: "Section 4 says:" and the
@@ -731,8 +743,8 @@ std::vector<ErratumPlace> PlaceErrata(const CRfcDocument& doc, const std::vector
         return places;
     const RfcText originalText = doc.Text(DisplayMode::Original);
     const RfcText noHFText = doc.Text(DisplayMode::NoHeaderFooter);
-    LinedText original{originalText.text, originalText.length, LineStarts(originalText.text, originalText.length),
-                       &doc.PageLines()};
+    LinedText original{originalText.text, originalText.length,
+                       LineStarts(originalText.text, originalText.length), &doc.PageLines()};
     // Without page breaks there is no furniture, and both texts are one.
     const bool same = doc.PageLines().empty() && noHFText.length == originalText.length;
     LinedText noHF;
@@ -756,11 +768,15 @@ std::vector<ErratumPlace> PlaceErrata(const CRfcDocument& doc, const std::vector
         std::size_t last = 0;
         bool atText = false;
         if (originalText.length > 0) {
+            // The looser readings look only inside the section when the erratum names one that the text has.
+            bool whole = true;
             for (const QuoteReading& reading : QuoteReadings(erratum.origText)) {
                 if (found)
                     atText = FindQuote(reading.pieces, reading.gap, original, original.OffsetOf(found->line),
                                        original.OffsetOf(found->end), first, last, budget);
-                if (!atText)
+                const bool anywhere = whole || !found;
+                whole = false;
+                if (!atText && anywhere)
                     atText = FindQuote(reading.pieces, reading.gap, original, 0, original.length, first, last,
                                        budget);
                 if (atText)

@@ -46,8 +46,9 @@ protected:
     Result Run(const std::string& args) {
         const std::string out = (m_dir / "out").string();
         const std::string err = (m_dir / "err").string();
-        const std::string command = "HOME='" + (m_dir / "home").string() + "' XDG_DATA_HOME= " +
-                                    SCRIVOLO_TEXT_PROGRAM + " " + args + " >'" + out + "' 2>'" + err + "'";
+        const std::string command = "HOME='" + (m_dir / "home").string() +
+                                    "' XDG_DATA_HOME= " + SCRIVOLO_TEXT_PROGRAM + " " + args + " >'" + out +
+                                    "' 2>'" + err + "'";
         const int status = std::system(command.c_str());
         Result r;
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -128,7 +129,8 @@ TEST_F(ErrataCliTest, AListThatCannotBeReadSaysSoOnce) {
     const Result missing = Run("errata --list '" + (m_dir / "none.json").string() + "' '" + text + "'");
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(std::count(missing.err.begin(), missing.err.end(), '\n'), 1) << missing.err;
-    const Result notJson = Run("errata --list '" + Write("bad.json", "{\"not\": \"a list\"}") + "' '" + text + "'");
+    const Result notJson =
+        Run("errata --list '" + Write("bad.json", "{\"not\": \"a list\"}") + "' '" + text + "'");
     EXPECT_EQ(notJson.status, 1);
     EXPECT_NE(notJson.err.find("not a JSON array"), std::string::npos);
     EXPECT_EQ(notJson.out, "");

@@ -67,7 +67,8 @@ protected:
         const std::size_t at = text.find(words);
         EXPECT_NE(at, std::string_view::npos) << words;
         EXPECT_EQ(text.find(words, at + 1), std::string_view::npos) << words << " is not unique";
-        return static_cast<uint32_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        return static_cast<uint32_t>(
+            std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
     }
     ErratumPlace Place(const std::string& section, const std::string& orig) const {
         Erratum e;
@@ -92,30 +93,34 @@ struct PlaceCase {
 TEST_F(ErrataPlacingTest, PlacesEachErratumWhereItBelongs) {
     using At = ErratumPlacedAt;
     const std::vector<PlaceCase> cases = {
-        {"whitespace and line breaks differ", "2", "The  sender MUST send the\r\nhello\tmessage before any other",
-         At::Text, "The sender MUST", "The sender MUST"},
-        {"across the page break", "2", "answer with its own hello message.  A Configure-Request carries the "
-         "options.\r\n\r\nWhen the receiver accepts a segment", At::Text, "message, and the receiver",
-         "When the receiver accepts"},
-        {"a word broken after its hyphen", "2", "A Configure-Request carries", At::Text, "message.  A Configure-",
-         "Request carries"},
+        {"whitespace and line breaks differ", "2",
+         "The  sender MUST send the\r\nhello\tmessage before any other", At::Text, "The sender MUST",
+         "The sender MUST"},
+        {"across the page break", "2",
+         "answer with its own hello message.  A Configure-Request carries the "
+         "options.\r\n\r\nWhen the receiver accepts a segment",
+         At::Text, "message, and the receiver", "When the receiver accepts"},
+        {"a word broken after its hyphen", "2", "A Configure-Request carries", At::Text,
+         "message.  A Configure-", "Request carries"},
         {"pieces around [...]", "2.1", "The details are many [...] stands in the same paragraph", At::Text,
          "The details are many", "second detail stands"},
         {"pieces around ...", "2.1", "The details are many ... the same paragraph as the first.", At::Text,
          "The details are many", "second detail stands"},
         {"the submitter's Section X says form", "2.1",
-         "Section 2.1 says:\r\n\r\n   second detail stands in the same\r\n\r\nIt should say:\r\n\r\n   The details "
+         "Section 2.1 says:\r\n\r\n   second detail stands in the same\r\n\r\nIt should say:\r\n\r\n   The "
+         "details "
          "are many and the first of them is here.",
          At::Text, "second detail stands", "second detail stands"},
-        {"found outside the section named", "1", "advances the window and sends", At::Text, "advances the window",
-         "and sends an acknowledgment"},
-        {"the section named wins over an earlier place", "2", "the hello message", At::Text, "The sender MUST",
-         "The sender MUST"},
+        {"found outside the section named", "1", "advances the window and sends", At::Text,
+         "advances the window", "and sends an acknowledgment"},
+        {"the section named wins over an earlier place", "2", "the hello message", At::Text,
+         "The sender MUST", "The sender MUST"},
         {"not in the text: at its section", "2.1", "No such text here.", At::Section, "2.1.  Details",
          "2.1.  Details"},
         {"a section written with a dot and words", "2.1. Details", "", At::Section, "2.1.  Details",
          "2.1.  Details"},
-        {"a subsection the text lacks: at its parent", "2.1.7", "", At::Section, "2.1.  Details", "2.1.  Details"},
+        {"a subsection the text lacks: at its parent", "2.1.7", "", At::Section, "2.1.  Details",
+         "2.1.  Details"},
         {"an appendix", "Appendix A", "nowhere", At::Section, "Appendix A.  Extra", "Appendix A.  Extra"},
         {"an appendix by its letter", "A", "", At::Section, "Appendix A.  Extra", "Appendix A.  Extra"},
         {"an unnumbered heading", "abstract", "", At::Section, "Abstract\r", "Abstract\r"},
@@ -124,7 +129,8 @@ TEST_F(ErrataPlacingTest, PlacesEachErratumWhereItBelongs) {
         {"global and not found: at the top", "GLOBAL", "nowhere at all", At::Top, "Network Working Group",
          "Network Working Group"},
         {"nothing given: at the top", "", "", At::Top, "Network Working Group", "Network Working Group"},
-        {"a section the text lacks: at the top", "9", "", At::Top, "Network Working Group", "Network Working Group"},
+        {"a section the text lacks: at the top", "9", "", At::Top, "Network Working Group",
+         "Network Working Group"},
     };
     for (const PlaceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,8 +146,9 @@ TEST_F(ErrataPlacingTest, PlacesEachErratumWhereItBelongs) {
 }
 
 TEST_F(ErrataPlacingTest, ThePageBreakCountsInThePrintedTextOnly) {
-    const ErratumPlace place = Place("2", "its own hello message. A Configure-Request carries the options. When "
-                                          "the receiver accepts");
+    const ErratumPlace place =
+        Place("2", "its own hello message. A Configure-Request carries the options. When "
+                   "the receiver accepts");
     ASSERT_EQ(place.placed, ErratumPlacedAt::Text);
     // The printed text holds the footer, the form feed, the header and blank lines between them.
     EXPECT_GT(place.original.lines, place.noHF.lines + 2);
