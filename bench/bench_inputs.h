@@ -21,6 +21,8 @@ const BenchInput& PathologicalInput(const std::string& name);
 
 // Each file of benchmarks offers one function that registers them for every input.
 void RegisterCoreBenchmarks();
+// The placing of fifty errata in the text, beside BM_LoadRfc.
+void RegisterErrataBenchmarks();
 // The library index on a library of files, beside reading them and a bare FTS5 insert.
 void RegisterLibraryBenchmarks();
 #ifdef SCRIVOLO_BENCH_GUI

@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     RegisterCoreBenchmarks();
+    RegisterErrataBenchmarks();
     RegisterLibraryBenchmarks();
     // Benchmarks of the window classes register here, built only with the GUI.
 #ifdef SCRIVOLO_BENCH_GUI

@@ -1,5 +1,6 @@
 // scrivolo-text: prints what the viewer derives from an RFC file, through the very same load.
 #include "build_info.h"
+#include "errata_command.h"
 #include "full_contents.h"
 #include "json_string.h"
 #include "library_commands.h"
@@ -38,6 +39,7 @@ void PrintUsage(std::FILE* out) {
                  "  --version  show the version and exit\n",
                  kProgram, kProgram);
     PrintLibraryUsage(out);
+    PrintErrataUsage(out);
 }
 
 // Headings as the program shows them: decoded as the whole file is, UTF-8 or Windows-1252.
@@ -184,6 +186,8 @@ int main(int argc, char** argv) {
     }
     if (argc >= 2 && IsLibraryCommand(argv[1]))
         return RunLibraryCommand(argc - 1, argv + 1);
+    if (argc >= 2 && IsErrataCommand(argv[1]))
+        return RunErrataCommand(argc - 1, argv + 1);
     // "--full" stands between the command and the file; without it the arguments are as they were.
     const bool full = argc == 4 && std::strcmp(argv[2], "--full") == 0;
     if (argc != 3 && !full) {
