@@ -13,6 +13,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -370,6 +371,77 @@ TEST_F(PrintCliTest, FailedWriteLeavesNoPartialFile) {
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.contains(QStringLiteral("cannot write '%1'").arg(out))) << run.err.toStdString();
         EXPECT_TRUE(FolderContents(m_dir.path()) == before) << "a file changed or was left behind";
+    }
+}
+
+// A print from the command line reads the settings and writes none, whatever stands where they are
+// kept; a FIFO there neither blocks the print nor is replaced.
+TEST_F(PrintCliTest, PrintingWritesNoSettings) {
+    enum class Kind { None, Regular, Fifo, LinkToDevNull };
+    const struct {
+        const char* name;
+        Kind kind;
+    } cases[] = {
+        {"no settings yet", Kind::None},
+        {"a settings file", Kind::Regular},
+        {"a FIFO", Kind::Fifo},
+        {"a link to /dev/null", Kind::LinkToDevNull},
+    };
+    const QString file = Write(QStringLiteral("rfc.txt"), MakePrintFixture({}).bytes);
+    const QString pdf = Path(QStringLiteral("out.pdf"));
+    const QString config = m_dir.filePath(QStringLiteral("home/.config"));
+    const QString settings = config + QStringLiteral("/Morvenic/Scrivolo.conf");
+    const QByteArray stored = "[Config]\nMaximise=1\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(config).removeRecursively();
+        QFile::remove(pdf);
+        if (c.kind != Kind::None) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
+        }
+        switch (c.kind) {
+        case Kind::None:
+            break;
+        case Kind::Regular:
+            Write(QStringLiteral("home/.config/Morvenic/Scrivolo.conf"), stored);
+            break;
+        case Kind::Fifo:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+            break;
+        case Kind::LinkToDevNull:
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), settings));
+            break;
+        }
+        const RunResult run = Scrivolo({QStringLiteral("--print-to-pdf"), pdf, file});
+        EXPECT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(pdf));
+        const QFileInfo after(settings);
+        switch (c.kind) {
+        case Kind::None:
+            EXPECT_FALSE(QFileInfo::exists(config)) << "the print made " << config.toStdString();
+            break;
+        case Kind::Regular: {
+            QFile kept(settings);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), stored);
+            break;
+        }
+        case Kind::Fifo: {
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(settings).constData(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+            break;
+        }
+        case Kind::LinkToDevNull:
+            EXPECT_TRUE(after.isSymLink());
+            break;
+        }
+        if (c.kind != Kind::None) {
+            EXPECT_EQ(QDir(QFileInfo(settings).path())
+                          .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                      QStringList{QStringLiteral("Scrivolo.conf")});
+        }
     }
 }
 
