@@ -1,13 +1,13 @@
 #include "rfc_download.h"
 
 #include "rfc_text.h"
+#include "whole_file.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 
 CRfcDownload::CRfcDownload(QNetworkAccessManager* manager, QUrl url, QString destination, QString label,
                            QObject* parent)
@@ -103,12 +103,7 @@ void CRfcDownload::OnFinished() {
         Fail(Result::Failed, QStringLiteral("the server sent an empty file"));
         return;
     }
-    const QString folder = QFileInfo(m_strDestination).absolutePath();
-    QSaveFile file(m_strDestination);
-    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(m_data) != m_data.size() ||
-        !file.commit()) {
-        const QString reason =
-            file.errorString().isEmpty() ? QStringLiteral("cannot create the folder") : file.errorString();
+    if (const QString reason = SaveWholeFile(m_strDestination, m_data); !reason.isEmpty()) {
         Fail(Result::Failed,
              QStringLiteral("cannot save %1: %2").arg(QDir::toNativeSeparators(m_strDestination), reason));
         return;
