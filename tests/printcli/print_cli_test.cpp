@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -441,6 +442,33 @@ TEST_F(PrintCliTest, PrintingWritesNoSettings) {
             EXPECT_EQ(QDir(QFileInfo(settings).path())
                           .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
                       QStringList{QStringLiteral("Scrivolo.conf")});
+        }
+    }
+}
+
+// Help and version that cannot be written are an error: to a full device and to no output at all.
+TEST_F(PrintCliTest, HelpThatCannotBeWrittenIsAnError) {
+    const struct {
+        const char* name;
+        std::function<void()> setup;
+    } outputs[] = {
+        {"full device",
+         [] {
+             const int fd = ::open("/dev/full", O_WRONLY);
+             if (fd >= 0)
+                 ::dup2(fd, 1);
+         }},
+        {"closed", [] { ::close(1); }},
+    };
+    for (const QString& option : {QStringLiteral("--help"), QStringLiteral("--version")}) {
+        EXPECT_EQ(Scrivolo({option}).exitCode, 0) << "to an output that takes it";
+        for (const auto& output : outputs) {
+            SCOPED_TRACE(option.toStdString() + " to " + output.name);
+            const RunResult run = Scrivolo({option}, output.setup);
+            EXPECT_FALSE(run.crashed);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.err.startsWith(QStringLiteral("scrivolo: cannot write the output: ")))
+                << run.err.toStdString();
         }
     }
 }
