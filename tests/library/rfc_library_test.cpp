@@ -12,9 +12,11 @@
 #include "rfc_text.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QNetworkAccessManager>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <optional>
 
@@ -369,6 +371,84 @@ TEST_F(DownloadTest, AnIndexThatIsNoneLeavesTheOldOne) {
             EXPECT_TRUE(message.contains(QLatin1String(c.message))) << message.toStdString();
         }
         EXPECT_EQ(FilesIn(QFileInfo(index).path()), QStringList{"rfc-index.xml"});
+    }
+}
+
+// Every file under the folder, with its path below it.
+QStringList TreeOf(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// A server that misbehaves: the download ends with a message or with the whole file, never with a
+// part of one or a file anywhere but its place, and the program keeps answering while it waits.
+TEST_F(DownloadTest, FaultsOfTheServerLeaveNoPartialFileAndNothingElsewhere) {
+    const QByteArray paged = PagedText(4, "");
+    const QString base = m_server.BaseUrl();
+    const struct {
+        const char* name;
+        Response response;
+        CRfcDownload::Result result;
+    } cases[] = {
+        {"redirect-loop", Response{302, "", -1, -1, false, base.toLatin1() + "redirect-loop"},
+         CRfcDownload::Result::Failed},
+        {"redirect-to-file", Response{302, "", -1, -1, false, "file:///etc/passwd"},
+         CRfcDownload::Result::Failed},
+        {"redirect-to-another-scheme", Response{301, "", -1, -1, false, "ftp://127.0.0.1/rfc1234.txt"},
+         CRfcDownload::Result::Failed},
+        {"redirect-to-the-file", Response{301, "", -1, -1, false, base.toLatin1() + "the-file"},
+         CRfcDownload::Result::Saved},
+        {"trickle", Response{200, paged, -1, -1, false, {}, 2}, CRfcDownload::Result::Saved},
+        {"dropped-halfway", Response{200, paged, -2, paged.size() / 2}, CRfcDownload::Result::Failed},
+        {"dropped-halfway-with-length", Response{200, paged, -1, paged.size() / 2},
+         CRfcDownload::Result::Failed},
+        {"over-the-cap", Response{200, QByteArray(static_cast<qsizetype>(RFC_READ_LIMIT) + 4096, 'z'), -2},
+         CRfcDownload::Result::Failed},
+        {"server-error", Response{500, "Internal error"}, CRfcDownload::Result::Failed},
+    };
+    m_server.Set(QStringLiteral("/the-file"), Response{200, paged});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Destination());
+        // The event loop turns while the transfer lasts: a timer of the window keeps firing.
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(1);
+        const Outcome o = Run(QStringLiteral("/") + QLatin1String(c.name), c.response);
+        tick.stop();
+        ASSERT_TRUE(o.result);
+        EXPECT_EQ(*o.result, c.result) << o.message.toStdString();
+        EXPECT_GT(ticks, 0);
+        if (c.result == CRfcDownload::Result::Saved) {
+            EXPECT_EQ(TreeOf(m_dir.path()), QStringList{"library/rfc1234.txt"});
+            EXPECT_EQ(gui_test::FixtureDir::Read(Destination()), paged);
+        } else {
+            EXPECT_TRUE(o.message.startsWith(QStringLiteral("Cannot download RFC 1234: ")))
+                << o.message.toStdString();
+            EXPECT_TRUE(TreeOf(m_dir.path()).isEmpty()) << TreeOf(m_dir.path()).join(u' ').toStdString();
+        }
+    }
+}
+
+// Names that would climb out of the library name no document, and those that do stay in it.
+TEST_F(LibraryTest, NoNameLeadsOutOfTheLibrary) {
+    for (const char* text :
+         {"../../etc/passwd", "draft-../../etc/passwd", "draft-a/../../b", "rfc1/../../x", "/etc/passwd",
+          "draft-a\\..\\..\\b", "draft-..", "RFC1%2f..%2f..", "draft-a b"}) {
+        SCOPED_TRACE(text);
+        const QString name = CRfcLibrary::Normalise(QString::fromLatin1(text));
+        if (name.isEmpty())
+            continue;
+        const QString path = QFileInfo(CRfcLibrary::DownloadPath(name)).absoluteFilePath();
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(UserFolder()).absoluteFilePath())
+            << path.toStdString();
+        EXPECT_FALSE(name.contains(u'/') || name.contains(u'\\') || name.contains(QLatin1String("..")))
+            << name.toStdString();
     }
 }
 
