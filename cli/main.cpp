@@ -176,12 +176,16 @@ bool WriteAll(const char* data, std::size_t n) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        PrintUsage(stdout);
-        return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("%s %s\n", kProgram, ScrivoloVersion());
+    // Help that cannot be written was not given: the failure is told as any other output's is.
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0)) {
+        if (std::strcmp(argv[1], "--help") == 0)
+            PrintUsage(stdout);
+        else
+            std::printf("%s %s\n", kProgram, ScrivoloVersion());
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::fprintf(stderr, "%s: cannot write the output: %s\n", kProgram, std::strerror(errno));
+            return 1;
+        }
         return 0;
     }
     if (argc >= 2 && IsLibraryCommand(argv[1]))

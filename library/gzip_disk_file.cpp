@@ -1,5 +1,7 @@
 #include "gzip_disk_file.h"
 
+#include "rfc_text.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -25,8 +27,17 @@ CGzipDiskFile::~CGzipDiskFile() {
         gzclose(static_cast<gzFile>(m_pFile));
 }
 
+namespace {
+
+// Nothing reads more of a text than this, one byte past the read limit telling that there was more:
+// a small file that inflates without end is read no further.
+constexpr std::size_t kMaxInflated = RFC_READ_LIMIT + 1;
+
+} // namespace
+
 std::size_t CGzipDiskFile::Read(void* buffer, std::size_t count) {
     auto* const file = static_cast<gzFile>(m_pFile);
+    count = std::min(count, kMaxInflated - m_nProduced);
     std::size_t done = 0;
     while (done < count) {
         const auto chunk = static_cast<unsigned>(std::min<std::size_t>(count - done, INT_MAX / 2));
@@ -46,5 +57,6 @@ std::size_t CGzipDiskFile::Read(void* buffer, std::size_t count) {
         }
         done += static_cast<std::size_t>(n);
     }
+    m_nProduced += done;
     return done;
 }

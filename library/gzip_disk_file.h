@@ -14,9 +14,11 @@ public:
     CGzipDiskFile(const CGzipDiskFile&) = delete;
     CGzipDiskFile& operator=(const CGzipDiskFile&) = delete;
 
-    // Throws CFileException when the compressed data is damaged or cut.
+    // Throws CFileException when the compressed data is damaged or cut. Gives at most one byte more
+    // than the read limit in all.
     std::size_t Read(void* buffer, std::size_t count) override;
 
 private:
     void* m_pFile = nullptr; // gzFile, kept out of this header
+    std::size_t m_nProduced = 0;
 };

@@ -1,13 +1,13 @@
 #include "rfc_download.h"
 
 #include "rfc_text.h"
+#include "whole_file.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 
 CRfcDownload::CRfcDownload(QNetworkAccessManager* manager, QUrl url, QString destination, QString label,
                            QObject* parent)
@@ -103,12 +103,29 @@ void CRfcDownload::OnFinished() {
         Fail(Result::Failed, QStringLiteral("the server sent an empty file"));
         return;
     }
-    const QString folder = QFileInfo(m_strDestination).absolutePath();
-    QSaveFile file(m_strDestination);
-    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(m_data) != m_data.size() ||
-        !file.commit()) {
-        const QString reason =
-            file.errorString().isEmpty() ? QStringLiteral("cannot create the folder") : file.errorString();
+    if (const QString refusal = DownloadRefusal(m_kind, m_data); !refusal.isEmpty()) {
+        Fail(Result::Failed, refusal);
+        return;
+    }
+    // Without a declared length the end of the connection is all that tells the end of the file; the
+    // text's own end tells the rest, where the format has one.
+    QString note;
+    if (m_kind == DownloadKind::RfcText && !length.isValid()) {
+        switch (EndOfText(m_data)) {
+        case TextEnd::Complete:
+            break;
+        case TextEnd::Cut:
+            Fail(Result::Failed, QStringLiteral("the transfer ended before the whole file had come"));
+            return;
+        case TextEnd::Uncheckable:
+            note = QStringLiteral("%1 downloaded into the library. The server did not say its length and "
+                                  "its text has no last page footer or closing section, so whether it came "
+                                  "whole cannot be checked.")
+                       .arg(m_strLabel);
+            break;
+        }
+    }
+    if (const QString reason = SaveWholeFile(m_strDestination, m_data); !reason.isEmpty()) {
         Fail(Result::Failed,
              QStringLiteral("cannot save %1: %2").arg(QDir::toNativeSeparators(m_strDestination), reason));
         return;
@@ -116,7 +133,7 @@ void CRfcDownload::OnFinished() {
     m_bDone = true;
     m_data.clear();
     m_pReply->deleteLater();
-    emit finished(Result::Saved, QString());
+    emit finished(Result::Saved, Sentence(note));
 }
 
 void CRfcDownload::Fail(Result result, const QString& reason) {

@@ -2,6 +2,8 @@
 // and checked, then saved in one step, so that the file appears whole or not at all.
 #pragma once
 
+#include "download_check.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -28,6 +30,8 @@ public:
     // The RFC index lists the document: then a "not found" means that this server lacks it, and the
     // message says so and names the server, rather than that there is no such document.
     void SetListedInIndex(bool listed) { m_bListed = listed; }
+    // What the file must be to be saved; an RFC's text unless told.
+    void SetKind(DownloadKind kind) { m_kind = kind; }
 
     void Start();
     // Stops the transfer; finished() follows with Cancelled. Nothing is saved.
@@ -42,7 +46,8 @@ public:
 
 signals:
     void progress(qint64 received, qint64 total);
-    // Once per download. The message says what happened in words for the user; for Saved it is empty.
+    // Once per download. The message says what happened in words for the user; for Saved it is empty,
+    // or says what could not be checked of the file saved.
     void finished(CRfcDownload::Result result, const QString& message);
 
 private:
@@ -59,6 +64,7 @@ private:
     int m_nInactivityMs = 30000;
     qint64 m_nMaxBytes;
     bool m_bListed = false;
+    DownloadKind m_kind = DownloadKind::RfcText;
     QPointer<QNetworkReply> m_pReply;
     QByteArray m_data;
     QTimer m_idle;

@@ -158,6 +158,8 @@ void CRfcFetcher::StartDownload(const QString& name, const QUrl& url, const QStr
     m_pDownload = std::make_unique<CRfcDownload>(m_pManager.get(), url, destination, label);
     m_pDownload->SetInactivityTimeout(m_nInactivityMs);
     m_pDownload->SetMaxBytes(maxBytes);
+    // A download without a document's name is the index.
+    m_pDownload->SetKind(name.isEmpty() ? DownloadKind::RfcIndex : DownloadKind::RfcText);
     m_pDownload->SetListedInIndex(m_pIndex && !name.isEmpty() &&
                                   m_pIndex->Find(CRfcLibrary::Number(name)) != nullptr);
     connect(m_pDownload.get(), &CRfcDownload::finished, this, &CRfcFetcher::OnDownloadFinished);
@@ -205,9 +207,13 @@ void CRfcFetcher::OnDownloadFinished(CRfcDownload::Result result, const QString&
     m_strPendingAnchor.clear();
     switch (result) {
     case CRfcDownload::Result::Saved:
-        ShowStatus(
-            CRfcDownload::Sentence(QStringLiteral("%1 downloaded into the library.").arg(done->Label())),
-            6000);
+        // A note says what could not be checked of the file; it stays until the next message.
+        if (!message.isEmpty())
+            ShowStatus(message);
+        else
+            ShowStatus(
+                CRfcDownload::Sentence(QStringLiteral("%1 downloaded into the library.").arg(done->Label())),
+                6000);
         if (name.isEmpty())
             LoadIndexInBackground(); // the index
         else

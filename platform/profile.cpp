@@ -1,9 +1,20 @@
 #include "profile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <limits>
 #include <memory>
+
+#if defined(Q_OS_UNIX)
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -32,8 +43,96 @@ CBatchState& Batch() {
     return state;
 }
 
+bool& WritesDisabled() {
+    static bool disabled = false;
+    return disabled;
+}
+
+// What is known of the settings file of the current storage root: whether it may be written, and,
+// when it may not, the copy of what could be read of it, which the store reads instead.
+struct CStoreState {
+    QString path;
+    bool bChecked = false;
+    bool bUnsafe = false;
+    bool bNoticeTaken = false;
+    QString reason;
+    std::unique_ptr<QTemporaryFile> copy;
+};
+
+CStoreState& Store() {
+    static CStoreState state;
+    return state;
+}
+
+// A settings file never holds more than this; the rest of a FIFO's bytes is not settings.
+constexpr qint64 kMaxCopiedBytes = 64 * 1024;
+
+// The bytes waiting in a FIFO, read without waiting for a writer. Devices are not opened at all:
+// opening some of them does something, and none holds settings.
+QByteArray ReadWithoutWaiting(const QString& path) {
+    QByteArray bytes;
+#if defined(Q_OS_UNIX)
+    struct stat target {};
+    if (::stat(QFile::encodeName(path).constData(), &target) != 0 || !S_ISFIFO(target.st_mode))
+        return bytes;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return bytes;
+    char buffer[4096];
+    while (bytes.size() < kMaxCopiedBytes) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        bytes.append(buffer, static_cast<qsizetype>(n));
+    }
+    ::close(fd);
+#else
+    Q_UNUSED(path);
+#endif
+    return bytes.left(kMaxCopiedBytes);
+}
+
+// Looks at the settings file once per storage root: a store that must not be written stays so for
+// the run, even if the file is put right meanwhile, so that the run never writes over what it could
+// not read.
+CStoreState& CheckedStore() {
+    CStoreState& state = Store();
+    const QString path = CProfile::StorageFilePath();
+    if (state.bChecked && state.path == path)
+        return state;
+    state = CStoreState{};
+    state.path = path;
+    state.bChecked = true;
+    if (path.isEmpty())
+        return state;
+    // QFileInfo follows links: a missing file, a link to none, a regular file and a link to one may
+    // be written.
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile())
+        return state;
+    state.bUnsafe = true;
+    state.reason =
+        QStringLiteral("Scrivolo cannot save its settings in this session: %1 is not a regular file.")
+            .arg(QDir::toNativeSeparators(path));
+    state.copy = std::make_unique<QTemporaryFile>();
+    if (state.copy->open()) {
+        state.copy->write(ReadWithoutWaiting(path));
+        state.copy->flush();
+    }
+    return state;
+}
+
 std::unique_ptr<QSettings> OpenStore() {
+    const CStoreState& state = CheckedStore();
+    if (state.bUnsafe)
+        return std::make_unique<QSettings>(state.copy->fileName(), QSettings::IniFormat);
     return std::make_unique<QSettings>(StorageFormat(), QSettings::UserScope, ORGANISATION, APPLICATION);
+}
+
+bool StoreWritable() {
+    return !WritesDisabled() && !CheckedStore().bUnsafe;
 }
 
 // One QSettings per call outside a batch: Qt shares the parsed store between instances, and each
@@ -64,7 +163,7 @@ public:
 
     // A write that the store refuses must not linger in Qt's shared copy, where later reads of this
     // run would find it, so nothing is changed unless the store can be written.
-    bool CanWrite() { return m_pSettings->isWritable(); }
+    bool CanWrite() { return StoreWritable() && m_pSettings->isWritable(); }
     bool Flush() {
         if (!m_own)
             return m_pSettings->status() == QSettings::NoError;
@@ -191,6 +290,31 @@ void CProfile::SetStorageRoot(const QString& folder) {
     StorageRoot() = folder;
     if (!folder.isEmpty())
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
+
+QString CProfile::StorageFilePath() {
+    if (!StorageRoot().isEmpty())
+        return StorageRoot() +
+               QStringLiteral("/%1/%2.ini").arg(QLatin1String(ORGANISATION), QLatin1String(APPLICATION));
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // Where Qt keeps a user's native settings on such systems.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/%1/%2.conf").arg(QLatin1String(ORGANISATION), QLatin1String(APPLICATION));
+#else
+    return QString();
+#endif
+}
+
+QString CProfile::TakeStoreNotice() {
+    CStoreState& state = CheckedStore();
+    if (!state.bUnsafe || state.bNoticeTaken)
+        return QString();
+    state.bNoticeTaken = true;
+    return state.reason;
+}
+
+void CProfile::SetWritesDisabled(bool disabled) {
+    WritesDisabled() = disabled;
 }
 
 CProfileBatch::CProfileBatch() {

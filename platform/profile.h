@@ -6,6 +6,12 @@
 // default. Writes reach the store before they return (outside a CProfileBatch); a value that is
 // stored already is not written again; a write that cannot be stored returns false, which callers
 // are free to ignore.
+//
+// The settings file is replaced on every write, and the replacing follows a symbolic link: so it is
+// written only while it is missing, a regular file, or a link to one of those. Anything else (a FIFO,
+// a directory, a device, or a link to one) is never opened by the store, which would block on a FIFO
+// or replace a device: a FIFO's waiting bytes are read without waiting, and for the rest of the run
+// the settings are read-only.
 #pragma once
 
 #include <QByteArray>
@@ -38,6 +44,15 @@ public:
     // touch the user's settings; an empty folder returns to the native store. The file is
     // folder/Morvenic/Scrivolo.ini.
     static void SetStorageRoot(const QString& folder);
+
+    // The file that holds the profile, empty where the store is no file (the registry).
+    static QString StorageFilePath();
+    // Why the settings cannot be saved, the first time it is asked in a run of a store that must not
+    // be written; empty when they can be saved and after the first answer, so that it is said once.
+    static QString TakeStoreNotice();
+    // While set, nothing is written and writes return false: a run that only prints leaves the
+    // user's settings as they were.
+    static void SetWritesDisabled(bool disabled);
 };
 
 // While one lives, the profile's writes gather in one store and reach the disk together when the

@@ -9,8 +9,10 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,10 +94,13 @@ int main(int argc, char** argv) {
     }
     switch (info.m_nShellCommand) {
     case ShellCommand::Help:
-        Say(stdout, CommandLineUsage());
-        return 0;
     case ShellCommand::Version:
-        Say(stdout, CommandLineVersion());
+        Say(stdout, info.m_nShellCommand == ShellCommand::Help ? CommandLineUsage() : CommandLineVersion());
+        // Help that cannot be written was not given: a full disk or a closed output is an error.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::fprintf(stderr, "scrivolo: cannot write the output: %s\n", std::strerror(errno));
+            return 1;
+        }
         return 0;
     case ShellCommand::AppUnregister:
         // Start-up registers nothing with the system, so there is nothing to take back.

@@ -20,6 +20,7 @@
 #include "resource_tables.h"
 
 #include "message_box.h"
+#include "profile.h"
 #include "settings.h"
 
 #include <QApplication>
@@ -174,6 +175,9 @@ BOOL CQuilletApp::InitInstance(const CCommandLineInfo& cmdInfo) {
     m_pMainFrame->show();
     m_session.NoteWindowShown(m_pMainFrame.get());
     m_pMainFrame->RequestIdleUpdate();
+    // A settings file that must not be replaced is told of once; the run goes on without saving.
+    if (const QString notice = CProfile::TakeStoreNotice(); !notice.isEmpty())
+        AfxMessageBox(notice, QMessageBox::Information);
     ShowStartupTip(cmdInfo);
     return TRUE;
 }
@@ -282,6 +286,8 @@ void PrintError(const QString& text) {
 } // namespace
 
 CQuilletView* CQuilletApp::OpenForPrinting(const CNativePath& file, const QString& mode) {
+    // A run that prints ends when the printing does: what it opens is no choice of the user's to keep.
+    CProfile::SetWritesDisabled(true);
     if (!m_pMainFrame) {
         // Messages of the open path go to standard error: nobody is there to close a box.
         SetMessageBoxHook([](const QString& text, QMessageBox::Icon) {

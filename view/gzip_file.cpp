@@ -1,5 +1,7 @@
 #include "gzip_file.h"
 
+#include "rfc_text.h"
+
 #include <QIODevice>
 
 #include <zlib.h>
@@ -11,6 +13,9 @@ namespace {
 constexpr int kChunk = 64 * 1024;
 // The window bits that make inflate expect a gzip header and trailer.
 constexpr int kGzipWindowBits = 16 + MAX_WBITS;
+// Nothing reads more of a text than this, one byte past the read limit telling that there was more:
+// a small file that inflates without end is read no further.
+constexpr std::size_t kMaxInflated = RFC_READ_LIMIT + 1;
 
 } // namespace
 
@@ -20,6 +25,7 @@ struct CGzipFile::Stream {
     bool bOpen = false;
     bool bEnd = false;
     bool bBetweenMembers = false;
+    std::size_t nProduced = 0;
     unsigned char input[kChunk];
 };
 
@@ -44,6 +50,7 @@ bool CGzipFile::IsGzip(QIODevice* device) {
 std::size_t CGzipFile::Read(void* buffer, std::size_t count) {
     Stream& s = *m_pStream;
     QIODevice* device = s.pDevice;
+    count = std::min(count, kMaxInflated - s.nProduced);
     std::size_t total = 0;
     while (total < count && !s.bEnd) {
         if (s.z.avail_in == 0) {
@@ -82,5 +89,6 @@ std::size_t CGzipFile::Read(void* buffer, std::size_t count) {
             throw CFileException("the compressed file is damaged");
         }
     }
+    s.nProduced += total;
     return total;
 }

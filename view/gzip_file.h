@@ -15,7 +15,8 @@ public:
     CGzipFile(const CGzipFile&) = delete;
     CGzipFile& operator=(const CGzipFile&) = delete;
 
-    // The uncompressed bytes; throws CFileException when the data is damaged or cut short.
+    // The uncompressed bytes, at most one more than the read limit in all; throws CFileException when
+    // the data is damaged or cut short.
     std::size_t Read(void* buffer, std::size_t count) override;
 
     // True when the device's next bytes start a gzip stream; reads nothing.

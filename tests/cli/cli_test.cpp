@@ -455,4 +455,36 @@ TEST_F(CliTest, FailedWriteIsReported) {
     EXPECT_EQ(r.err.rfind("scrivolo-text: cannot write the output: ", 0), 0u) << r.err;
 }
 
+// Help and version that cannot be written are an error, as any other output that cannot be: to a
+// full device and to no standard output at all.
+TEST_F(CliTest, HelpThatCannotBeWrittenIsAnError) {
+    const struct {
+        const char* name;
+        bool closed; // no standard output at all; else /dev/full
+    } outputs[] = {{"full device", false}, {"closed", true}};
+    for (const char* option : {"--help", "--version"}) {
+        for (const auto& output : outputs) {
+            SCOPED_TRACE(std::string(option) + " to " + output.name);
+            if (!output.closed && !fs::exists("/dev/full"))
+                continue;
+            const fs::path err = m_dir / "stderr";
+            const pid_t pid = fork();
+            if (pid == 0) {
+                const int fdErr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                const int fdOut = output.closed ? -1 : open("/dev/full", O_WRONLY);
+                if (fdErr < 0 || dup2(fdErr, 2) < 0 || (output.closed ? close(1) : dup2(fdOut, 1)) < 0)
+                    _exit(126);
+                execl(SCRIVOLO_TEXT_PROGRAM, SCRIVOLO_TEXT_PROGRAM, option, static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            EXPECT_EQ(ReadFile(err).rfind("scrivolo-text: cannot write the output: ", 0), 0u)
+                << ReadFile(err);
+        }
+    }
+}
+
 } // namespace

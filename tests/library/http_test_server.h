@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace http_test {
 
@@ -19,6 +20,8 @@ struct Response {
     qint64 declaredLength = -1; // the Content-Length sent; -1: the body's size, -2: none
     qint64 sendBytes = -1;      // bytes of the body sent; -1: all of them
     bool hang = false;          // keep the connection open after sending
+    QByteArray location = {};   // a Location header, for redirects
+    int trickleMs = 0;          // > 0: the body goes out a few bytes at a time, this far apart
 };
 
 class CTestHttpServer : public QObject {
@@ -64,14 +67,34 @@ private:
         QByteArray head =
             "HTTP/1.1 " + QByteArray::number(r.status) + (r.status == 200 ? " OK" : " Not Found") + "\r\n";
         head += "Content-Type: text/plain\r\nConnection: close\r\n";
+        if (!r.location.isEmpty())
+            head += "Location: " + r.location + "\r\n";
         if (r.declaredLength != -2)
             head += "Content-Length: " +
                     QByteArray::number(r.declaredLength >= 0 ? r.declaredLength : r.body.size()) + "\r\n";
         head += "\r\n";
         socket->write(head);
-        socket->write(r.sendBytes >= 0 ? r.body.left(r.sendBytes) : r.body);
+        const QByteArray body = r.sendBytes >= 0 ? r.body.left(r.sendBytes) : r.body;
+        if (r.trickleMs > 0) {
+            Trickle(socket, body, r.trickleMs, r.hang);
+            return;
+        }
+        socket->write(body);
         if (!r.hang)
             socket->disconnectFromHost();
+    }
+
+    void Trickle(QPointer<QTcpSocket> socket, QByteArray rest, int ms, bool hang) {
+        if (!socket)
+            return;
+        if (rest.isEmpty()) {
+            if (!hang)
+                socket->disconnectFromHost();
+            return;
+        }
+        socket->write(rest.left(64));
+        QTimer::singleShot(
+            ms, this, [this, socket, rest = rest.mid(64), ms, hang] { Trickle(socket, rest, ms, hang); });
     }
 
     QTcpServer m_server;

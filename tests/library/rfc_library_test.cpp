@@ -12,9 +12,11 @@
 #include "rfc_text.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QNetworkAccessManager>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <optional>
 
@@ -248,6 +250,206 @@ TEST_F(DownloadTest, SlowServerTimesOutAndCancelStops) {
     EXPECT_EQ(*cancelled.result, CRfcDownload::Result::Cancelled);
     EXPECT_EQ(cancelled.message, QStringLiteral("Download of RFC 1234 cancelled."));
     EXPECT_TRUE(Saved().isEmpty());
+}
+
+// A page of an RFC's text as the format lays it out: header line, text, footer with the page number.
+QByteArray PagedText(int pages, const QByteArray& lastPageEnd) {
+    QByteArray text;
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1)
+            text += "\fRFC 1234                      A Title                        May 2024\n\n";
+        for (int i = 0; i < 50; ++i)
+            text += "   Line " + QByteArray::number(i) + " of page " + QByteArray::number(page) + ".\n";
+        if (page == pages)
+            text += lastPageEnd;
+        text += "\nAuthor                      Informational                    [Page " +
+                QByteArray::number(page) + "]\n";
+    }
+    return text;
+}
+
+// What came must be what was asked for: a portal's error page sent with 200 is no RFC, and a text
+// sent without its length is whole only when its end shows it.
+TEST_F(DownloadTest, OnlyTheTextOfADocumentIsSavedAndACutOneIsRefused) {
+    const QByteArray paged = PagedText(3, "");
+    const QByteArray cut = paged.left(paged.size() * 2 / 3);
+    const QByteArray addresses =
+        paged.left(paged.lastIndexOf("\f")) +
+        "\fAuthor's Address\n\n   A. Author\n   Somewhere\n\n   Email: a@example.org\n";
+    QByteArray unpaged = "Internet-Draft   A draft\n\n1.  Introduction\n\n";
+    for (int i = 0; i < 300; ++i)
+        unpaged += "   Line " + QByteArray::number(i) + ".\n";
+    const QByteArray html =
+        "<!DOCTYPE html>\n<html><head><title>Not Found</title></head><body>Sorry</body></html>\n";
+    const struct {
+        const char* name;
+        Response response;
+        CRfcDownload::Result result;
+        const char* message; // "": none; else what the message contains
+    } cases[] = {
+        {"error page", Response{200, html}, CRfcDownload::Result::Failed, "web page"},
+        {"error page after blank lines", Response{200, "\r\n\r\n  <html lang=en><body>gone</body></html>"},
+         CRfcDownload::Result::Failed, "web page"},
+        {"error page without length", Response{200, html, -2}, CRfcDownload::Result::Failed, "web page"},
+        {"cut without length", Response{200, cut, -2}, CRfcDownload::Result::Failed,
+         "the transfer ended before the whole file had come"},
+        {"whole without length", Response{200, paged, -2}, CRfcDownload::Result::Saved, ""},
+        {"closing section without length", Response{200, addresses, -2}, CRfcDownload::Result::Saved, ""},
+        {"no end to check", Response{200, unpaged, -2}, CRfcDownload::Result::Saved, "cannot be checked"},
+        {"cut with its length", Response{200, paged, paged.size(), paged.size() / 2},
+         CRfcDownload::Result::Failed, "Cannot download RFC 1234: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Destination());
+        const Outcome o =
+            Run(QStringLiteral("/") + QString::fromLatin1(c.name).replace(u' ', u'-'), c.response);
+        ASSERT_TRUE(o.result);
+        EXPECT_EQ(*o.result, c.result) << o.message.toStdString();
+        if (*c.message == 0)
+            EXPECT_TRUE(o.message.isEmpty()) << o.message.toStdString();
+        else
+            EXPECT_TRUE(o.message.contains(QLatin1String(c.message))) << o.message.toStdString();
+        if (c.result == CRfcDownload::Result::Saved) {
+            EXPECT_EQ(Saved(), QStringList{"rfc1234.txt"});
+            EXPECT_EQ(gui_test::FixtureDir::Read(Destination()), c.response.body);
+        } else {
+            EXPECT_TRUE(Saved().isEmpty()) << Saved().join(u' ').toStdString();
+        }
+    }
+}
+
+// A new index replaces the old one only when it is an RFC index with entries; else the old one stays.
+TEST_F(DownloadTest, AnIndexThatIsNoneLeavesTheOldOne) {
+    const QByteArray old =
+        "<rfc-index><rfc-entry><doc-id>RFC0001</doc-id><title>Old</title></rfc-entry></rfc-index>";
+    const QByteArray good =
+        "<?xml version=\"1.0\"?>\n<rfc-index xmlns=\"https://www.rfc-editor.org/rfc-index\">"
+        "<rfc-entry><doc-id>RFC0002</doc-id><title>New</title></rfc-entry></rfc-index>";
+    const struct {
+        const char* name;
+        QByteArray body;
+        bool saved;
+        const char* message;
+    } cases[] = {
+        {"not XML", "Service unavailable, try again later\n", false, "no RFC index"},
+        {"web page", "<html><body>Maintenance</body></html>", false, "no RFC index"},
+        {"unfinished XML", good.left(good.size() - 20), false, "no RFC index"},
+        {"no entries", "<rfc-index></rfc-index>", false, "without entries"},
+        {"only entries that are no RFCs",
+         "<rfc-index><bcp-entry><doc-id>BCP0001</doc-id></bcp-entry></rfc-index>", false, "without entries"},
+        {"an index", good, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString index = m_dir.filePath(QStringLiteral("library/rfc-index.xml"));
+        QDir().mkpath(QFileInfo(index).path());
+        QFile::remove(index);
+        {
+            QFile file(index);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        m_server.Set(QStringLiteral("/rfc-index.xml"), Response{200, c.body});
+        CRfcDownload download(&m_manager, QUrl(m_server.BaseUrl() + QStringLiteral("rfc-index.xml")), index,
+                              QStringLiteral("the RFC index"));
+        download.SetKind(DownloadKind::RfcIndex);
+        download.SetMaxBytes(64 * 1024 * 1024);
+        std::optional<CRfcDownload::Result> result;
+        QString message;
+        QObject::connect(&download, &CRfcDownload::finished, [&](CRfcDownload::Result r, const QString& m) {
+            result = r;
+            message = m;
+        });
+        download.Start();
+        ASSERT_TRUE(gui_test::WaitFor([&] { return result.has_value(); }, 20000));
+        EXPECT_EQ(*result == CRfcDownload::Result::Saved, c.saved) << message.toStdString();
+        EXPECT_EQ(gui_test::FixtureDir::Read(index), c.saved ? good : old);
+        if (!c.saved) {
+            EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot download the RFC index: ")))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains(QLatin1String(c.message))) << message.toStdString();
+        }
+        EXPECT_EQ(FilesIn(QFileInfo(index).path()), QStringList{"rfc-index.xml"});
+    }
+}
+
+// Every file under the folder, with its path below it.
+QStringList TreeOf(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// A server that misbehaves: the download ends with a message or with the whole file, never with a
+// part of one or a file anywhere but its place, and the program keeps answering while it waits.
+TEST_F(DownloadTest, FaultsOfTheServerLeaveNoPartialFileAndNothingElsewhere) {
+    const QByteArray paged = PagedText(4, "");
+    const QString base = m_server.BaseUrl();
+    const struct {
+        const char* name;
+        Response response;
+        CRfcDownload::Result result;
+    } cases[] = {
+        {"redirect-loop", Response{302, "", -1, -1, false, base.toLatin1() + "redirect-loop"},
+         CRfcDownload::Result::Failed},
+        {"redirect-to-file", Response{302, "", -1, -1, false, "file:///etc/passwd"},
+         CRfcDownload::Result::Failed},
+        {"redirect-to-another-scheme", Response{301, "", -1, -1, false, "ftp://127.0.0.1/rfc1234.txt"},
+         CRfcDownload::Result::Failed},
+        {"redirect-to-the-file", Response{301, "", -1, -1, false, base.toLatin1() + "the-file"},
+         CRfcDownload::Result::Saved},
+        {"trickle", Response{200, paged, -1, -1, false, {}, 2}, CRfcDownload::Result::Saved},
+        {"dropped-halfway", Response{200, paged, -2, paged.size() / 2}, CRfcDownload::Result::Failed},
+        {"dropped-halfway-with-length", Response{200, paged, -1, paged.size() / 2},
+         CRfcDownload::Result::Failed},
+        {"over-the-cap", Response{200, QByteArray(static_cast<qsizetype>(RFC_READ_LIMIT) + 4096, 'z'), -2},
+         CRfcDownload::Result::Failed},
+        {"server-error", Response{500, "Internal error"}, CRfcDownload::Result::Failed},
+    };
+    m_server.Set(QStringLiteral("/the-file"), Response{200, paged});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Destination());
+        // The event loop turns while the transfer lasts: a timer of the window keeps firing.
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start(1);
+        const Outcome o = Run(QStringLiteral("/") + QLatin1String(c.name), c.response);
+        tick.stop();
+        ASSERT_TRUE(o.result);
+        EXPECT_EQ(*o.result, c.result) << o.message.toStdString();
+        EXPECT_GT(ticks, 0);
+        if (c.result == CRfcDownload::Result::Saved) {
+            EXPECT_EQ(TreeOf(m_dir.path()), QStringList{"library/rfc1234.txt"});
+            EXPECT_EQ(gui_test::FixtureDir::Read(Destination()), paged);
+        } else {
+            EXPECT_TRUE(o.message.startsWith(QStringLiteral("Cannot download RFC 1234: ")))
+                << o.message.toStdString();
+            EXPECT_TRUE(TreeOf(m_dir.path()).isEmpty()) << TreeOf(m_dir.path()).join(u' ').toStdString();
+        }
+    }
+}
+
+// Names that would climb out of the library name no document, and those that do stay in it.
+TEST_F(LibraryTest, NoNameLeadsOutOfTheLibrary) {
+    for (const char* text :
+         {"../../etc/passwd", "draft-../../etc/passwd", "draft-a/../../b", "rfc1/../../x", "/etc/passwd",
+          "draft-a\\..\\..\\b", "draft-..", "RFC1%2f..%2f..", "draft-a b"}) {
+        SCOPED_TRACE(text);
+        const QString name = CRfcLibrary::Normalise(QString::fromLatin1(text));
+        if (name.isEmpty())
+            continue;
+        const QString path = QFileInfo(CRfcLibrary::DownloadPath(name)).absoluteFilePath();
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(UserFolder()).absoluteFilePath())
+            << path.toStdString();
+        EXPECT_FALSE(name.contains(u'/') || name.contains(u'\\') || name.contains(QLatin1String("..")))
+            << name.toStdString();
+    }
 }
 
 } // namespace
