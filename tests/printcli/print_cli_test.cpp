@@ -489,103 +489,104 @@ TEST_F(PrintCliTest, DraftsOfEarlierRunsOlderThanADayAreRemoved) {
                                  QStringLiteral(".scrivolo-draft-Ab12Cd.pdf.txt"),
                                  QStringLiteral(".scrivolo-draft-Ab12Ce.pdf"),
                                  QStringLiteral(".scrivolo-draft-Link00.pdf")}));
-    // A print from the command line reads the settings and writes none, whatever stands where they are
-    // kept; a FIFO there neither blocks the print nor is replaced.
-    TEST_F(PrintCliTest, PrintingWritesNoSettings) {
-        enum class Kind { None, Regular, Fifo, LinkToDevNull };
-        const struct {
-            const char* name;
-            Kind kind;
-        } cases[] = {
-            {"no settings yet", Kind::None},
-            {"a settings file", Kind::Regular},
-            {"a FIFO", Kind::Fifo},
-            {"a link to /dev/null", Kind::LinkToDevNull},
-        };
-        const QString file = Write(QStringLiteral("rfc.txt"), MakePrintFixture({}).bytes);
-        const QString pdf = Path(QStringLiteral("out.pdf"));
-        const QString config = m_dir.filePath(QStringLiteral("home/.config"));
-        const QString settings = config + QStringLiteral("/Morvenic/Scrivolo.conf");
-        const QByteArray stored = "[Config]\nMaximise=1\n";
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.name);
-            QDir(config).removeRecursively();
-            QFile::remove(pdf);
-            if (c.kind != Kind::None) {
-                ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
-            }
-            switch (c.kind) {
-            case Kind::None:
-                break;
-            case Kind::Regular:
-                Write(QStringLiteral("home/.config/Morvenic/Scrivolo.conf"), stored);
-                break;
-            case Kind::Fifo:
-                ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
-                break;
-            case Kind::LinkToDevNull:
-                ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), settings));
-                break;
-            }
-            const RunResult run = Scrivolo({QStringLiteral("--print-to-pdf"), pdf, file});
-            EXPECT_FALSE(run.crashed);
-            EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-            EXPECT_TRUE(QFileInfo::exists(pdf));
-            const QFileInfo after(settings);
-            switch (c.kind) {
-            case Kind::None:
-                EXPECT_FALSE(QFileInfo::exists(config)) << "the print made " << config.toStdString();
-                break;
-            case Kind::Regular: {
-                QFile kept(settings);
-                ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-                EXPECT_EQ(kept.readAll(), stored);
-                break;
-            }
-            case Kind::Fifo: {
-                struct stat st {};
-                ASSERT_EQ(::lstat(QFile::encodeName(settings).constData(), &st), 0);
-                EXPECT_TRUE(S_ISFIFO(st.st_mode));
-                break;
-            }
-            case Kind::LinkToDevNull:
-                EXPECT_TRUE(after.isSymLink());
-                break;
-            }
-            if (c.kind != Kind::None) {
-                EXPECT_EQ(
-                    QDir(QFileInfo(settings).path())
-                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-                    QStringList{QStringLiteral("Scrivolo.conf")});
-            }
-        }
-    }
+}
 
-    // Help and version that cannot be written are an error: to a full device and to no output at all.
-    TEST_F(PrintCliTest, HelpThatCannotBeWrittenIsAnError) {
-        const struct {
-            const char* name;
-            std::function<void()> setup;
-        } outputs[] = {
-            {"full device",
-             [] {
-                 const int fd = ::open("/dev/full", O_WRONLY);
-                 if (fd >= 0)
-                     ::dup2(fd, 1);
-             }},
-            {"closed", [] { ::close(1); }},
-        };
-        for (const QString& option : {QStringLiteral("--help"), QStringLiteral("--version")}) {
-            EXPECT_EQ(Scrivolo({option}).exitCode, 0) << "to an output that takes it";
-            for (const auto& output : outputs) {
-                SCOPED_TRACE(option.toStdString() + " to " + output.name);
-                const RunResult run = Scrivolo({option}, output.setup);
-                EXPECT_FALSE(run.crashed);
-                EXPECT_EQ(run.exitCode, 1);
-                EXPECT_TRUE(run.err.startsWith(QStringLiteral("scrivolo: cannot write the output: ")))
-                    << run.err.toStdString();
-            }
+// A print from the command line reads the settings and writes none, whatever stands where they are
+// kept; a FIFO there neither blocks the print nor is replaced.
+TEST_F(PrintCliTest, PrintingWritesNoSettings) {
+    enum class Kind { None, Regular, Fifo, LinkToDevNull };
+    const struct {
+        const char* name;
+        Kind kind;
+    } cases[] = {
+        {"no settings yet", Kind::None},
+        {"a settings file", Kind::Regular},
+        {"a FIFO", Kind::Fifo},
+        {"a link to /dev/null", Kind::LinkToDevNull},
+    };
+    const QString file = Write(QStringLiteral("rfc.txt"), MakePrintFixture({}).bytes);
+    const QString pdf = Path(QStringLiteral("out.pdf"));
+    const QString config = m_dir.filePath(QStringLiteral("home/.config"));
+    const QString settings = config + QStringLiteral("/Morvenic/Scrivolo.conf");
+    const QByteArray stored = "[Config]\nMaximise=1\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(config).removeRecursively();
+        QFile::remove(pdf);
+        if (c.kind != Kind::None) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
+        }
+        switch (c.kind) {
+        case Kind::None:
+            break;
+        case Kind::Regular:
+            Write(QStringLiteral("home/.config/Morvenic/Scrivolo.conf"), stored);
+            break;
+        case Kind::Fifo:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+            break;
+        case Kind::LinkToDevNull:
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), settings));
+            break;
+        }
+        const RunResult run = Scrivolo({QStringLiteral("--print-to-pdf"), pdf, file});
+        EXPECT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(pdf));
+        const QFileInfo after(settings);
+        switch (c.kind) {
+        case Kind::None:
+            EXPECT_FALSE(QFileInfo::exists(config)) << "the print made " << config.toStdString();
+            break;
+        case Kind::Regular: {
+            QFile kept(settings);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), stored);
+            break;
+        }
+        case Kind::Fifo: {
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(settings).constData(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+            break;
+        }
+        case Kind::LinkToDevNull:
+            EXPECT_TRUE(after.isSymLink());
+            break;
+        }
+        if (c.kind != Kind::None) {
+            EXPECT_EQ(QDir(QFileInfo(settings).path())
+                          .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                      QStringList{QStringLiteral("Scrivolo.conf")});
         }
     }
+}
+
+// Help and version that cannot be written are an error: to a full device and to no output at all.
+TEST_F(PrintCliTest, HelpThatCannotBeWrittenIsAnError) {
+    const struct {
+        const char* name;
+        std::function<void()> setup;
+    } outputs[] = {
+        {"full device",
+         [] {
+             const int fd = ::open("/dev/full", O_WRONLY);
+             if (fd >= 0)
+                 ::dup2(fd, 1);
+         }},
+        {"closed", [] { ::close(1); }},
+    };
+    for (const QString& option : {QStringLiteral("--help"), QStringLiteral("--version")}) {
+        EXPECT_EQ(Scrivolo({option}).exitCode, 0) << "to an output that takes it";
+        for (const auto& output : outputs) {
+            SCOPED_TRACE(option.toStdString() + " to " + output.name);
+            const RunResult run = Scrivolo({option}, output.setup);
+            EXPECT_FALSE(run.crashed);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.err.startsWith(QStringLiteral("scrivolo: cannot write the output: ")))
+                << run.err.toStdString();
+        }
+    }
+}
 
 } // namespace
