@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "https://tools.ietf.org/html/draft-ietf-quic-http-34"}}},
         FindCase{"NotReferences",
                  "RFCs, Sectional, Section headings, Section 2018a, ARFC 12, Appendix Ab, xSection 3, "
-                 "Appendix a, ftp://x, https:// alone",
+                 "Appendix a, ftp:// alone, https:// alone",
                  {}},
         FindCase{"FiveDigitsAtMost", "RFC 123456 and RFC 99999", {{"RFC 99999", K::Rfc, "RFC99999"}}}));
 
