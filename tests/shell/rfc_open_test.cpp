@@ -91,7 +91,7 @@ TEST_F(RfcOpenTest, OpensFromTheLibraryFoldersPlainOrCompressedAndJumpsToTheSect
     ASSERT_TRUE(Start());
     const QByteArray rfc = Rfc(1234);
     Put(m_extra.path(), QStringLiteral("rfc1234.txt.gz"), Gzip(rfc));
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC1234"), QStringLiteral("2")));
+    ASSERT_TRUE(m_app->OpenDocumentByName(CNamedDocument{1234, QString(), QStringLiteral("2")}, nullptr));
     ASSERT_EQ(ActiveName(), QStringLiteral("rfc1234.txt.gz"));
     const QString shown = ActiveView()->toPlainText();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Request for Comments: 1234\n\n1.  Introduction")));
@@ -102,7 +102,7 @@ TEST_F(RfcOpenTest, OpensFromTheLibraryFoldersPlainOrCompressedAndJumpsToTheSect
 
     // Sections that are not there are said so; the document still opens.
     Put(m_extra.path(), QStringLiteral("rfc1235.txt"), Rfc(1235));
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("rfc1235"), QStringLiteral("9.9")));
+    ASSERT_TRUE(m_app->RfcFetcher()->Open(QStringLiteral("rfc1235"), QStringLiteral("9.9")));
     EXPECT_EQ(ActiveName(), QStringLiteral("rfc1235.txt"));
     EXPECT_EQ(Main()->statusBar()->currentMessage(), QStringLiteral("Section 9.9 is not in RFC 1235."));
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
@@ -111,7 +111,7 @@ TEST_F(RfcOpenTest, OpensFromTheLibraryFoldersPlainOrCompressedAndJumpsToTheSect
     QByteArray damaged = Gzip(rfc);
     damaged.chop(damaged.size() / 2);
     Put(m_extra.path(), QStringLiteral("rfc1236.txt.gz"), damaged);
-    m_app->OpenDocumentByName(QStringLiteral("RFC1236"), QString());
+    m_app->OpenDocumentByName(CNamedDocument{1236, QString(), QString()}, nullptr);
     EXPECT_NE(ActiveName(), QStringLiteral("rfc1236.txt.gz"));
     EXPECT_EQ(m_messages.size(), 1);
 }
@@ -134,7 +134,7 @@ TEST_F(RfcOpenTest, ClickOnAnRfcReferenceOpensItFromTheLibrary) {
     CChildFrame* elsewhere = OpenFixture(QStringLiteral("saved-copy.txt"), Rfc(8446));
     ASSERT_NE(elsewhere, nullptr);
     frame->MDIActivate();
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC8446"), QStringLiteral("2")));
+    ASSERT_TRUE(m_app->OpenDocumentByName(CNamedDocument{8446, QString(), QStringLiteral("2")}, nullptr));
     EXPECT_EQ(ActiveFrame(), elsewhere);
     EXPECT_EQ(FirstVisible(), LineOf(ActiveView(), QStringLiteral("2.  Second Section")));
     EXPECT_TRUE(m_server.Requests().isEmpty());
@@ -153,7 +153,7 @@ TEST_F(RfcOpenTest, DownloadsWhatTheLibraryLacksOnceAndOpensIt) {
     ASSERT_TRUE(Start());
     const QByteArray rfc = Rfc(4321);
     m_server.Set(QStringLiteral("/rfc/rfc4321.txt"), http_test::Response{200, rfc});
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC4321"), QStringLiteral("2")));
+    ASSERT_TRUE(m_app->OpenDocumentByName(CNamedDocument{4321, QString(), QStringLiteral("2")}, nullptr));
     ASSERT_TRUE(WaitDownload());
     ASSERT_EQ(ActiveName(), QStringLiteral("rfc4321.txt"));
     EXPECT_EQ(QFileInfo(ActiveFrame()->GetDocument()->GetPathName()).absolutePath(),
@@ -164,7 +164,7 @@ TEST_F(RfcOpenTest, DownloadsWhatTheLibraryLacksOnceAndOpensIt) {
 
     // Offline afterwards: the library serves it without asking the server.
     ASSERT_TRUE(CloseActiveWindow());
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("4321"), QString()));
+    ASSERT_TRUE(m_app->RfcFetcher()->Open(QStringLiteral("4321"), QString()));
     EXPECT_EQ(ActiveName(), QStringLiteral("rfc4321.txt"));
     EXPECT_EQ(m_server.Requests().size(), 1);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
@@ -173,18 +173,20 @@ TEST_F(RfcOpenTest, DownloadsWhatTheLibraryLacksOnceAndOpensIt) {
 TEST_F(RfcOpenTest, DraftsAreDownloadedFromTheirOwnArchive) {
     ASSERT_TRUE(Start());
     m_server.Set(QStringLiteral("/id/draft-ietf-quic-http-34.txt"), http_test::Response{200, Rfc(1)});
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("draft-ietf-quic-http-34"), QString()));
+    ASSERT_TRUE(m_app->OpenDocumentByName(
+        CNamedDocument{0, QStringLiteral("draft-ietf-quic-http-34"), QString()}, nullptr));
     ASSERT_TRUE(WaitDownload());
     EXPECT_EQ(ActiveName(), QStringLiteral("draft-ietf-quic-http-34.txt"));
     EXPECT_EQ(m_server.Requests(), QStringList{"/id/draft-ietf-quic-http-34.txt"});
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("draft-ietf-quic-http-99"), QString()));
+    ASSERT_TRUE(m_app->OpenDocumentByName(
+        CNamedDocument{0, QStringLiteral("draft-ietf-quic-http-99"), QString()}, nullptr));
     ASSERT_TRUE(WaitDownload());
     EXPECT_EQ(m_messages, QStringList{"draft-ietf-quic-http-99 does not exist."});
 }
 
 TEST_F(RfcOpenTest, MissingRfcIsSaidAndNothingIsLeft) {
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC99999"), QString()));
+    ASSERT_TRUE(m_app->OpenDocumentByName(CNamedDocument{99999, QString(), QString()}, nullptr));
     ASSERT_TRUE(WaitDownload());
     EXPECT_EQ(m_messages, QStringList{"RFC 99999 does not exist."});
     EXPECT_TRUE(ActiveFrame() == nullptr);
@@ -198,9 +200,9 @@ TEST_F(RfcOpenTest, MissingRfcThatTheIndexListsNamesTheServer) {
     ASSERT_TRUE(Start());
     CRfcFetcher* fetcher = m_app->RfcFetcher();
     ASSERT_TRUE(gui_test::WaitFor([&] { return fetcher->Index() != nullptr; }));
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC9110"), QString()));
+    ASSERT_TRUE(m_app->OpenDocumentByName(CNamedDocument{9110, QString(), QString()}, nullptr));
     ASSERT_TRUE(WaitDownload());
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC8888"), QString()));
+    ASSERT_TRUE(m_app->OpenDocumentByName(CNamedDocument{8888, QString(), QString()}, nullptr));
     ASSERT_TRUE(WaitDownload());
     EXPECT_EQ(m_messages, (QStringList{"RFC 9110 is not on 127.0.0.1.", "RFC 8888 does not exist."}))
         << "the index lists RFC 9110, not RFC 8888";
@@ -214,7 +216,7 @@ TEST_F(RfcOpenTest, CancelInTheStatusBarStopsTheDownload) {
     ASSERT_TRUE(Start());
     m_server.Set(QStringLiteral("/rfc/rfc777.txt"),
                  http_test::Response{200, QByteArray(5000, 'x'), 5000, 100, true});
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC777"), QString()));
+    ASSERT_TRUE(m_app->OpenDocumentByName(CNamedDocument{777, QString(), QString()}, nullptr));
     QPushButton* cancel = nullptr;
     for (QPushButton* button : Main()->statusBar()->findChildren<QPushButton*>())
         if (button->text() == QStringLiteral("Cancel"))
@@ -236,7 +238,7 @@ TEST_F(RfcOpenTest, IndexGivesTheTitleAndTheObsoletedBarWithLiveLinks) {
     ASSERT_TRUE(Start());
     CRfcFetcher* fetcher = m_app->RfcFetcher();
     ASSERT_TRUE(gui_test::WaitFor([&] { return fetcher->Index() != nullptr; }));
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC2616"), QString()));
+    ASSERT_TRUE(m_app->OpenDocumentByName(CNamedDocument{2616, QString(), QString()}, nullptr));
     CChildFrame* frame = ActiveFrame();
     ASSERT_NE(frame, nullptr);
 
