@@ -140,6 +140,83 @@ TEST_F(RfcOpenTest, ClickOnAnRfcReferenceOpensItFromTheLibrary) {
     EXPECT_TRUE(m_server.Requests().isEmpty());
 }
 
+// "Section 2 of [HTTP]" opens the RFC that the entry of [HTTP] names, at that section; Back at the
+// start of its history returns to the citing window where it was, Forward comes back again.
+TEST_F(RfcOpenTest, ASectionCitedThroughATagOpensTheNamedRfcAndBackReturnsAcrossDocuments) {
+    ASSERT_TRUE(Start());
+    Put(m_extra.path(), QStringLiteral("rfc9110.txt"), Rfc(9110));
+    QByteArray reader = Rfc(1);
+    reader += "3.  References\n\n   [HTTP]  Fielding, R., \"HTTP Semantics\", STD 97, RFC 9110,\n"
+              "           June 2022.\n";
+    CChildFrame* frame = OpenFixture(QStringLiteral("reader.txt"), reader);
+    ASSERT_NE(frame, nullptr);
+    CQuilletView* citing = ViewOf(frame);
+    const int refLine = LineOf(citing, QStringLiteral("   Line 60 "));
+    citing->GoToLine(static_cast<uint32_t>(refLine), LineJump::ToReference);
+    // The reference in sight, as the viewer finds it there.
+    citing->References().FollowReference([&] {
+        CViewReference ref;
+        ref.kind = ReferenceKind::Citation;
+        ref.document.kind = ReferencedDocument::Kind::Citation;
+        ref.document.name = "HTTP";
+        ref.anchor.kind = ReferenceAnchor::Kind::Section;
+        ref.anchor.number = "2";
+        return ref;
+    }());
+    ASSERT_EQ(ActiveName(), QStringLiteral("rfc9110.txt"));
+    CQuilletView* cited = ActiveView();
+    const long section = LineOf(cited, QStringLiteral("2.  Second Section"));
+    EXPECT_EQ(FirstVisible(), section);
+    EXPECT_TRUE(m_server.Requests().isEmpty());
+
+    // Back: the start of the opened document's history, then the citing window at the line it
+    // showed; the citing view's own history is as it was.
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
+    EXPECT_EQ(ActiveView(), cited);
+    EXPECT_EQ(FirstVisible(), 0);
+    EXPECT_TRUE(Main()->QueryCommand(ID_HISTORY_BACK).m_bEnabled);
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
+    ASSERT_TRUE(gui_test::WaitFor([&] { return ActiveView() == citing; }));
+    EXPECT_EQ(FirstVisible(), refLine);
+    EXPECT_EQ(citing->History().m_arHistory.size(), 2u);
+
+    // Forward: the cited document again, where it was left, and its own Forward to the section.
+    EXPECT_TRUE(Main()->QueryCommand(ID_HISTORY_FORWARD).m_bEnabled);
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_FORWARD));
+    ASSERT_TRUE(gui_test::WaitFor([&] { return ActiveView() == cited; }));
+    EXPECT_EQ(FirstVisible(), 0);
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_FORWARD));
+    EXPECT_EQ(FirstVisible(), section);
+
+    // A jump of the citing view's own ends the way forward to the other document.
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
+    ASSERT_TRUE(gui_test::WaitFor([&] { return ActiveView() == citing; }));
+    citing->GoToLine(0, LineJump::ToReference);
+    EXPECT_FALSE(Main()->QueryCommand(ID_HISTORY_FORWARD).m_bEnabled);
+}
+
+// A section cited through a tag whose entry names no document goes to the entry and says where the
+// section is; a tag without an entry is no reference.
+TEST_F(RfcOpenTest, ASectionOfAnUnnamedDocumentGoesToTheEntryAndSaysSo) {
+    ASSERT_TRUE(Start());
+    QByteArray reader = Rfc(1, "   The database ([OSPF] Section 10.5) and [NOPE] Section 2.\n");
+    reader += "3.  References\n\n   [OSPF] Moy, J., \"OSPF Version 2\", STD 54, April 1998.\n";
+    CChildFrame* frame = OpenFixture(QStringLiteral("reader.txt"), reader);
+    ASSERT_NE(frame, nullptr);
+    CQuilletView* view = ViewOf(frame);
+    ASSERT_TRUE(gui_test::WaitFor([&] { return !view->References().VisibleReferences().empty(); }));
+    std::vector<std::string> targets;
+    for (const CViewReference& ref : view->References().VisibleReferences())
+        targets.push_back(ref.TargetText());
+    EXPECT_EQ(targets, std::vector<std::string>{"OSPF#10.5"});
+    view->References().FollowReference(view->References().VisibleReferences().front());
+    EXPECT_EQ(view->textCursor().blockNumber(), LineOf(view, QStringLiteral("   [OSPF] Moy")));
+    EXPECT_EQ(Main()->statusBar()->currentMessage(),
+              QStringLiteral("Section 10.5 is in [OSPF], not in this document."));
+    EXPECT_EQ(ActiveView(), view);
+}
+
 TEST_F(RfcOpenTest, CommandLineOpensAnRfcByNumber) {
     Put(m_extra.path(), QStringLiteral("rfc42.txt"), Rfc(42));
     ASSERT_TRUE(Start({QStringLiteral("--rfc"), QStringLiteral("42")}));
