@@ -416,7 +416,11 @@ std::size_t CScanner::ParseOwner(std::size_t p, ReferencedDocument& owner, bool&
         if (last == '.' || last == ',' || last == ';' || last == ':' || last == ')' || w == q)
             break;
         const std::size_t next = SkipGap(w);
-        if (next == w && At(w) != '[')
+        // The name ends with its paragraph; it goes on over a line end only once a capital began it
+        // (a heading's own words end with its line).
+        const bool lineEnd = At(w) == '\r' || At(w) == '\n' ||
+                             ((At(w) == ' ' || At(w) == '\t') && m_text.find('\n', w) < next);
+        if ((next == w && At(w) != '[') || At(next) == '\r' || At(next) == '\n' || (lineEnd && !named))
             break;
         q = next;
     }

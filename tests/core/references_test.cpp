@@ -172,7 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"Section 3", K::Rfc, "RFC8446#3"}, {"[RFC8446]", K::Rfc, "RFC8446"}}},
         FindCase{"SectionOfThisDocumentInOtherWords",
                  "Section 1 of the present document and Section 2 of the generated document",
-                 {{"Section 1", K::Section, "1"}, {"Section 2", K::Section, "2"}}}));
+                 {{"Section 1", K::Section, "1"}, {"Section 2", K::Section, "2"}}},
+        FindCase{"HeadingWordsEndWithTheirLine",
+                 "1.  Section 1 of the generated document\r\n   Body text, page 1.\r\n",
+                 {{"Section 1", K::Section, "1"}}}));
 
 // Ranges and lists make each number live; the contents list and the header's fields are live too.
 INSTANTIATE_TEST_SUITE_P(
