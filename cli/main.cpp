@@ -5,6 +5,7 @@
 #include "json_string.h"
 #include "library_commands.h"
 #include "reference_finder.h"
+#include "reference_resolver.h"
 #include "rfc_document.h"
 #include "text_encoding.h"
 
@@ -23,6 +24,7 @@ void PrintUsage(std::FILE* out) {
     std::fprintf(out,
                  "Usage: %s COMMAND FILE\n"
                  "       %s index|outline --full FILE\n"
+                 "       %s refs --resolve FILE\n"
                  "Prints what Scrivolo derives from an RFC text file (FILE '-' reads standard input).\n"
                  "\n"
                  "Commands:\n"
@@ -35,9 +37,11 @@ void PrintUsage(std::FILE* out) {
                  "Options:\n"
                  "  --full     index and outline read the full contents: appendices, unnumbered\n"
                  "             sections and indented headings too, as a contents list names them\n"
+                 "  --resolve  refs says where each reference lands: a line of this text, another\n"
+                 "             document and its section, or null\n"
                  "  --help     show this help and exit\n"
                  "  --version  show the version and exit\n",
-                 kProgram, kProgram);
+                 kProgram, kProgram, kProgram);
     PrintLibraryUsage(out);
     PrintErrataUsage(out);
 }
@@ -102,21 +106,55 @@ std::string Outline(const std::vector<SectionHeading>& headings) {
     return out;
 }
 
+// Where a reference lands, as the viewer would follow it.
+void AppendLanding(std::string& out, const ReferenceLanding& landing, bool utf8) {
+    switch (landing.kind) {
+    case ReferenceLanding::Kind::Nowhere:
+        out += "null";
+        return;
+    case ReferenceLanding::Kind::Line:
+        out += "{\"line\": " + std::to_string(landing.line) + '}';
+        return;
+    case ReferenceLanding::Kind::Document: {
+        ReferenceTarget document;
+        document.document = landing.document;
+        out += landing.document.kind == ReferencedDocument::Kind::Url ? "{\"url\": " : "{\"document\": ";
+        AppendJsonString(out, ToUtf8(document.TargetText(), utf8));
+        if (landing.anchor.kind != ReferenceAnchor::Kind::None) {
+            out += ", \"anchor\": ";
+            AppendJsonString(out, landing.anchor.number);
+        }
+        out += '}';
+        return;
+    }
+    }
+}
+
 // Line and column count in the original text, the target as the finder normalised it. The RFC's
-// own number is left out, as the viewer leaves it: it points nowhere new.
-std::string ReferencesJson(const char* text, std::size_t length, bool utf8, std::string_view fileName) {
-    const std::string_view view(text, length);
+// own number is left out, as the viewer leaves it: it points nowhere new; so are the citations
+// that the document has no entry for.
+std::string ReferencesJson(const CRfcDocument& doc, std::string_view fileName, bool resolve) {
+    const RfcText original = doc.Text(DisplayMode::Original);
+    const std::string_view view(original.text, original.length);
+    const bool utf8 = doc.IsUtf8();
     const unsigned own = OwnRfcNumber(fileName, view);
+    const CReferenceResolver resolver(view, original.headings);
     CLineCounter counter(view);
     std::string out;
     for (const TextReference& ref : FindReferences(view)) {
         if (ref.IsWholeRfc(own))
             continue;
         const LineColumn at = counter.At(ref.offset);
+        if (!resolver.IsLive(ref, at.line))
+            continue;
         out += "{\"line\": " + std::to_string(at.line) + ", \"column\": " + std::to_string(at.column) +
                ", \"length\": " + std::to_string(ref.length) + ", \"kind\": \"" +
                ReferenceKindName(ref.kind) + "\", \"target\": ";
         AppendJsonString(out, ToUtf8(ref.TargetText(), utf8));
+        if (resolve) {
+            out += ", \"resolved\": ";
+            AppendLanding(out, resolver.Resolve(ref), utf8);
+        }
         out += "}\n";
     }
     return out;
@@ -194,7 +232,8 @@ int main(int argc, char** argv) {
         return RunErrataCommand(argc - 1, argv + 1);
     // "--full" stands between the command and the file; without it the arguments are as they were.
     const bool full = argc == 4 && std::strcmp(argv[2], "--full") == 0;
-    if (argc != 3 && !full) {
+    const bool resolve = argc == 4 && std::strcmp(argv[2], "--resolve") == 0;
+    if (argc != 3 && !full && !resolve) {
         PrintUsage(stderr);
         return 2;
     }
@@ -204,13 +243,18 @@ int main(int argc, char** argv) {
         PrintUsage(stderr);
         return 2;
     }
+    if (resolve && command != "refs") {
+        std::fprintf(stderr, "%s: '--resolve' goes with refs only\n", kProgram);
+        PrintUsage(stderr);
+        return 2;
+    }
     if (command != "original" && command != "nohf" && command != "index" && command != "outline" &&
         command != "refs") {
         std::fprintf(stderr, "%s: unknown command '%s'\n", kProgram, argv[1]);
         PrintUsage(stderr);
         return 2;
     }
-    const std::string path = argv[full ? 3 : 2];
+    const std::string path = argv[full || resolve ? 3 : 2];
 
     auto doc = std::make_unique<CRfcDocument>();
     try {
@@ -249,8 +293,8 @@ int main(int argc, char** argv) {
         const std::string json = IndexJson(*doc, doc->IsLoaded());
         ok = WriteAll(json.data(), json.size());
     } else if (command == "refs") {
-        const std::string refs = ReferencesJson(doc->OriginalBuffer(), doc->OriginalLength(), doc->IsUtf8(),
-                                                path == "-" ? std::string_view() : std::string_view(path));
+        const std::string refs =
+            ReferencesJson(*doc, path == "-" ? std::string_view() : std::string_view(path), resolve);
         ok = WriteAll(refs.data(), refs.size());
     } else {
         const std::string outline = Outline(doc->SectionHeadings());

@@ -96,8 +96,26 @@ private:
     std::size_t ParseRfc(std::size_t p, unsigned& number) const;
     // "[TAG]" with its boundaries: the end and the tag, or npos.
     std::size_t ParseBracket(std::size_t p, std::string& tag) const;
-    // After a citation or RFC: ", Section 4.2" gives its end and the number, or npos.
-    std::size_t ParseSectionSuffix(std::size_t p, std::string& section) const;
+    struct Item {
+        std::size_t begin, end, numberBegin;
+    };
+    // The numbers after "Section", "Sections", "Appendix" ... at q, the first of them starting its
+    // item at p: a list or a range after the plural ("Sections 4.1, 4.2 and 4.3", "Sections 3
+    // through 5", "Sections 4.1-4.3"), and after the singular a range or a list that ends in "and"
+    // or "or" and has a comma ("Section 3, 4, or 7"). Empty when no number follows.
+    std::vector<Item> ParseNumbers(std::size_t p, std::size_t q, bool many, bool appendix) const;
+    // "Section", "Sections", "Appendix" ... at q in either case: past the word and its gap, or npos.
+    std::size_t ParsePartWord(std::size_t q, bool& many, bool& appendix) const;
+    // After a citation or RFC: ", Section 4.2", " Section 4.2", ", Sections 4 and 5", "section 3"
+    // give the items (the first from p), or none.
+    std::vector<Item> ParseSectionSuffix(std::size_t p, bool& appendix) const;
+    // The document that "of"/"in" and the words after a part's numbers name: "of [RFC9110]", "in
+    // RFC 7950", "of the TLS 1.3 specification [RFC8446]". Its end, or npos; foreign is set when
+    // the words name another document without a reference to it ("of the Trust Legal Provisions").
+    std::size_t ParseOwner(std::size_t p, ReferencedDocument& owner, bool& foreign) const;
+    std::string NumberOf(const Item& item) const {
+        return std::string(m_text.substr(item.numberBegin, item.end - item.numberBegin));
+    }
 
     // "[TAG]" starting a line after a few spaces, followed by two spaces or the line end.
     bool IsEntryTag(std::size_t begin, std::size_t end) const {
@@ -110,11 +128,34 @@ private:
         return a == '\r' || a == '\n' || a == '\0' || (IsSpace(a) && IsSpace(At(end + 1)));
     }
     std::size_t ScanUrl(std::size_t p);
+    // "ftp://..." seen from its colon.
+    std::size_t ScanFtp(std::size_t p);
+    // The numbers of a header's "Obsoletes:", "Updates:", "Obsoleted by:" and "Updated by:",
+    // seen from the colon.
+    std::size_t ScanHeaderField(std::size_t p);
+    // A line of the contents list at p (a line start): "   4.2.7.  Hello Retry Request . . . 52".
+    std::size_t ScanContentsLine(std::size_t p);
     std::size_t ScanRfc(std::size_t p);
     std::size_t ScanRfcList(std::size_t p);
     std::size_t ScanPart(std::size_t p, bool appendix);
     std::size_t ScanDraft(std::size_t p);
     std::size_t ScanBracket(std::size_t p);
+    // A document's reference from p to end, with the sections named after it ("[RFC5280], Section
+    // 4.2", "[OSPF] Section 10.5", "RFC 8446 section 4", "[TAG], Sections 3 and 5"): the first
+    // from p, the others their numbers alone. The end of the last.
+    std::size_t AddWithSuffix(std::size_t p, std::size_t end, ReferencedDocument document) {
+        bool appendix = false;
+        std::vector<Item> items = ParseSectionSuffix(end, appendix);
+        if (!items.empty())
+            items.front().begin = p;
+        if (items.empty()) {
+            Add(p, end, std::move(document));
+            return end;
+        }
+        for (const Item& item : items)
+            Add(item.begin, item.end, document, AnchorOf(NumberOf(item), appendix));
+        return items.back().end;
+    }
 
     void Add(std::size_t begin, std::size_t end, ReferencedDocument document, ReferenceAnchor anchor = {}) {
         TextReference ref;
@@ -197,8 +238,8 @@ std::size_t CScanner::ParseSectionNumber(std::size_t p, bool leadingLetter, bool
     }
     if (!groups && !letterAlone)
         return npos;
-    // "Section 4a" or "Appendix Ab" are words, not numbers.
-    if (IsAlnum(At(q)))
+    // "Section 4a" or "Appendix Ab" are words, not numbers; "Section 4.e" numbers in another scheme.
+    if (IsAlnum(At(q)) || (At(q) == '.' && IsAlnum(At(q + 1))))
         return npos;
     return q;
 }
@@ -207,6 +248,8 @@ std::size_t CScanner::ParseRfc(std::size_t p, unsigned& number) const {
     if (!StartsWith(p, "RFC") || !LeftBoundary(p))
         return npos;
     std::size_t q = p + 3;
+    if (At(q) == '-' && IsDigit(At(q + 1)))
+        ++q; // "RFC-850", as older RFCs write it
     if (!IsDigit(At(q)))
         q = SkipGap(q);
     const std::size_t end = ParseDigits(q, 5);
@@ -244,22 +287,151 @@ std::size_t CScanner::ParseBracket(std::size_t p, std::string& tag) const {
     return q + 1;
 }
 
-std::size_t CScanner::ParseSectionSuffix(std::size_t p, std::string& section) const {
-    if (At(p) != ',')
+std::size_t CScanner::ParsePartWord(std::size_t q, bool& many, bool& appendix) const {
+    const char c = At(q);
+    if (c != 'S' && c != 's' && c != 'A' && c != 'a')
         return npos;
-    const std::size_t q = SkipGap(p + 1);
-    if (q == p + 1)
-        return npos;
-    std::size_t r = Word(q, "Section");
-    if (r == npos)
-        r = Word(q, "section");
-    if (r == npos)
-        return npos;
-    const std::size_t end = ParseSectionNumber(r, true, false);
+    appendix = c == 'A' || c == 'a';
+    const bool upper = c == 'S' || c == 'A';
+    const char* const singular =
+        appendix ? (upper ? "Appendix" : "appendix") : (upper ? "Section" : "section");
+    const char* const plural =
+        appendix ? (upper ? "Appendices" : "appendices") : (upper ? "Sections" : "sections");
+    many = true;
+    std::size_t r = Word(q, plural);
+    if (r == npos) {
+        many = false;
+        r = Word(q, singular);
+    }
+    return r;
+}
+
+std::vector<CScanner::Item> CScanner::ParseNumbers(std::size_t p, std::size_t q, bool many,
+                                                   bool appendix) const {
+    std::vector<Item> items;
+    std::size_t end = ParseSectionNumber(q, true, appendix);
     if (end == npos)
+        return items;
+    items.push_back({p, end, q});
+    bool comma = false;
+    bool conjunction = false;
+    std::size_t kept = 1; // items that stand whatever follows
+    for (;;) {
+        std::size_t s = npos;
+        bool range = false;
+        if (At(end) == '-' && (IsDigit(At(end + 1)) || IsUpper(At(end + 1)))) {
+            s = end + 1;
+            range = true;
+        } else if (const std::size_t gap = SkipGap(end); gap > end && Word(gap, "through") != npos) {
+            s = Word(gap, "through");
+            range = true;
+        } else {
+            comma = comma || At(end) == ',';
+            s = NextListItem(end);
+            if (s != npos && s > end + 1) {
+                // "and" or "or" among the separators
+                const std::size_t g = SkipGap(At(end) == ',' ? end + 1 : end);
+                conjunction = conjunction || Word(g, "and") != npos || Word(g, "or") != npos;
+            }
+        }
+        if (s == npos)
+            break;
+        const std::size_t next = ParseSectionNumber(s, true, appendix);
+        if (next == npos)
+            break;
+        items.push_back({s, next, s});
+        end = next;
+        if (many || range)
+            kept = items.size();
+        else if (comma && conjunction)
+            kept = items.size();
+        if (!many && !range && conjunction && !comma)
+            break; // "Section 3 and 4 octets": the singular takes no list without a comma
+    }
+    items.resize(kept);
+    return items;
+}
+
+std::vector<CScanner::Item> CScanner::ParseSectionSuffix(std::size_t p, bool& appendix) const {
+    std::size_t q = p;
+    if (At(q) == ',')
+        ++q;
+    const std::size_t word = SkipGap(q);
+    if (word == q)
+        return {};
+    bool many = false;
+    const std::size_t r = ParsePartWord(word, many, appendix);
+    if (r == npos)
+        return {};
+    return ParseNumbers(p, r, many, appendix);
+}
+
+std::size_t CScanner::ParseOwner(std::size_t p, ReferencedDocument& owner, bool& foreign) const {
+    foreign = false;
+    const std::size_t gap = SkipGap(p);
+    if (gap == p)
         return npos;
-    section.assign(m_text.substr(r, end - r));
-    return end;
+    std::size_t of = Word(gap, "of");
+    const bool possessive = of != npos;
+    if (of == npos)
+        of = Word(gap, "in");
+    if (of == npos)
+        return npos;
+    auto document = [&](std::size_t at, std::size_t& end) {
+        unsigned number = 0;
+        std::string tag;
+        if ((end = ParseRfc(at, number)) != npos) {
+            owner = RfcDocument(number);
+            return true;
+        }
+        if ((end = ParseBracket(at, tag)) != npos) {
+            const bool rfc = TagIsRfc(tag, number);
+            owner =
+                rfc ? RfcDocument(number) : NamedDocument(ReferencedDocument::Kind::Citation, std::move(tag));
+            return true;
+        }
+        return false;
+    };
+    std::size_t end = npos;
+    if (document(of, end))
+        return end;
+    // "of the <name> ...": another document named in words, which a reference may follow before
+    // the sentence ends ("of the TLS 1.3 specification [RFC8446]").
+    const std::size_t the = possessive ? Word(of, "the") : npos;
+    if (the == npos)
+        return npos;
+    std::size_t q = the;
+    bool named = false; // a capitalised word: a name ("the Trust Legal Provisions", "the TLS 1.3 spec")
+    for (std::size_t words = 0; words < 8 && q < m_text.size(); ++words) {
+        named = named || IsUpper(At(q));
+        if (document(q, end)) {
+            foreign = true;
+            return end;
+        }
+        std::size_t w = q;
+        while (w < m_text.size() && !IsSpace(m_text[w]) && m_text[w] != '\r' && m_text[w] != '\n' &&
+               m_text[w] != '[')
+            ++w;
+        const char last = w > q ? m_text[w - 1] : '\0';
+        if (last == '.' || last == ',' || last == ';' || last == ':' || last == ')' || w == q)
+            break;
+        const std::size_t next = SkipGap(w);
+        // The name ends with its paragraph; it goes on over a line end only once a capital began it
+        // (a heading's own words end with its line).
+        const bool lineEnd = At(w) == '\r' || At(w) == '\n' ||
+                             ((At(w) == ' ' || At(w) == '\t') && m_text.find('\n', w) < next);
+        if ((next == w && At(w) != '[') || At(next) == '\r' || At(next) == '\n' || (lineEnd && !named))
+            break;
+        q = next;
+    }
+    // Words that name this document or a part of it leave the numbers here ("of the present
+    // document", "of the generated document").
+    for (const std::string_view own :
+         {"present", "current", "following", "above", "previous", "next", "same"})
+        if (StartsWith(the, own) && !IsAlnum(At(the + own.size())))
+            return npos;
+    foreign = named;
+    return npos;
 }
 
 std::size_t CScanner::ScanUrl(std::size_t p) {
@@ -318,6 +490,128 @@ std::size_t CScanner::ScanUrl(std::size_t p) {
     return end;
 }
 
+std::size_t CScanner::ScanFtp(std::size_t p) {
+    if (p < 3 || !StartsWith(p, "://") || m_text.substr(p - 3, 3) != "ftp" || !LeftBoundary(p - 3))
+        return npos;
+    const std::size_t begin = p - 3;
+    auto urlChar = [](char c) { return c > ' ' && c < 0x7F && c != '<' && c != '>' && c != '"'; };
+    std::size_t end = p + 3;
+    while (urlChar(At(end)))
+        ++end;
+    while (end > p + 3) {
+        const char c = m_text[end - 1];
+        if (c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?' || c == '\'' || c == ']' ||
+            c == ')')
+            --end;
+        else
+            break;
+    }
+    if (end == p + 3)
+        return npos;
+    Add(begin, end,
+        NamedDocument(ReferencedDocument::Kind::Url, std::string(m_text.substr(begin, end - begin))));
+    return end;
+}
+
+std::size_t CScanner::ScanHeaderField(std::size_t p) {
+    // The label stands at the start of a line of the first page's left column.
+    std::size_t label = npos;
+    for (const std::string_view name : {"Obsoletes", "Updates", "Obsoleted by", "Updated by"})
+        if (p >= name.size() && m_text.substr(p - name.size(), name.size()) == name) {
+            label = p - name.size();
+            break;
+        }
+    if (label == npos)
+        return npos;
+    std::size_t indent = 0;
+    while (indent < 4 && label > indent && IsSpace(m_text[label - indent - 1]))
+        ++indent;
+    if (label > indent && m_text[label - indent - 1] != '\n')
+        return npos;
+    auto number = [&](std::size_t at, unsigned& value) -> std::size_t {
+        const std::size_t end = ParseDigits(at, 5);
+        if (end == npos || IsAlnum(At(end)))
+            return npos;
+        value = 0;
+        for (std::size_t i = at; i < end; ++i)
+            value = value * 10 + static_cast<unsigned>(m_text[i] - '0');
+        return value > 0 ? end : npos;
+    };
+    std::size_t at = p + 1;
+    while (IsSpace(At(at)))
+        ++at;
+    unsigned value = 0;
+    std::size_t end = number(at, value);
+    if (end == npos)
+        return npos;
+    Add(at, end, RfcDocument(value));
+    // "5077, 5246, 6961", a list that may go on over the next line after a comma.
+    while (At(end) == ',') {
+        const std::size_t s = SkipGap(end + 1);
+        const std::size_t next = number(s, value);
+        if (next == npos)
+            break;
+        Add(s, next, RfcDocument(value));
+        end = next;
+    }
+    return end;
+}
+
+std::size_t CScanner::ScanContentsLine(std::size_t p) {
+    std::size_t q = p;
+    while (IsSpace(At(q)) && q - p < 16)
+        ++q;
+    const std::size_t begin = q;
+    bool appendix = false;
+    if (StartsWith(q, "Appendix ")) {
+        appendix = true;
+        q += 9;
+    }
+    const std::size_t numberBegin = q;
+    const std::size_t numberEnd = ParseSectionNumber(q, true, true);
+    if (numberEnd == npos)
+        return npos;
+    appendix = appendix || IsUpper(m_text[numberBegin]);
+    // "A" alone is a word unless a dot or the word "Appendix" makes it a number.
+    if (!appendix && numberEnd == numberBegin)
+        return npos;
+    q = numberEnd;
+    if (At(q) == '.')
+        ++q;
+    else if (IsUpper(m_text[numberBegin]) && numberEnd == numberBegin + 1 && !StartsWith(begin, "Appendix "))
+        return npos;
+    if (!IsSpace(At(q)))
+        return npos;
+    while (IsSpace(At(q)))
+        ++q;
+    if (!IsAlnum(At(q)))
+        return npos;
+    const std::size_t titleBegin = q;
+    std::size_t lineEnd = m_text.find('\n', q);
+    if (lineEnd == npos)
+        lineEnd = m_text.size();
+    std::size_t e = lineEnd;
+    if (e > q && m_text[e - 1] == '\r')
+        --e;
+    while (e > q && IsSpace(m_text[e - 1]))
+        --e;
+    // The page number after a leader of at least two dots.
+    const std::size_t pageEnd = e;
+    while (e > q && IsDigit(m_text[e - 1]))
+        --e;
+    if (e == pageEnd || pageEnd - e > 4)
+        return npos;
+    std::size_t dots = 0;
+    while (e > q && (IsSpace(m_text[e - 1]) || m_text[e - 1] == '.')) {
+        dots += m_text[e - 1] == '.';
+        --e;
+    }
+    if (dots < 2 || e <= titleBegin)
+        return npos;
+    Add(begin, e, {}, AnchorOf(m_text.substr(numberBegin, numberEnd - numberBegin), appendix));
+    return e;
+}
+
 std::size_t CScanner::ScanRfcList(std::size_t p) {
     const std::size_t first = Word(p, "RFCs");
     if (first == npos || !LeftBoundary(p))
@@ -371,14 +665,7 @@ std::size_t CScanner::ScanRfc(std::size_t p) {
     const std::size_t end = ParseRfc(p, number);
     if (end == npos)
         return npos;
-    std::string section;
-    const std::size_t suffix = ParseSectionSuffix(end, section);
-    if (suffix != npos) {
-        Add(p, suffix, RfcDocument(number), AnchorOf(section, false));
-        return suffix;
-    }
-    Add(p, end, RfcDocument(number));
-    return end;
+    return AddWithSuffix(p, end, RfcDocument(number));
 }
 
 std::size_t CScanner::ScanBracket(std::size_t p) {
@@ -393,87 +680,51 @@ std::size_t CScanner::ScanBracket(std::size_t p) {
         return end;
     ReferencedDocument document =
         rfc ? RfcDocument(number) : NamedDocument(ReferencedDocument::Kind::Citation, std::move(tag));
-    std::string section;
-    const std::size_t suffix = ParseSectionSuffix(end, section);
-    if (suffix != npos) {
-        Add(p, suffix, std::move(document), AnchorOf(section, false));
-        return suffix;
-    }
-    Add(p, end, std::move(document));
-    return end;
+    return AddWithSuffix(p, end, std::move(document));
 }
 
-std::size_t CScanner::ScanPart(std::size_t p, bool appendix) {
+std::size_t CScanner::ScanPart(std::size_t p, bool) {
     if (!LeftBoundary(p))
         return npos;
-
-    // The capitalised word and, in older RFCs, the lower-case one.
-    const char* const singular =
-        appendix ? (At(p) == 'A' ? "Appendix" : "appendix") : (At(p) == 'S' ? "Section" : "section");
-    const char* const plural =
-        appendix ? (At(p) == 'A' ? "Appendices" : "appendices") : (At(p) == 'S' ? "Sections" : "sections");
-    bool many = true;
-    std::size_t q = Word(p, plural);
-    if (q == npos) {
-        many = false;
-        q = Word(p, singular);
-    }
+    bool many = false;
+    bool appendix = false;
+    const std::size_t q = ParsePartWord(p, many, appendix);
     // "Appendix A." in the first column is the appendix's own heading; indented, in the table of
     // contents, it points at it.
     if (q == npos || (appendix && !many && (p == 0 || m_text[p - 1] == '\n')))
         return npos;
-
-    struct Item {
-        std::size_t begin, end, numberBegin;
-    };
-    std::vector<Item> items;
-    std::size_t end = ParseSectionNumber(q, true, appendix);
-    if (end == npos)
+    const std::vector<Item> items = ParseNumbers(p, q, many, appendix);
+    if (items.empty())
         return npos;
-    items.push_back({p, end, q});
-    // "Sections 4.1, 4.2 and 4.3": every number is a reference of its own.
-    while (many) {
-        const std::size_t s = NextListItem(end);
-        if (s == npos)
-            break;
-        const std::size_t next = ParseSectionNumber(s, true, appendix);
-        if (next == npos)
-            break;
-        items.push_back({s, next, s});
-        end = next;
-    }
+    const std::size_t end = items.back().end;
 
-    auto numberOf = [&](const Item& item) {
-        return std::string(m_text.substr(item.numberBegin, item.end - item.numberBegin));
-    };
-
-    // "... of RFC 9110", "... of [RFC9110]", "... of [HTTP]": the numbers are in that document.
-    const std::size_t gap = SkipGap(end);
-    std::size_t of = gap > end ? Word(gap, "of") : npos;
+    // "... of RFC 9110", "... in [RFC7950]", "... of [HTTP]": the numbers are in that document.
     ReferencedDocument other;
-    std::size_t otherEnd = npos;
-    if (of != npos) {
-        unsigned number = 0;
-        std::string tag;
-        if ((otherEnd = ParseRfc(of, number)) != npos) {
-            other = RfcDocument(number);
-        } else if ((otherEnd = ParseBracket(of, tag)) != npos) {
-            const bool rfc = TagIsRfc(tag, number);
-            other =
-                rfc ? RfcDocument(number) : NamedDocument(ReferencedDocument::Kind::Citation, std::move(tag));
-        }
-    }
+    bool foreign = false;
+    const std::size_t otherEnd = ParseOwner(end, other, foreign);
     if (otherEnd == npos) {
+        // Numbers of a document named only in words are not this one's: they point nowhere.
+        if (!foreign)
+            for (const Item& item : items)
+                Add(item.begin, item.end, {}, AnchorOf(NumberOf(item), appendix));
+        return end;
+    }
+    if (foreign) {
+        // The reference to the document further on is found on its own.
         for (const Item& item : items)
-            Add(item.begin, item.end, {}, AnchorOf(numberOf(item), appendix));
+            Add(item.begin, item.end, other, AnchorOf(NumberOf(item), appendix));
         return end;
     }
     if (items.size() == 1) {
-        Add(p, otherEnd, other, AnchorOf(numberOf(items[0]), appendix));
+        Add(p, otherEnd, other, AnchorOf(NumberOf(items[0]), appendix));
         return otherEnd;
     }
     for (const Item& item : items)
-        Add(item.begin, item.end, other, AnchorOf(numberOf(item), appendix));
+        Add(item.begin, item.end, other, AnchorOf(NumberOf(item), appendix));
+    const std::size_t gap = SkipGap(end);
+    std::size_t of = Word(gap, "of");
+    if (of == npos)
+        of = Word(gap, "in");
     Add(of, otherEnd, std::move(other));
     return otherEnd;
 }
@@ -513,11 +764,12 @@ std::size_t CScanner::ScanDraft(std::size_t p) {
 
 namespace {
 
-// A byte that may start a reference: '[' and 'R' anywhere; 'h', 'S', 's', 'A', 'a' and 'd' only at
-// the start of a word, since their scans find nothing inside one.
+// A byte that may start a reference: '[' and 'R' anywhere, a line feed (a line of the contents list
+// may follow) and a colon (after a header's label, or in "ftp://"); 'h', 'S', 's', 'A', 'a' and 'd'
+// only at the start of a word, since their scans find nothing inside one.
 bool MayStartReference(std::string_view text, std::size_t p) {
     const char c = text[p];
-    if (c == 'R' || c == '[')
+    if (c == 'R' || c == '[' || c == '\n' || c == ':')
         return true;
     if (c != 'h' && c != 'S' && c != 's' && c != 'A' && c != 'a' && c != 'd')
         return false;
@@ -542,7 +794,8 @@ std::size_t NextCandidate(std::string_view text, std::size_t p) {
     for (; p + 16 <= n; p += 16) {
         const __m128i v = simd::Load(text.data() + p);
         const __m128i before = simd::Load(text.data() + p - 1);
-        const __m128i anywhere = _mm_or_si128(is(v, 'R'), is(v, '['));
+        const __m128i anywhere =
+            _mm_or_si128(_mm_or_si128(is(v, 'R'), is(v, '[')), _mm_or_si128(is(v, '\n'), is(v, ':')));
         const __m128i wordStart = _mm_or_si128(
             _mm_or_si128(_mm_or_si128(is(v, 'h'), is(v, 'S')), _mm_or_si128(is(v, 's'), is(v, 'A'))),
             _mm_or_si128(is(v, 'a'), is(v, 'd')));
@@ -567,9 +820,18 @@ std::size_t NextCandidate(std::string_view text, std::size_t p) {
 
 std::vector<TextReference> CScanner::Run() {
     const std::size_t n = m_text.size();
-    for (std::size_t i = NextCandidate(m_text, 0); i < n;) {
+    const std::size_t first = ScanContentsLine(0);
+    for (std::size_t i = NextCandidate(m_text, first == npos ? 0 : first); i < n;) {
         std::size_t end = npos;
         switch (m_text[i]) {
+        case '\n':
+            end = ScanContentsLine(i + 1);
+            break;
+        case ':':
+            end = ScanHeaderField(i);
+            if (end == npos)
+                end = ScanFtp(i);
+            break;
         case 'h':
             end = ScanUrl(i);
             break;

@@ -121,23 +121,50 @@ void CRfcFetcher::ShowStatus(const QString& text, int ms) const {
 }
 
 bool CRfcFetcher::Open(const QString& text, const QString& anchor) {
-    const QString name = CRfcLibrary::Normalise(text);
+    return OpenName(CRfcLibrary::Normalise(text), anchor, nullptr);
+}
+
+namespace {
+
+// What a draft's name makes (a file name, an address) holds nothing but letters, digits and hyphens.
+bool IsDraftName(const QString& name) {
+    if (!name.startsWith(QLatin1String("draft-")) || name.size() > 200 || name.endsWith(QLatin1Char('-')))
+        return false;
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+               (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
+    });
+}
+
+} // namespace
+
+bool CRfcFetcher::Open(const CNamedDocument& target, CView* pFrom) {
+    QString name;
+    if (target.nRfc > 0 && target.nRfc <= 99999)
+        name = QStringLiteral("RFC%1").arg(target.nRfc);
+    else if (target.nRfc == 0 && IsDraftName(target.strDraft))
+        name = target.strDraft;
+    return OpenName(name, target.strAnchor, dynamic_cast<CQuilletView*>(pFrom));
+}
+
+bool CRfcFetcher::OpenName(const QString& name, const QString& anchor, CQuilletView* from) {
     if (name.isEmpty())
         return false;
     // An RFC that is open already, from wherever it was opened, is shown again rather than fetched.
     if (CDocument* open = OpenDocumentOf(name)) {
-        ShowDocument(open, name, anchor);
+        ShowDocument(open, name, anchor, from);
         return true;
     }
     const QString path = CRfcLibrary::Find(name);
     if (!path.isEmpty()) {
-        OpenFile(path, name, anchor);
+        OpenFile(path, name, anchor, from);
         return true;
     }
     if (m_pDownload) {
-        if (m_strPendingName == name)
+        if (m_strPendingName == name) {
             m_strPendingAnchor = anchor;
-        else
+            m_pPendingFrom = from;
+        } else
             ShowStatus(QStringLiteral("Still downloading %1: cancel it or wait for it to end.")
                            .arg(m_pDownload->Label()),
                        6000);
@@ -146,6 +173,7 @@ bool CRfcFetcher::Open(const QString& text, const QString& anchor) {
     StartDownload(name, CRfcLibrary::DownloadUrl(name), CRfcLibrary::DownloadPath(name),
                   CRfcLibrary::Label(name), static_cast<qint64>(RFC_READ_LIMIT));
     m_strPendingAnchor = anchor;
+    m_pPendingFrom = from;
     return true;
 }
 
@@ -155,6 +183,7 @@ void CRfcFetcher::StartDownload(const QString& name, const QUrl& url, const QStr
         m_pManager = std::make_unique<QNetworkAccessManager>();
     m_strPendingName = name;
     m_strPendingAnchor.clear();
+    m_pPendingFrom.clear();
     m_pDownload = std::make_unique<CRfcDownload>(m_pManager.get(), url, destination, label);
     m_pDownload->SetInactivityTimeout(m_nInactivityMs);
     m_pDownload->SetMaxBytes(maxBytes);
@@ -203,8 +232,10 @@ void CRfcFetcher::OnDownloadFinished(CRfcDownload::Result result, const QString&
     done->deleteLater();
     const QString name = m_strPendingName;
     const QString anchor = m_strPendingAnchor;
+    const QPointer<CQuilletView> from = m_pPendingFrom;
     m_strPendingName.clear();
     m_strPendingAnchor.clear();
+    m_pPendingFrom.clear();
     switch (result) {
     case CRfcDownload::Result::Saved:
         // A note says what could not be checked of the file; it stays until the next message.
@@ -217,7 +248,7 @@ void CRfcFetcher::OnDownloadFinished(CRfcDownload::Result result, const QString&
         if (name.isEmpty())
             LoadIndexInBackground(); // the index
         else
-            OpenFile(done->Destination(), name, anchor);
+            OpenFile(done->Destination(), name, anchor, from.data());
         break;
     case CRfcDownload::Result::Cancelled:
         ShowStatus(message, 6000);
@@ -231,8 +262,9 @@ void CRfcFetcher::OnDownloadFinished(CRfcDownload::Result result, const QString&
     emit downloadEnded(result);
 }
 
-void CRfcFetcher::OpenFile(const QString& path, const QString& name, const QString& anchor) {
-    ShowDocument(m_pApp->OpenDocumentFile(path), name, anchor);
+void CRfcFetcher::OpenFile(const QString& path, const QString& name, const QString& anchor,
+                           CQuilletView* from) {
+    ShowDocument(m_pApp->OpenDocumentFile(path), name, anchor, from);
 }
 
 CDocument* CRfcFetcher::OpenDocumentOf(const QString& name) const {
@@ -245,12 +277,20 @@ CDocument* CRfcFetcher::OpenDocumentOf(const QString& name) const {
     return nullptr;
 }
 
-void CRfcFetcher::ShowDocument(CDocument* doc, const QString& name, const QString& anchor) {
+void CRfcFetcher::ShowDocument(CDocument* doc, const QString& name, const QString& anchor,
+                               CQuilletView* from) {
     if (doc == nullptr)
         return;
     if (!doc->GetViews().empty())
         if (CFrameWnd* frame = doc->GetViews().front()->GetParentFrame())
             frame->ActivateFrame();
+    // Back at the start of the document's history returns to the reference's window and place.
+    for (CView* view : doc->GetViews())
+        if (auto* quilletView = dynamic_cast<CQuilletView*>(view)) {
+            if (from != nullptr && from != quilletView)
+                quilletView->LinkCitingView(from);
+            break;
+        }
     if (anchor.isEmpty())
         return;
     for (CView* view : doc->GetViews()) {

@@ -12,7 +12,10 @@
 #include <memory>
 
 class CDocument;
+class CQuilletView;
+class CView;
 class CWinApp;
+struct CNamedDocument;
 class QThread;
 class QNetworkAccessManager;
 class QProgressBar;
@@ -28,6 +31,10 @@ public:
     // name as the user or a reference gives it ("RFC9110", "9110", a draft's name); anchor a section
     // or appendix to show, or empty. False only for a name that names no RFC or draft.
     bool Open(const QString& name, const QString& anchor);
+    // A document that a reference names, by its number or draft name as the reference read it, at
+    // the part it names. pFrom, the view of the reference, is where Back at the start of the
+    // document's history returns to. False for a draft's name that names no draft.
+    bool Open(const CNamedDocument& target, CView* pFrom);
 
     CRfcDownload* CurrentDownload() const { return m_pDownload.get(); }
 
@@ -57,11 +64,13 @@ signals:
     void indexLoaded();
 
 private:
-    void OpenFile(const QString& path, const QString& name, const QString& anchor);
+    // The open for a name already normalised ("RFC9110", a draft's name).
+    bool OpenName(const QString& name, const QString& anchor, CQuilletView* from);
+    void OpenFile(const QString& path, const QString& name, const QString& anchor, CQuilletView* from);
     // The open document of the RFC, or null.
     CDocument* OpenDocumentOf(const QString& name) const;
     // Activates the document's window and shows the section or appendix that anchor names.
-    void ShowDocument(CDocument* doc, const QString& name, const QString& anchor);
+    void ShowDocument(CDocument* doc, const QString& name, const QString& anchor, CQuilletView* from);
     void OnDownloadFinished(CRfcDownload::Result result, const QString& message);
     void StartDownload(const QString& name, const QUrl& url, const QString& destination, const QString& label,
                        qint64 maxBytes);
@@ -76,6 +85,7 @@ private:
     QPointer<QThread> m_pIndexThread;
     QString m_strPendingName;
     QString m_strPendingAnchor;
+    QPointer<CQuilletView> m_pPendingFrom;
     int m_nInactivityMs = 30000;
     QPointer<QProgressBar> m_pProgress;
     QPointer<QPushButton> m_pCancel;

@@ -12,9 +12,18 @@
 #include <memory>
 
 class CMDIFrameWnd;
+class CView;
 class CMultiDocTemplate;
 class CDocument;
 class QPrinter;
+
+// A document known by its name rather than its path: an RFC by its number or a draft by its name,
+// and the part of it to show ("7.2", "A.1"; empty for none).
+struct CNamedDocument {
+    unsigned nRfc = 0;
+    QString strDraft; // when nRfc is 0
+    QString strAnchor;
+};
 
 class CWinApp : public CCmdTarget {
 public:
@@ -31,12 +40,13 @@ public:
     // that are not UTF-8 open too.
     virtual CDocument* OpenDocumentFile(const CNativePath& path);
     CDocument* OpenDocumentFile(const QString& path) { return OpenDocumentFile(CNativePath::FromText(path)); }
-    // Opens a document known by its name rather than its path ("RFC9110", a draft's name) and
-    // shows the part that anchor names ("7.2"), when the program knows where such documents are
-    // kept. FALSE when it cannot and has not told the user why.
-    virtual BOOL OpenDocumentByName(const QString& name, const QString& anchor) {
-        (void)name;
-        (void)anchor;
+    // Opens a document known by its name rather than its path and shows the part that the target
+    // names, when the program knows where such documents are kept; pFrom, the view whose reference
+    // asked for it, if any, is where Back in the document's window returns to. FALSE when it cannot
+    // and has not told the user why.
+    virtual BOOL OpenDocumentByName(const CNamedDocument& target, CView* pFrom) {
+        (void)target;
+        (void)pFrom;
         return FALSE;
     }
     // The title of a document known by its name, when the program knows it; empty otherwise.

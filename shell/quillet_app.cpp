@@ -66,8 +66,8 @@ CRfcFetcher* CQuilletApp::RfcFetcher() {
     return m_pRfcFetcher.get();
 }
 
-BOOL CQuilletApp::OpenDocumentByName(const QString& name, const QString& anchor) {
-    return RfcFetcher()->Open(name, anchor) ? TRUE : FALSE;
+BOOL CQuilletApp::OpenDocumentByName(const CNamedDocument& target, CView* pFrom) {
+    return RfcFetcher()->Open(target, pFrom) ? TRUE : FALSE;
 }
 
 QString CQuilletApp::GetDocumentTitle(const QString& name) const {

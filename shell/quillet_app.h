@@ -28,7 +28,7 @@ public:
     using CWinApp::OpenDocumentFile;
     CDocument* OpenDocumentFile(const CNativePath& path) override;
     // RFCs and drafts by name, from the library or downloaded into it.
-    BOOL OpenDocumentByName(const QString& name, const QString& anchor) override;
+    BOOL OpenDocumentByName(const CNamedDocument& target, CView* pFrom) override;
     // The title that the RFC index gives the RFC.
     QString GetDocumentTitle(const QString& name) const override;
     void OnFileOpenRfc();

@@ -63,6 +63,8 @@ void CQuilletDoc::Serialize(CArchive& ar) {
 void CQuilletDoc::LoadRfc(CFile* pFile) {
     CWaitCursor wait;
     m_rfc.LoadRfc(pFile);
+    for (auto& resolver : m_pResolvers)
+        resolver.reset();
     // With the full contents on, both texts' are read with the load, while the wait cursor shows.
     if (GetContentsReading() == ContentsReading::Full && m_rfc.IsLoaded())
         for (DisplayMode mode : {DisplayMode::Original, DisplayMode::NoHeaderFooter})
@@ -87,7 +89,20 @@ unsigned CQuilletDoc::FindRfcNumber() const {
                         std::string_view(m_rfc.OriginalBuffer().data(), OriginalLength()));
 }
 
+const CReferenceResolver& CQuilletDoc::ReferenceResolver(DisplayMode mode) const {
+    std::unique_ptr<CReferenceResolver>& resolver = m_pResolvers[mode == DisplayMode::Original ? 0 : 1];
+    if (!resolver) {
+        const RfcText text = Text(mode);
+        resolver =
+            std::make_unique<CReferenceResolver>(std::string_view(text.text, text.length), text.headings);
+    }
+    return *resolver;
+}
+
 void CQuilletDoc::SetDisplayMode(DisplayMode mode) {
+    // A document filled another way than by a load has texts of its own by now.
+    for (auto& resolver : m_pResolvers)
+        resolver.reset();
     // A copy: a view's update must not be disturbed by a view that goes away meanwhile.
     const std::vector<CView*> views = GetViews();
     for (CView* view : views)

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "document.h"
+#include "reference_resolver.h"
 #include "rfc_document.h"
+
+#include <memory>
 
 class CQuilletDoc : public CDocument {
 public:
@@ -45,9 +48,13 @@ public:
     // The RFC's number by the file's name ("rfc9110.txt", "rfc9110.txt.gz") or, failing that, by
     // its first page ("Request for Comments: 9110"); 0 when neither tells.
     unsigned GetRfcNumber() const;
+    // Where the references of the text of a mode land, read from that whole text once, when first
+    // asked for, so that the lines in sight are resolved at every scroll for a few lookups.
+    const CReferenceResolver& ReferenceResolver(DisplayMode mode) const;
 
 private:
     unsigned FindRfcNumber() const;
     CRfcDocument m_rfc;
-    mutable int m_nRfcNumber = -1; // not looked for yet
+    mutable int m_nRfcNumber = -1;                               // not looked for yet
+    mutable std::unique_ptr<CReferenceResolver> m_pResolvers[2]; // by mode, made when first asked for
 };

@@ -326,8 +326,10 @@ void CQuilletView::GoToLine(uint32_t nLine, LineJump jump) {
         setTextCursor(cursor);
         verticalScrollBar()->setValue(scroll);
     }
-    if (recorded)
+    if (recorded) {
         PushPosition(nLine);
+        m_pCitedView.clear(); // a jump of its own: Forward no longer leads to the cited document
+    }
     // The index trees mark where the reader went, unless the reader chose it in one of them.
     if (jump != LineJump::FromIndex)
         if (CFrameWnd* frame = GetParentFrame())
@@ -387,20 +389,42 @@ void CQuilletView::resizeEvent(QResizeEvent* event) {
     m_references.SightChanged();
 }
 
+void CQuilletView::LinkCitingView(CQuilletView* citing) {
+    if (citing == nullptr || citing == this)
+        return;
+    m_pCitingView = citing;
+    m_nCitingLine = static_cast<uint32_t>(std::max(0L, citing->GetRichEditCtrl().GetFirstVisibleLine()));
+    citing->m_pCitedView = this;
+}
+
+void CQuilletView::Activate(CQuilletView* view) {
+    if (CFrameWnd* frame = view->GetParentFrame())
+        frame->ActivateFrame();
+}
+
 void CQuilletView::OnBack() {
-    GoToLine(m_history.Back(), LineJump::HistoryStep);
+    if (m_history.CanGoBack()) {
+        GoToLine(m_history.Back(), LineJump::HistoryStep);
+    } else if (CQuilletView* citing = m_pCitingView.data()) {
+        Activate(citing);
+        citing->GoToLine(m_nCitingLine, LineJump::HistoryStep);
+        citing->m_pCitedView = this;
+    }
 }
 
 void CQuilletView::OnForward() {
-    GoToLine(m_history.Forward(), LineJump::HistoryStep);
+    if (m_history.CanGoForward())
+        GoToLine(m_history.Forward(), LineJump::HistoryStep);
+    else if (CQuilletView* cited = m_pCitedView.data())
+        Activate(cited);
 }
 
 void CQuilletView::OnUpdateBack(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(m_history.CanGoBack());
+    pCmdUI->Enable(m_history.CanGoBack() || !m_pCitingView.isNull());
 }
 
 void CQuilletView::OnUpdateForward(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(m_history.CanGoForward());
+    pCmdUI->Enable(m_history.CanGoForward() || !m_pCitedView.isNull());
 }
 
 QMenu* CQuilletView::GetContextMenu() {

@@ -9,6 +9,7 @@
 #include "rfc_document.h"
 #include "rich_edit.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <optional>
@@ -60,6 +61,13 @@ public:
 
     void OnFollowReference();
     void OnUpdateFollowReference(CCmdUI* pCmdUI);
+
+    // Back at the start of the history goes to the view whose reference opened (or brought to the
+    // front) this document, at the place it showed then; Forward at the end of that view's history
+    // comes here again, until that view makes a jump of its own.
+    void LinkCitingView(CQuilletView* citing);
+    CQuilletView* CitingView() const { return m_pCitingView.data(); }
+    CQuilletView* CitedView() const { return m_pCitedView.data(); }
 
     void OnBack();
     void OnForward();
@@ -128,4 +136,9 @@ private:
     double m_dPrintPointSize = 10;
 
     CReferenceLayer m_references;
+    QPointer<CQuilletView> m_pCitingView;
+    uint32_t m_nCitingLine = 0;
+    QPointer<CQuilletView> m_pCitedView;
+    // Brings the view's window to the front.
+    static void Activate(CQuilletView* view);
 };

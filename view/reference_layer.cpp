@@ -77,11 +77,16 @@ std::vector<CViewReference> CReferenceLayer::ReferencesOfBlocks(int nFirstBlock,
         }
         bytes.back() = '\n';
     }
-    // The RFC's own number, as its page headers and first page give it, points nowhere new.
+    // The RFC's own number, as its page headers and first page give it, points nowhere new; a
+    // citation without an entry in the whole text points nowhere at all.
     const CQuilletDoc* rfc = m_view.GetDocument();
     const unsigned self = rfc != nullptr ? rfc->GetRfcNumber() : 0;
+    const CReferenceResolver* resolver = rfc != nullptr ? &rfc->ReferenceResolver(m_view.GetMode()) : nullptr;
+    CLineCounter lines(bytes);
     for (TextReference& r : FindReferences(bytes))
-        if (!r.IsWholeRfc(self)) {
+        if (!r.IsWholeRfc(self) &&
+            (resolver == nullptr || resolver->IsLive(r, static_cast<uint32_t>(std::max(0, nFirstBlock)) +
+                                                            lines.At(r.offset).line))) {
             CViewReference ref;
             ref.nStart = base + static_cast<int>(r.offset);
             ref.nLength = static_cast<int>(r.length);
@@ -207,12 +212,7 @@ std::optional<uint32_t> CReferenceLayer::HeadingLine(const ReferenceAnchor& anch
     const CQuilletDoc* doc = m_view.GetDocument();
     if (doc == nullptr || anchor.number.empty())
         return std::nullopt;
-    const RfcText shown = doc->Text(m_view.GetMode());
-    const std::string_view text(shown.text, shown.length);
-    // Appendix headings are not in the section index: their heading lines are looked up in the text.
-    return anchor.kind == ReferenceAnchor::Kind::Appendix
-               ? FindAppendixHeading(text, anchor.number)
-               : FindSectionHeading(text, shown.sectionLines, anchor.number);
+    return doc->ReferenceResolver(m_view.GetMode()).HeadingLine(anchor);
 }
 
 QString CReferenceLayer::ToolTipText(const CViewReference& ref) const {
@@ -235,6 +235,16 @@ QString CReferenceLayer::ToolTipText(const CViewReference& ref) const {
         if (const CWinApp* app = AfxGetApp())
             if (const QString title = app->GetDocumentTitle(DocumentName(ref.document)); !title.isEmpty())
                 tip += QLatin1Char('\n') + title;
+    } else if (const CQuilletDoc* doc = m_view.GetDocument();
+               doc != nullptr && ref.document.kind == ReferencedDocument::Kind::Citation) {
+        // A section cited through a tag whose entry names the document: that document, by name.
+        const ReferenceLanding landing = doc->ReferenceResolver(m_view.GetMode()).Resolve(ref);
+        if (landing.kind == ReferenceLanding::Kind::Document) {
+            CViewReference named;
+            named.document = landing.document;
+            named.anchor = landing.anchor;
+            tip += QLatin1Char('\n') + DescribeReference(named);
+        }
     }
     return tip;
 }
@@ -254,34 +264,45 @@ bool CReferenceLayer::JumpToSection(const std::string& number) {
 }
 
 void CReferenceLayer::FollowReference(const CViewReference& ref) {
-    switch (ref.document.kind) {
-    case ReferencedDocument::Kind::None:
-        if (!JumpToSection(ref.anchor.number))
-            m_view.ShowStatus(QStringLiteral("%1 is not in this document.").arg(DescribeReference(ref)));
+    const CQuilletDoc* doc = m_view.GetDocument();
+    if (doc == nullptr)
         return;
-    case ReferencedDocument::Kind::Citation: {
-        const CQuilletDoc* doc = m_view.GetDocument();
-        std::optional<uint32_t> line;
-        if (doc != nullptr) {
-            const RfcText shown = doc->Text(m_view.GetMode());
-            line = FindCitationEntry(std::string_view(shown.text, shown.length), ref.document.name);
-        }
-        if (line)
-            m_view.GoToLine(*line, LineJump::ToReference);
-        else
+    const ReferenceLanding landing = doc->ReferenceResolver(m_view.GetMode()).Resolve(ref);
+    switch (landing.kind) {
+    case ReferenceLanding::Kind::Nowhere:
+        if (ref.document.kind == ReferencedDocument::Kind::Citation)
             m_view.ShowStatus(QStringLiteral("[%1] is not in the references of this document.")
                                   .arg(Latin1(ref.document.name)));
+        else
+            m_view.ShowStatus(QStringLiteral("%1 is not in this document.").arg(DescribeReference(ref)));
+        return;
+    case ReferenceLanding::Kind::Line:
+        m_view.GoToLine(landing.line, LineJump::ToReference);
+        // The entry names no document to open: the reader learns where the part is.
+        if (landing.anchor.kind != ReferenceAnchor::Kind::None) {
+            CViewReference part;
+            part.anchor = landing.anchor;
+            m_view.ShowStatus(QStringLiteral("%1 is in [%2], not in this document.")
+                                  .arg(DescribeReference(part), Latin1(ref.document.name)));
+        }
+        return;
+    case ReferenceLanding::Kind::Document:
+        break;
+    }
+    if (landing.document.kind == ReferencedDocument::Kind::Url) {
+        OpenUrlReference(Latin1(landing.document.name));
         return;
     }
-    case ReferencedDocument::Kind::Rfc:
-    case ReferencedDocument::Kind::Draft:
-        if (CWinApp* app = AfxGetApp();
-            app == nullptr || !app->OpenDocumentByName(DocumentName(ref.document), Latin1(ref.anchor.number)))
-            m_view.ShowStatus(QStringLiteral("Cannot open %1.").arg(DescribeReference(ref)));
-        return;
-    case ReferencedDocument::Kind::Url:
-        OpenUrlReference(Latin1(ref.document.name));
-        return;
+    CNamedDocument target;
+    target.nRfc = landing.document.kind == ReferencedDocument::Kind::Rfc ? landing.document.rfc : 0;
+    target.strDraft =
+        landing.document.kind == ReferencedDocument::Kind::Draft ? Latin1(landing.document.name) : QString();
+    target.strAnchor = Latin1(landing.anchor.number);
+    if (CWinApp* app = AfxGetApp(); app == nullptr || !app->OpenDocumentByName(target, &m_view)) {
+        CViewReference named;
+        static_cast<ReferenceTarget&>(named) = ref;
+        named.document = landing.document;
+        m_view.ShowStatus(QStringLiteral("Cannot open %1.").arg(DescribeReference(named)));
     }
 }
 

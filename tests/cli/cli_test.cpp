@@ -314,6 +314,50 @@ TEST_F(CliTest, RefsPrintsOneObjectPerReference) {
     EXPECT_EQ(std::count(unnamed.begin(), unnamed.end(), '\n'), 3) << unnamed;
 }
 
+// --resolve adds where each reference lands; without it the lines are as before. A citation without
+// an entry is no reference in either.
+TEST_F(CliTest, RefsResolveSaysWhereEachLands) {
+    const std::string path =
+        Write("rfc1.txt", "1.  Introduction\n"
+                          "\n"
+                          "   See Section 1, Section 3 of [HTTP], [OSPF] Section 9, Section 8,\n"
+                          "   [NONE], RFC 5246 and <https://example.org/x>.\n"
+                          "\n"
+                          "2.  References\n"
+                          "\n"
+                          "   [HTTP] Fielding, R., \"HTTP Semantics\", RFC 9110, June 2022.\n"
+                          "   [OSPF] Moy, J., \"OSPF Version 2\", April 1998.\n");
+    const Result plain = Run({"refs", path});
+    const Result resolved = Run({"refs", "--resolve", path});
+    ASSERT_EQ(resolved.status, 0) << resolved.err;
+    const std::vector<std::string> lands = {
+        R"({"line": 0})",
+        R"({"document": "RFC9110", "anchor": "3"})",
+        R"({"line": 8})",
+        "null",
+        R"({"document": "RFC5246"})",
+        R"({"url": "https://example.org/x"})",
+        R"({"document": "RFC9110"})", // in the entry of [HTTP]
+    };
+    std::istringstream plainLines(plain.out);
+    std::istringstream resolvedLines(resolved.out);
+    std::string withoutLanding;
+    std::string withLanding;
+    std::size_t i = 0;
+    while (std::getline(resolvedLines, withLanding)) {
+        ASSERT_LT(i, lands.size()) << withLanding;
+        ASSERT_TRUE(std::getline(plainLines, withoutLanding));
+        const std::string suffix = ", \"resolved\": " + lands[i] + "}";
+        ASSERT_GE(withLanding.size(), suffix.size());
+        EXPECT_EQ(withLanding.substr(withLanding.size() - suffix.size()), suffix) << withLanding;
+        EXPECT_EQ(withLanding.substr(0, withLanding.size() - suffix.size()) + "}", withoutLanding);
+        ++i;
+    }
+    EXPECT_EQ(i, lands.size());
+    EXPECT_EQ(resolved.out.find("NONE"), std::string::npos);
+    EXPECT_EQ(Run({"index", "--resolve", path}).status, 2);
+}
+
 TEST_F(CliTest, DashReadsStandardInput) {
     const auto g = rfc_fixture::MakeRfc({3, 30, 5, "\n"});
     const std::string path = Write("rfc.txt", g.file);

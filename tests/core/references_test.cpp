@@ -135,9 +135,92 @@ INSTANTIATE_TEST_SUITE_P(
                    "https://tools.ietf.org/html/draft-ietf-quic-http-34"}}},
         FindCase{"NotReferences",
                  "RFCs, Sectional, Section headings, Section 2018a, ARFC 12, Appendix Ab, xSection 3, "
-                 "Appendix a, ftp://x, https:// alone",
+                 "Appendix a, ftp:// alone, https:// alone",
                  {}},
-        FindCase{"FiveDigitsAtMost", "RFC 123456 and RFC 99999", {{"RFC 99999", K::Rfc, "RFC99999"}}}));
+        FindCase{"FiveDigitsAtMost", "RFC 123456 and RFC 99999", {{"RFC 99999", K::Rfc, "RFC99999"}}},
+        FindCase{"RfcWithHyphen", "as in RFC-850, the", {{"RFC-850", K::Rfc, "RFC850"}}},
+        FindCase{
+            "FtpAddress",
+            "from ftp://ftp.isi.edu/in-notes/rfc793.txt.",
+            {{"ftp://ftp.isi.edu/in-notes/rfc793.txt", K::Url, "ftp://ftp.isi.edu/in-notes/rfc793.txt"}}}));
+
+// Sections that the words around them put in another document, as RFCs write them.
+INSTANTIATE_TEST_SUITE_P(
+    OtherDocuments, FindTest,
+    testing::Values(
+        FindCase{"TagThenSection",
+                 "in the LSA database ([OSPF] Section 10.5).",
+                 {{"[OSPF] Section 10.5", K::Citation, "OSPF#10.5"}}},
+        FindCase{"SectionInRfc",
+                 "defined in Section 7.7.7 in [RFC7950].",
+                 {{"Section 7.7.7 in [RFC7950]", K::Rfc, "RFC7950#7.7.7"}}},
+        FindCase{
+            "TagCommaSection", "([RFC5116], Section 4)", {{"[RFC5116], Section 4", K::Rfc, "RFC5116#4"}}},
+        FindCase{"TagCommaSections",
+                 "[HTTP], Sections 3 and 5 apply",
+                 {{"[HTTP], Sections 3", K::Citation, "HTTP#3"}, {"5", K::Citation, "HTTP#5"}}},
+        FindCase{"RfcLowerCaseSection",
+                 "see RFC 1122 section 4.2.3.4 for",
+                 {{"RFC 1122 section 4.2.3.4", K::Rfc, "RFC1122#4.2.3.4"}}},
+        FindCase{"TagAppendix", "[RFC8446], Appendix B", {{"[RFC8446], Appendix B", K::Rfc, "RFC8446#B"}}},
+        FindCase{"SectionOfANamedDocumentPointsNowhere",
+                 "subject to Section 4.e of the Trust Legal Provisions and Section 3 of the IETF Trust's "
+                 "Legal Provisions",
+                 {}},
+        FindCase{"SectionOfANamedDocumentWithItsReference",
+                 "Section 3 of the TLS 1.3 specification [RFC8446] says",
+                 {{"Section 3", K::Rfc, "RFC8446#3"}, {"[RFC8446]", K::Rfc, "RFC8446"}}},
+        FindCase{"SectionOfThisDocumentInOtherWords",
+                 "Section 1 of the present document and Section 2 of the generated document",
+                 {{"Section 1", K::Section, "1"}, {"Section 2", K::Section, "2"}}},
+        FindCase{"HeadingWordsEndWithTheirLine",
+                 "1.  Section 1 of the generated document\r\n   Body text, page 1.\r\n",
+                 {{"Section 1", K::Section, "1"}}}));
+
+// Ranges and lists make each number live; the contents list and the header's fields are live too.
+INSTANTIATE_TEST_SUITE_P(
+    ListsAndContents, FindTest,
+    testing::Values(FindCase{"SectionsThrough",
+                             "Sections 3 through 5 describe",
+                             {{"Sections 3", K::Section, "3"}, {"5", K::Section, "5"}}},
+                    FindCase{"SectionsHyphenRange",
+                             "Sections 4.1-4.3 describe",
+                             {{"Sections 4.1", K::Section, "4.1"}, {"4.3", K::Section, "4.3"}}},
+                    FindCase{
+                        "SingularSectionWithAList",
+                        "in Section 3, 4, or 7.",
+                        {{"Section 3", K::Section, "3"}, {"4", K::Section, "4"}, {"7", K::Section, "7"}}},
+                    FindCase{"SingularSectionCommaIsNoList",
+                             "in Section 3, 4 octets follow",
+                             {{"Section 3", K::Section, "3"}}},
+                    FindCase{"ContentsLines",
+                             "Table of Contents\r\n\r\n"
+                             "   4.2.7.  Hello Retry Request . . . . . . . . . . . . . . .  52\r\n"
+                             "     A.1.  Client . . . . . . . . . . . . . . . . . . . . . 120\r\n"
+                             "   Appendix B.  Protocol Data Structures and Constant Values . . 127\r\n"
+                             "   12. Acknowledgments...........................................45\r\n"
+                             "4.2.7.  Hello Retry Request\r\n",
+                             {{"4.2.7.  Hello Retry Request", K::Section, "4.2.7"},
+                              {"A.1.  Client", K::Appendix, "A.1"},
+                              {"Appendix B.  Protocol Data Structures and Constant Values", K::Appendix, "B"},
+                              {"12. Acknowledgments", K::Section, "12"}}},
+                    FindCase{"HeaderFields",
+                             "Request for Comments: 8446                                       Mozilla\r\n"
+                             "Obsoletes: 5077, 5246, 6961                                    August 2018\r\n"
+                             "Updates: 5705, 6066\r\n"
+                             "Obsoleted by: 9999, 9998,\r\n"
+                             "              9997\r\n"
+                             "Updated by: 7777 (if approved)\r\n"
+                             "   It updates: 4321 in words.",
+                             {{"5077", K::Rfc, "RFC5077"},
+                              {"5246", K::Rfc, "RFC5246"},
+                              {"6961", K::Rfc, "RFC6961"},
+                              {"5705", K::Rfc, "RFC5705"},
+                              {"6066", K::Rfc, "RFC6066"},
+                              {"9999", K::Rfc, "RFC9999"},
+                              {"9998", K::Rfc, "RFC9998"},
+                              {"9997", K::Rfc, "RFC9997"},
+                              {"7777", K::Rfc, "RFC7777"}}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Wrapped, FindTest,

@@ -211,7 +211,8 @@ TEST_F(ReferencesTest, MissingTargetSaysSoAndChangesNothing) {
         const char* reference;
         const char* message;
     } cases[] = {{"Section 9", "Section 9 is not in this document."},
-                 {"[NOPE]", "[NOPE] is not in the references of this document."},
+                 // A tag that the references do not list is no reference at all: nothing is said.
+                 {"[NOPE]", "Ready"},
                  {"Appendix Z", "Appendix Z is not in this document."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reference);
@@ -265,8 +266,9 @@ TEST_F(ReferencesTest, UnderlinesTheReferencesOfTheVisibleLines) {
         }
         return texts;
     };
-    EXPECT_EQ(marked(), (QStringList{"Section 3.1", "Appendix A", "[HTTP]", "Section 9", "[NOPE]",
-                                     "Appendix Z", "https://example.org/spec"}));
+    // "[NOPE]" has no entry in the references: it is no reference.
+    EXPECT_EQ(marked(), (QStringList{"Section 3.1", "Appendix A", "[HTTP]", "Section 9", "Appendix Z",
+                                     "https://example.org/spec"}));
     const QTextBlock line = m_view->document()->findBlockByNumber(4);
     for (auto it = line.begin(); !it.atEnd(); ++it)
         EXPECT_FALSE(it.fragment().charFormat().fontUnderline());

@@ -91,7 +91,7 @@ TEST_F(RfcOpenTest, OpensFromTheLibraryFoldersPlainOrCompressedAndJumpsToTheSect
     ASSERT_TRUE(Start());
     const QByteArray rfc = Rfc(1234);
     Put(m_extra.path(), QStringLiteral("rfc1234.txt.gz"), Gzip(rfc));
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC1234"), QStringLiteral("2")));
+    ASSERT_TRUE(m_app->OpenDocumentByName(CNamedDocument{1234, QString(), QStringLiteral("2")}, nullptr));
     ASSERT_EQ(ActiveName(), QStringLiteral("rfc1234.txt.gz"));
     const QString shown = ActiveView()->toPlainText();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Request for Comments: 1234\n\n1.  Introduction")));
@@ -102,7 +102,7 @@ TEST_F(RfcOpenTest, OpensFromTheLibraryFoldersPlainOrCompressedAndJumpsToTheSect
 
     // Sections that are not there are said so; the document still opens.
     Put(m_extra.path(), QStringLiteral("rfc1235.txt"), Rfc(1235));
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("rfc1235"), QStringLiteral("9.9")));
+    ASSERT_TRUE(m_app->RfcFetcher()->Open(QStringLiteral("rfc1235"), QStringLiteral("9.9")));
     EXPECT_EQ(ActiveName(), QStringLiteral("rfc1235.txt"));
     EXPECT_EQ(Main()->statusBar()->currentMessage(), QStringLiteral("Section 9.9 is not in RFC 1235."));
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
@@ -111,7 +111,7 @@ TEST_F(RfcOpenTest, OpensFromTheLibraryFoldersPlainOrCompressedAndJumpsToTheSect
     QByteArray damaged = Gzip(rfc);
     damaged.chop(damaged.size() / 2);
     Put(m_extra.path(), QStringLiteral("rfc1236.txt.gz"), damaged);
-    m_app->OpenDocumentByName(QStringLiteral("RFC1236"), QString());
+    m_app->OpenDocumentByName(CNamedDocument{1236, QString(), QString()}, nullptr);
     EXPECT_NE(ActiveName(), QStringLiteral("rfc1236.txt.gz"));
     EXPECT_EQ(m_messages.size(), 1);
 }
@@ -134,10 +134,87 @@ TEST_F(RfcOpenTest, ClickOnAnRfcReferenceOpensItFromTheLibrary) {
     CChildFrame* elsewhere = OpenFixture(QStringLiteral("saved-copy.txt"), Rfc(8446));
     ASSERT_NE(elsewhere, nullptr);
     frame->MDIActivate();
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC8446"), QStringLiteral("2")));
+    ASSERT_TRUE(m_app->OpenDocumentByName(CNamedDocument{8446, QString(), QStringLiteral("2")}, nullptr));
     EXPECT_EQ(ActiveFrame(), elsewhere);
     EXPECT_EQ(FirstVisible(), LineOf(ActiveView(), QStringLiteral("2.  Second Section")));
     EXPECT_TRUE(m_server.Requests().isEmpty());
+}
+
+// "Section 2 of [HTTP]" opens the RFC that the entry of [HTTP] names, at that section; Back at the
+// start of its history returns to the citing window where it was, Forward comes back again.
+TEST_F(RfcOpenTest, ASectionCitedThroughATagOpensTheNamedRfcAndBackReturnsAcrossDocuments) {
+    ASSERT_TRUE(Start());
+    Put(m_extra.path(), QStringLiteral("rfc9110.txt"), Rfc(9110));
+    QByteArray reader = Rfc(1);
+    reader += "3.  References\n\n   [HTTP]  Fielding, R., \"HTTP Semantics\", STD 97, RFC 9110,\n"
+              "           June 2022.\n";
+    CChildFrame* frame = OpenFixture(QStringLiteral("reader.txt"), reader);
+    ASSERT_NE(frame, nullptr);
+    CQuilletView* citing = ViewOf(frame);
+    const int refLine = LineOf(citing, QStringLiteral("   Line 60 "));
+    citing->GoToLine(static_cast<uint32_t>(refLine), LineJump::ToReference);
+    // The reference in sight, as the viewer finds it there.
+    citing->References().FollowReference([&] {
+        CViewReference ref;
+        ref.kind = ReferenceKind::Citation;
+        ref.document.kind = ReferencedDocument::Kind::Citation;
+        ref.document.name = "HTTP";
+        ref.anchor.kind = ReferenceAnchor::Kind::Section;
+        ref.anchor.number = "2";
+        return ref;
+    }());
+    ASSERT_EQ(ActiveName(), QStringLiteral("rfc9110.txt"));
+    CQuilletView* cited = ActiveView();
+    const long section = LineOf(cited, QStringLiteral("2.  Second Section"));
+    EXPECT_EQ(FirstVisible(), section);
+    EXPECT_TRUE(m_server.Requests().isEmpty());
+
+    // Back: the start of the opened document's history, then the citing window at the line it
+    // showed; the citing view's own history is as it was.
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
+    EXPECT_EQ(ActiveView(), cited);
+    EXPECT_EQ(FirstVisible(), 0);
+    EXPECT_TRUE(Main()->QueryCommand(ID_HISTORY_BACK).m_bEnabled);
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
+    ASSERT_TRUE(gui_test::WaitFor([&] { return ActiveView() == citing; }));
+    EXPECT_EQ(FirstVisible(), refLine);
+    EXPECT_EQ(citing->History().m_arHistory.size(), 2u);
+
+    // Forward: the cited document again, where it was left, and its own Forward to the section.
+    EXPECT_TRUE(Main()->QueryCommand(ID_HISTORY_FORWARD).m_bEnabled);
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_FORWARD));
+    ASSERT_TRUE(gui_test::WaitFor([&] { return ActiveView() == cited; }));
+    EXPECT_EQ(FirstVisible(), 0);
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_FORWARD));
+    EXPECT_EQ(FirstVisible(), section);
+
+    // A jump of the citing view's own ends the way forward to the other document.
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
+    ASSERT_TRUE(gui_test::WaitFor([&] { return ActiveView() == citing; }));
+    citing->GoToLine(0, LineJump::ToReference);
+    EXPECT_FALSE(Main()->QueryCommand(ID_HISTORY_FORWARD).m_bEnabled);
+}
+
+// A section cited through a tag whose entry names no document goes to the entry and says where the
+// section is; a tag without an entry is no reference.
+TEST_F(RfcOpenTest, ASectionOfAnUnnamedDocumentGoesToTheEntryAndSaysSo) {
+    ASSERT_TRUE(Start());
+    QByteArray reader = Rfc(1, "   The database ([OSPF] Section 10.5) and [NOPE] Section 2.\n");
+    reader += "3.  References\n\n   [OSPF] Moy, J., \"OSPF Version 2\", STD 54, April 1998.\n";
+    CChildFrame* frame = OpenFixture(QStringLiteral("reader.txt"), reader);
+    ASSERT_NE(frame, nullptr);
+    CQuilletView* view = ViewOf(frame);
+    ASSERT_TRUE(gui_test::WaitFor([&] { return !view->References().VisibleReferences().empty(); }));
+    std::vector<std::string> targets;
+    for (const CViewReference& ref : view->References().VisibleReferences())
+        targets.push_back(ref.TargetText());
+    EXPECT_EQ(targets, std::vector<std::string>{"OSPF#10.5"});
+    view->References().FollowReference(view->References().VisibleReferences().front());
+    EXPECT_EQ(view->textCursor().blockNumber(), LineOf(view, QStringLiteral("   [OSPF] Moy")));
+    EXPECT_EQ(Main()->statusBar()->currentMessage(),
+              QStringLiteral("Section 10.5 is in [OSPF], not in this document."));
+    EXPECT_EQ(ActiveView(), view);
 }
 
 TEST_F(RfcOpenTest, CommandLineOpensAnRfcByNumber) {
@@ -153,7 +230,7 @@ TEST_F(RfcOpenTest, DownloadsWhatTheLibraryLacksOnceAndOpensIt) {
     ASSERT_TRUE(Start());
     const QByteArray rfc = Rfc(4321);
     m_server.Set(QStringLiteral("/rfc/rfc4321.txt"), http_test::Response{200, rfc});
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC4321"), QStringLiteral("2")));
+    ASSERT_TRUE(m_app->OpenDocumentByName(CNamedDocument{4321, QString(), QStringLiteral("2")}, nullptr));
     ASSERT_TRUE(WaitDownload());
     ASSERT_EQ(ActiveName(), QStringLiteral("rfc4321.txt"));
     EXPECT_EQ(QFileInfo(ActiveFrame()->GetDocument()->GetPathName()).absolutePath(),
@@ -164,7 +241,7 @@ TEST_F(RfcOpenTest, DownloadsWhatTheLibraryLacksOnceAndOpensIt) {
 
     // Offline afterwards: the library serves it without asking the server.
     ASSERT_TRUE(CloseActiveWindow());
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("4321"), QString()));
+    ASSERT_TRUE(m_app->RfcFetcher()->Open(QStringLiteral("4321"), QString()));
     EXPECT_EQ(ActiveName(), QStringLiteral("rfc4321.txt"));
     EXPECT_EQ(m_server.Requests().size(), 1);
     EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
@@ -173,18 +250,20 @@ TEST_F(RfcOpenTest, DownloadsWhatTheLibraryLacksOnceAndOpensIt) {
 TEST_F(RfcOpenTest, DraftsAreDownloadedFromTheirOwnArchive) {
     ASSERT_TRUE(Start());
     m_server.Set(QStringLiteral("/id/draft-ietf-quic-http-34.txt"), http_test::Response{200, Rfc(1)});
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("draft-ietf-quic-http-34"), QString()));
+    ASSERT_TRUE(m_app->OpenDocumentByName(
+        CNamedDocument{0, QStringLiteral("draft-ietf-quic-http-34"), QString()}, nullptr));
     ASSERT_TRUE(WaitDownload());
     EXPECT_EQ(ActiveName(), QStringLiteral("draft-ietf-quic-http-34.txt"));
     EXPECT_EQ(m_server.Requests(), QStringList{"/id/draft-ietf-quic-http-34.txt"});
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("draft-ietf-quic-http-99"), QString()));
+    ASSERT_TRUE(m_app->OpenDocumentByName(
+        CNamedDocument{0, QStringLiteral("draft-ietf-quic-http-99"), QString()}, nullptr));
     ASSERT_TRUE(WaitDownload());
     EXPECT_EQ(m_messages, QStringList{"draft-ietf-quic-http-99 does not exist."});
 }
 
 TEST_F(RfcOpenTest, MissingRfcIsSaidAndNothingIsLeft) {
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC99999"), QString()));
+    ASSERT_TRUE(m_app->OpenDocumentByName(CNamedDocument{99999, QString(), QString()}, nullptr));
     ASSERT_TRUE(WaitDownload());
     EXPECT_EQ(m_messages, QStringList{"RFC 99999 does not exist."});
     EXPECT_TRUE(ActiveFrame() == nullptr);
@@ -198,9 +277,9 @@ TEST_F(RfcOpenTest, MissingRfcThatTheIndexListsNamesTheServer) {
     ASSERT_TRUE(Start());
     CRfcFetcher* fetcher = m_app->RfcFetcher();
     ASSERT_TRUE(gui_test::WaitFor([&] { return fetcher->Index() != nullptr; }));
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC9110"), QString()));
+    ASSERT_TRUE(m_app->OpenDocumentByName(CNamedDocument{9110, QString(), QString()}, nullptr));
     ASSERT_TRUE(WaitDownload());
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC8888"), QString()));
+    ASSERT_TRUE(m_app->OpenDocumentByName(CNamedDocument{8888, QString(), QString()}, nullptr));
     ASSERT_TRUE(WaitDownload());
     EXPECT_EQ(m_messages, (QStringList{"RFC 9110 is not on 127.0.0.1.", "RFC 8888 does not exist."}))
         << "the index lists RFC 9110, not RFC 8888";
@@ -214,7 +293,7 @@ TEST_F(RfcOpenTest, CancelInTheStatusBarStopsTheDownload) {
     ASSERT_TRUE(Start());
     m_server.Set(QStringLiteral("/rfc/rfc777.txt"),
                  http_test::Response{200, QByteArray(5000, 'x'), 5000, 100, true});
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC777"), QString()));
+    ASSERT_TRUE(m_app->OpenDocumentByName(CNamedDocument{777, QString(), QString()}, nullptr));
     QPushButton* cancel = nullptr;
     for (QPushButton* button : Main()->statusBar()->findChildren<QPushButton*>())
         if (button->text() == QStringLiteral("Cancel"))
@@ -236,7 +315,7 @@ TEST_F(RfcOpenTest, IndexGivesTheTitleAndTheObsoletedBarWithLiveLinks) {
     ASSERT_TRUE(Start());
     CRfcFetcher* fetcher = m_app->RfcFetcher();
     ASSERT_TRUE(gui_test::WaitFor([&] { return fetcher->Index() != nullptr; }));
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC2616"), QString()));
+    ASSERT_TRUE(m_app->OpenDocumentByName(CNamedDocument{2616, QString(), QString()}, nullptr));
     CChildFrame* frame = ActiveFrame();
     ASSERT_NE(frame, nullptr);
 
