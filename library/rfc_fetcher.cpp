@@ -284,25 +284,17 @@ void CRfcFetcher::ShowDocument(CDocument* doc, const QString& name, const QStrin
     if (!doc->GetViews().empty())
         if (CFrameWnd* frame = doc->GetViews().front()->GetParentFrame())
             frame->ActivateFrame();
-    // Back at the start of the document's history returns to the reference's window and place.
+    CQuilletView* shown = nullptr;
     for (CView* view : doc->GetViews())
-        if (auto* quilletView = dynamic_cast<CQuilletView*>(view)) {
-            if (from != nullptr && from != quilletView)
-                quilletView->LinkCitingView(from);
+        if ((shown = dynamic_cast<CQuilletView*>(view)) != nullptr)
             break;
-        }
-    if (anchor.isEmpty())
+    if (shown == nullptr)
         return;
-    for (CView* view : doc->GetViews()) {
-        auto* quilletView = dynamic_cast<CQuilletView*>(view);
-        if (quilletView == nullptr)
-            continue;
-        if (!quilletView->JumpToSection(anchor.toStdString())) {
-            const QString part =
-                anchor[0].isLetter() ? QStringLiteral("Appendix ") : QStringLiteral("Section ");
-            ShowStatus(QStringLiteral("%1%2 is not in %3.").arg(part, anchor, CRfcLibrary::Label(name)),
-                       6000);
-        }
-        break;
+    if (!anchor.isEmpty() && !shown->JumpToSection(anchor.toStdString())) {
+        const QString part = anchor[0].isLetter() ? QStringLiteral("Appendix ") : QStringLiteral("Section ");
+        ShowStatus(QStringLiteral("%1%2 is not in %3.").arg(part, anchor, CRfcLibrary::Label(name)), 6000);
     }
+    // Back from where the reference brought the reader returns to the reference's window and place.
+    if (from != nullptr && from != shown)
+        shown->LinkCitingView(from);
 }

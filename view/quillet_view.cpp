@@ -394,6 +394,7 @@ void CQuilletView::LinkCitingView(CQuilletView* citing) {
         return;
     m_pCitingView = citing;
     m_nCitingLine = static_cast<uint32_t>(std::max(0L, citing->GetRichEditCtrl().GetFirstVisibleLine()));
+    m_nArrivalPos = m_history.m_nHistoryPos;
     citing->m_pCitedView = this;
 }
 
@@ -403,9 +404,10 @@ void CQuilletView::Activate(CQuilletView* view) {
 }
 
 void CQuilletView::OnBack() {
-    if (m_history.CanGoBack()) {
+    CQuilletView* citing = m_pCitingView.data();
+    if (m_history.CanGoBack() && (citing == nullptr || m_history.m_nHistoryPos > m_nArrivalPos)) {
         GoToLine(m_history.Back(), LineJump::HistoryStep);
-    } else if (CQuilletView* citing = m_pCitingView.data()) {
+    } else if (citing != nullptr) {
         Activate(citing);
         citing->GoToLine(m_nCitingLine, LineJump::HistoryStep);
         citing->m_pCitedView = this;

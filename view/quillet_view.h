@@ -62,9 +62,10 @@ public:
     void OnFollowReference();
     void OnUpdateFollowReference(CCmdUI* pCmdUI);
 
-    // Back at the start of the history goes to the view whose reference opened (or brought to the
-    // front) this document, at the place it showed then; Forward at the end of that view's history
-    // comes here again, until that view makes a jump of its own.
+    // Called once the reference has brought the reader here (at its section, if it names one): Back
+    // from this place goes to the view whose reference it was, at the place it showed then, since
+    // that is where the reader came from; Forward at the end of that view's history comes here
+    // again, until that view makes a jump of its own.
     void LinkCitingView(CQuilletView* citing);
     CQuilletView* CitingView() const { return m_pCitingView.data(); }
     CQuilletView* CitedView() const { return m_pCitedView.data(); }
@@ -138,6 +139,8 @@ private:
     CReferenceLayer m_references;
     QPointer<CQuilletView> m_pCitingView;
     uint32_t m_nCitingLine = 0;
+    // The history entry the reference arrived at: Back from it, or from before it, leaves the view.
+    int m_nArrivalPos = 0;
     QPointer<CQuilletView> m_pCitedView;
     // Brings the view's window to the front.
     static void Activate(CQuilletView* view);

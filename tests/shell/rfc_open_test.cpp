@@ -169,27 +169,27 @@ TEST_F(RfcOpenTest, ASectionCitedThroughATagOpensTheNamedRfcAndBackReturnsAcross
     EXPECT_EQ(FirstVisible(), section);
     EXPECT_TRUE(m_server.Requests().isEmpty());
 
-    // Back: the start of the opened document's history, then the citing window at the line it
-    // showed; the citing view's own history is as it was.
-    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
-    EXPECT_EQ(ActiveView(), cited);
-    EXPECT_EQ(FirstVisible(), 0);
-    EXPECT_TRUE(Main()->QueryCommand(ID_HISTORY_BACK).m_bEnabled);
+    // Back: one step returns to the citing window at the line it showed, since the reader came from
+    // there and never saw the top of the other document; the citing view's own history is as it was.
     ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
     ASSERT_TRUE(gui_test::WaitFor([&] { return ActiveView() == citing; }));
     EXPECT_EQ(FirstVisible(), refLine);
     EXPECT_EQ(citing->History().m_arHistory.size(), 2u);
 
-    // Forward: the cited document again, where it was left, and its own Forward to the section.
+    // Forward: the cited document again, at the section where it was left.
     EXPECT_TRUE(Main()->QueryCommand(ID_HISTORY_FORWARD).m_bEnabled);
     ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_FORWARD));
     ASSERT_TRUE(gui_test::WaitFor([&] { return ActiveView() == cited; }));
-    EXPECT_EQ(FirstVisible(), 0);
-    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_FORWARD));
+    EXPECT_EQ(FirstVisible(), section);
+
+    // A jump of the reader's own in the cited document comes first when going back, then the citing
+    // window again.
+    cited->GoToLine(0, LineJump::ToReference);
+    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
+    EXPECT_EQ(ActiveView(), cited);
     EXPECT_EQ(FirstVisible(), section);
 
     // A jump of the citing view's own ends the way forward to the other document.
-    ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
     ASSERT_TRUE(Main()->ExecuteCommand(ID_HISTORY_BACK));
     ASSERT_TRUE(gui_test::WaitFor([&] { return ActiveView() == citing; }));
     citing->GoToLine(0, LineJump::ToReference);
