@@ -109,7 +109,7 @@ public:
     std::size_t DocumentCount() const;
 
     // The schema this program writes, kept in the database's user_version.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
 private:
     void Open();
