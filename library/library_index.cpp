@@ -423,7 +423,7 @@ private:
 
 // Replaces the catalog and the relations with those of the RFC index file.
 void LoadCatalog(CSqliteDb& db, const std::optional<FileStamp>& file) {
-    std::vector<RfcIndexEntry> entries;
+    std::vector<RfcIndexXmlEntry> entries;
     if (file) {
         std::ifstream in(file->path, std::ios::binary);
         std::string xml(std::min<std::size_t>(static_cast<std::size_t>(file->size), kCatalogMaxBytes), '\0');
@@ -439,7 +439,7 @@ void LoadCatalog(CSqliteDb& db, const std::optional<FileStamp>& file) {
         relation.Bind(1, source).Bind(2, static_cast<int64_t>(kind)).Bind(3, target).Run();
         relation.Reset();
     };
-    for (const RfcIndexEntry& e : entries) {
+    for (const RfcIndexXmlEntry& e : entries) {
         entry.Bind(1, e.document).Bind(2, e.title).Bind(3, e.month).Bind(4, e.year);
         entry.Bind(5, static_cast<int64_t>(DateKey(e.month, e.year))).Bind(6, e.status).Run();
         entry.Reset();
@@ -516,8 +516,8 @@ std::string PlainWordsQuery(std::string_view query) {
     return out;
 }
 
-CLibraryIndex::CLibraryIndex(std::string databasePath) : m_szPath(std::move(databasePath)) {
-    Open();
+CLibraryIndex::CLibraryIndex(std::string databasePath, Access access) : m_szPath(std::move(databasePath)) {
+    Open(access);
 }
 
 CLibraryIndex::~CLibraryIndex() {
@@ -531,7 +531,11 @@ void CLibraryIndex::Close() {
     m_bWritable = false;
 }
 
-void CLibraryIndex::Open() {
+void CLibraryIndex::Open(Access access) {
+    if (access == Access::SearchOnly) {
+        OpenReadOnly();
+        return;
+    }
     std::error_code ec;
     const fs::path folder = fs::path(m_szPath).parent_path();
     if (!folder.empty())
@@ -540,6 +544,7 @@ void CLibraryIndex::Open() {
     if (m_nLockFd >= 0 && ::flock(m_nLockFd, LOCK_EX | LOCK_NB) != 0) {
         ::close(m_nLockFd);
         m_nLockFd = -1;
+        m_bOtherCopyWrites = true;
         m_messages.push_back("Another copy of Scrivolo is updating the library index; this one searches it "
                              "read-only.");
         OpenReadOnly();
@@ -890,14 +895,25 @@ std::vector<LibrarySkippedFile> CLibraryIndex::Skipped() const {
     std::vector<LibrarySkippedFile> skipped;
     if (!m_pDb)
         return skipped;
-    CSqliteStatement st(*m_pDb, "SELECT path, error FROM documents WHERE error IS NOT NULL ORDER BY path");
-    while (st.Step())
-        skipped.push_back(LibrarySkippedFile{st.Text(0), st.Text(1)});
+    try {
+        CSqliteStatement st(*m_pDb,
+                            "SELECT path, error FROM documents WHERE error IS NOT NULL ORDER BY path");
+        while (st.Step())
+            skipped.push_back(LibrarySkippedFile{st.Text(0), st.Text(1)});
+    } catch (const CSqliteError&) {
+        // A reader of a database that turns out damaged tells nothing; its writer rebuilds it.
+        skipped.clear();
+    }
     return skipped;
 }
 
 std::size_t CLibraryIndex::DocumentCount() const {
     if (!m_pDb)
         return 0;
-    return static_cast<std::size_t>(QueryInt(*m_pDb, "SELECT count(*) FROM documents WHERE error IS NULL"));
+    try {
+        return static_cast<std::size_t>(
+            QueryInt(*m_pDb, "SELECT count(*) FROM documents WHERE error IS NULL"));
+    } catch (const CSqliteError&) {
+        return 0;
+    }
 }

@@ -508,7 +508,7 @@ TEST(RfcIndexXml, EntriesWithTheirRelationsAndEntities) {
                             "<current-status>UNKNOWN</current-status></rfc-entry>"
                             "<rfc-entry><title>no id</title></rfc-entry>"
                             "<rfc-entry><doc-id>RFC9</doc-id><title>Cut";
-    const std::vector<RfcIndexEntry> entries = ParseRfcIndexXml(xml);
+    const std::vector<RfcIndexXmlEntry> entries = ParseRfcIndexXml(xml);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].document, "RFC1");
     EXPECT_EQ(entries[0].title, "Host & Software \xE2\x80\x93 <x>");
@@ -642,4 +642,28 @@ TEST(RfcDigestHeader, ObsoletesAndUpdatesLinesInTheirForms) {
         EXPECT_EQ(digest.title, "Some Title");
         EXPECT_EQ(digest.status, "Standards Track");
     }
+}
+
+TEST_F(LibraryIndexTest, SearchOnlyReaderBesideItsOwnWriter) {
+    PutLibrary();
+    // Before the database exists the reader finds nothing and says nothing.
+    CLibraryIndex early(m_db, CLibraryIndex::Access::SearchOnly);
+    EXPECT_FALSE(early.IsWritable());
+    EXPECT_TRUE(early.Messages().empty());
+    EXPECT_TRUE(Find(early, "hello").empty());
+    EXPECT_FALSE(Update(early).written);
+    EXPECT_FALSE(fs::exists(m_db));
+
+    CLibraryIndex writer(m_db);
+    ASSERT_TRUE(writer.IsWritable());
+    EXPECT_FALSE(writer.OtherCopyWrites());
+    Update(writer);
+    CLibraryIndex reader(m_db, CLibraryIndex::Access::SearchOnly);
+    EXPECT_TRUE(reader.Messages().empty());
+    EXPECT_FALSE(reader.OtherCopyWrites());
+    EXPECT_EQ(First(reader, "hello retry request"), "RFC8446#4.1.4");
+    // The reader took no lock: another copy that opens now is still told the writer is busy.
+    CLibraryIndex second(m_db);
+    EXPECT_TRUE(second.OtherCopyWrites());
+    EXPECT_EQ(second.Messages().size(), 1u);
 }
