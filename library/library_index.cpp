@@ -90,6 +90,16 @@ CREATE TABLE relations(
     target TEXT NOT NULL,
     PRIMARY KEY(source, kind, target)) WITHOUT ROWID;
 CREATE INDEX relations_target ON relations(target, kind);
+CREATE TABLE header_relations(
+    doc INTEGER NOT NULL,
+    kind INTEGER NOT NULL,
+    target TEXT NOT NULL,
+    PRIMARY KEY(doc, kind, target)) WITHOUT ROWID;
+CREATE INDEX header_relations_target ON header_relations(target, kind);
+CREATE VIEW all_relations AS
+    SELECT source, kind, target FROM relations
+    UNION SELECT d.name AS source, h.kind AS kind, h.target AS target
+    FROM header_relations h JOIN documents d ON d.id = h.doc;
 CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
 )sql";
 
@@ -327,6 +337,7 @@ public:
                     "SELECT 'delete', id, doc, anchor, title, heading, body FROM section_text WHERE doc = ?"),
           m_deleteSections(db, "DELETE FROM section_rows WHERE doc = ?"),
           m_deleteCitations(db, "DELETE FROM citations WHERE doc = ?"),
+          m_deleteHeaderRelations(db, "DELETE FROM header_relations WHERE doc = ?"),
           m_deleteDocument(db, "DELETE FROM documents WHERE id = ?"),
           m_insertDocument(db, "INSERT INTO documents(name, number, path, size, mtime, title, month, year, "
                                "date_key, status, error) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -334,11 +345,14 @@ public:
           m_indexSection(db, "INSERT INTO sections(rowid, doc, anchor, title, heading, body) "
                              "VALUES(?, ?, ?, ?, ?, ?)"),
           m_insertCitation(db, "INSERT OR IGNORE INTO citations(doc, target, kind) VALUES(?, ?, ?)"),
+          m_insertHeaderRelation(db, "INSERT OR IGNORE INTO header_relations(doc, kind, target) "
+                                     "VALUES(?, ?, ?)"),
           m_catalog(db, "SELECT title, month, year, status FROM catalog WHERE name = ?") {}
 
     // The full-text rows go first, while the view still gives the title they were made with.
     void Remove(int64_t id) {
-        for (CSqliteStatement* st : {&m_unindex, &m_deleteSections, &m_deleteCitations, &m_deleteDocument}) {
+        for (CSqliteStatement* st : {&m_unindex, &m_deleteSections, &m_deleteCitations,
+                                     &m_deleteHeaderRelations, &m_deleteDocument}) {
             st->Bind(1, id).Run();
             st->Reset();
         }
@@ -387,17 +401,29 @@ public:
             m_insertCitation.Bind(1, doc).Bind(2, c.target).Bind(3, static_cast<int64_t>(c.kind)).Run();
             m_insertCitation.Reset();
         }
+        // Kept apart from the RFC index's relations, which are replaced whenever that file changes.
+        auto relate = [&](Relation kind, const std::vector<std::string>& targets) {
+            for (const std::string& target : targets) {
+                if (target == item.name)
+                    continue;
+                m_insertHeaderRelation.Bind(1, doc).Bind(2, static_cast<int64_t>(kind)).Bind(3, target).Run();
+                m_insertHeaderRelation.Reset();
+            }
+        };
+        relate(kObsoletes, d.obsoletes);
+        relate(kUpdates, d.updates);
     }
 
 private:
     CSqliteDb& m_db;
-    CSqliteStatement m_unindex, m_deleteSections, m_deleteCitations, m_deleteDocument, m_insertDocument,
-        m_insertSection, m_indexSection, m_insertCitation, m_catalog;
+    CSqliteStatement m_unindex, m_deleteSections, m_deleteCitations, m_deleteHeaderRelations,
+        m_deleteDocument, m_insertDocument, m_insertSection, m_indexSection, m_insertCitation,
+        m_insertHeaderRelation, m_catalog;
 };
 
 // Replaces the catalog and the relations with those of the RFC index file.
 void LoadCatalog(CSqliteDb& db, const std::optional<FileStamp>& file) {
-    std::vector<RfcIndexEntry> entries;
+    std::vector<RfcIndexXmlEntry> entries;
     if (file) {
         std::ifstream in(file->path, std::ios::binary);
         std::string xml(std::min<std::size_t>(static_cast<std::size_t>(file->size), kCatalogMaxBytes), '\0');
@@ -413,7 +439,7 @@ void LoadCatalog(CSqliteDb& db, const std::optional<FileStamp>& file) {
         relation.Bind(1, source).Bind(2, static_cast<int64_t>(kind)).Bind(3, target).Run();
         relation.Reset();
     };
-    for (const RfcIndexEntry& e : entries) {
+    for (const RfcIndexXmlEntry& e : entries) {
         entry.Bind(1, e.document).Bind(2, e.title).Bind(3, e.month).Bind(4, e.year);
         entry.Bind(5, static_cast<int64_t>(DateKey(e.month, e.year))).Bind(6, e.status).Run();
         entry.Reset();
@@ -490,8 +516,8 @@ std::string PlainWordsQuery(std::string_view query) {
     return out;
 }
 
-CLibraryIndex::CLibraryIndex(std::string databasePath) : m_szPath(std::move(databasePath)) {
-    Open();
+CLibraryIndex::CLibraryIndex(std::string databasePath, Access access) : m_szPath(std::move(databasePath)) {
+    Open(access);
 }
 
 CLibraryIndex::~CLibraryIndex() {
@@ -505,7 +531,11 @@ void CLibraryIndex::Close() {
     m_bWritable = false;
 }
 
-void CLibraryIndex::Open() {
+void CLibraryIndex::Open(Access access) {
+    if (access == Access::SearchOnly) {
+        OpenReadOnly();
+        return;
+    }
     std::error_code ec;
     const fs::path folder = fs::path(m_szPath).parent_path();
     if (!folder.empty())
@@ -514,6 +544,7 @@ void CLibraryIndex::Open() {
     if (m_nLockFd >= 0 && ::flock(m_nLockFd, LOCK_EX | LOCK_NB) != 0) {
         ::close(m_nLockFd);
         m_nLockFd = -1;
+        m_bOtherCopyWrites = true;
         m_messages.push_back("Another copy of Scrivolo is updating the library index; this one searches it "
                              "read-only.");
         OpenReadOnly();
@@ -751,7 +782,7 @@ std::vector<LibrarySearchHit> CLibraryIndex::RunSearch(const std::string& match,
                                  "COALESCE(c.status, d.status), d.path FROM section_rows s "
                                  "JOIN documents d ON d.id = s.doc LEFT JOIN catalog c ON c.name = d.name "
                                  "WHERE s.id = ?");
-    CSqliteStatement obsoletedBy(db, "SELECT source FROM relations WHERE target = ? AND kind = 0 "
+    CSqliteStatement obsoletedBy(db, "SELECT source FROM all_relations WHERE target = ? AND kind = 0 "
                                      "ORDER BY length(source), source");
     std::vector<LibrarySearchHit> hits;
     // Hidden documents are passed over page by page, so that the limit counts what is shown.
@@ -834,13 +865,13 @@ LibraryRelated CLibraryIndex::Related(std::string_view document) const {
             for (const std::string& n : names)
                 out.push_back(Entry(n));
         };
-        list("SELECT target FROM relations WHERE source = ? AND kind = 0 ORDER BY length(target), target",
+        list("SELECT target FROM all_relations WHERE source = ? AND kind = 0 ORDER BY length(target), target",
              related.obsoletes);
-        list("SELECT source FROM relations WHERE target = ? AND kind = 0 ORDER BY length(source), source",
+        list("SELECT source FROM all_relations WHERE target = ? AND kind = 0 ORDER BY length(source), source",
              related.obsoletedBy);
-        list("SELECT target FROM relations WHERE source = ? AND kind = 1 ORDER BY length(target), target",
+        list("SELECT target FROM all_relations WHERE source = ? AND kind = 1 ORDER BY length(target), target",
              related.updates);
-        list("SELECT source FROM relations WHERE target = ? AND kind = 1 ORDER BY length(source), source",
+        list("SELECT source FROM all_relations WHERE target = ? AND kind = 1 ORDER BY length(source), source",
              related.updatedBy);
         list("SELECT c.target FROM citations c JOIN documents d ON d.id = c.doc WHERE d.name = ? AND c.kind "
              "= 0 "
@@ -864,14 +895,25 @@ std::vector<LibrarySkippedFile> CLibraryIndex::Skipped() const {
     std::vector<LibrarySkippedFile> skipped;
     if (!m_pDb)
         return skipped;
-    CSqliteStatement st(*m_pDb, "SELECT path, error FROM documents WHERE error IS NOT NULL ORDER BY path");
-    while (st.Step())
-        skipped.push_back(LibrarySkippedFile{st.Text(0), st.Text(1)});
+    try {
+        CSqliteStatement st(*m_pDb,
+                            "SELECT path, error FROM documents WHERE error IS NOT NULL ORDER BY path");
+        while (st.Step())
+            skipped.push_back(LibrarySkippedFile{st.Text(0), st.Text(1)});
+    } catch (const CSqliteError&) {
+        // A reader of a database that turns out damaged tells nothing; its writer rebuilds it.
+        skipped.clear();
+    }
     return skipped;
 }
 
 std::size_t CLibraryIndex::DocumentCount() const {
     if (!m_pDb)
         return 0;
-    return static_cast<std::size_t>(QueryInt(*m_pDb, "SELECT count(*) FROM documents WHERE error IS NULL"));
+    try {
+        return static_cast<std::size_t>(
+            QueryInt(*m_pDb, "SELECT count(*) FROM documents WHERE error IS NULL"));
+    } catch (const CSqliteError&) {
+        return 0;
+    }
 }

@@ -77,7 +77,11 @@ class CLibraryIndex {
 public:
     // Opens the database, creating it when it is missing and this copy may write. Never throws
     // for a damaged or foreign file (it is moved aside and started again) nor for a busy one.
-    explicit CLibraryIndex(std::string databasePath);
+    // SearchOnly: a reader beside this program's own writer, which opens the database read-only
+    // without asking for the writer's lock (and so without a message about another copy); it finds
+    // nothing while the database does not exist yet.
+    enum class Access { Update, SearchOnly };
+    explicit CLibraryIndex(std::string databasePath, Access access = Access::Update);
     ~CLibraryIndex();
     CLibraryIndex(const CLibraryIndex&) = delete;
     CLibraryIndex& operator=(const CLibraryIndex&) = delete;
@@ -88,6 +92,8 @@ public:
     // What the reader should be told about the database, at most one message per event: moved
     // aside and rebuilt, newer schema, another copy writing, cannot be opened.
     const std::vector<std::string>& Messages() const { return m_messages; }
+    // True when read-only because another copy holds the writer's lock: a state to show, no fault.
+    bool OtherCopyWrites() const { return m_bOtherCopyWrites; }
 
     using ProgressFn = std::function<void(const LibraryProgress&)>;
     // Brings the index up to date with the folders (the first folder holding a document wins, and
@@ -109,10 +115,10 @@ public:
     std::size_t DocumentCount() const;
 
     // The schema this program writes, kept in the database's user_version.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
 private:
-    void Open();
+    void Open(Access access);
     void OpenForWriting();
     void OpenReadOnly();
     void CreateSchema();
@@ -128,6 +134,7 @@ private:
     std::unique_ptr<CSqliteDb> m_pDb;
     int m_nLockFd = -1;
     bool m_bWritable = false;
+    bool m_bOtherCopyWrites = false;
     std::vector<std::string> m_messages;
 };
 

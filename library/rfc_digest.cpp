@@ -95,6 +95,64 @@ std::string NumberAnchor(std::string_view heading) {
     return std::string(anchor);
 }
 
+// The left column of a header line: the text before the gap that opens the right column.
+std::string_view LeftColumn(std::string_view line) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string_view::npos)
+        return {};
+    return TrimView(line.substr(start, line.find("  ", start) - start));
+}
+
+// "5077, 5246, 6961", "RFC 1234, RFC 2345" or "RFCs 1234 and 2345": every number, as a name.
+// "(if approved)" of a draft's header names nothing more.
+void AppendNumbers(std::string_view text, std::vector<std::string>& out) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+            ++end;
+        const std::string_view digits = text.substr(i, end - i);
+        if (digits.size() <= 5 && digits.find_first_not_of('0') != std::string_view::npos) {
+            std::string name = "RFC" + std::string(digits.substr(digits.find_first_not_of('0')));
+            if (std::find(out.begin(), out.end(), name) == out.end())
+                out.push_back(std::move(name));
+        }
+        i = end;
+    }
+}
+
+// A continuation of a list of numbers in the left column: digits, commas and spaces only.
+bool IsNumberList(std::string_view text) {
+    return !text.empty() && std::isdigit(static_cast<unsigned char>(text.front())) &&
+           text.find_first_not_of("0123456789, ") == std::string_view::npos;
+}
+
+// The "Obsoletes:" and "Updates:" lines of the header block, a list that ends in a comma going
+// on in the left column of the next line.
+void ReadRelationLines(const std::vector<std::string_view>& lines, std::size_t from, std::size_t to,
+                       RfcDigest& digest) {
+    std::vector<std::string>* list = nullptr;
+    for (std::size_t h = from; h < to; ++h) {
+        const std::string_view left = LeftColumn(lines[h]);
+        std::string_view rest;
+        if (left.substr(0, 10) == "Obsoletes:" || left.substr(0, 8) == "Updates:") {
+            list = left.front() == 'O' ? &digest.obsoletes : &digest.updates;
+            rest = left.substr(left.find(':') + 1);
+        } else if (list != nullptr && IsSpace(lines[h].front()) && IsNumberList(left)) {
+            rest = left;
+        } else {
+            list = nullptr;
+            continue;
+        }
+        AppendNumbers(rest, *list);
+        if (TrimView(rest).empty() || TrimView(rest).back() != ',')
+            list = nullptr;
+    }
+}
+
 struct SectionStart {
     std::size_t line = 0;
     std::string anchor;
@@ -110,6 +168,7 @@ void ReadFirstPage(const std::vector<std::string_view>& lines, bool utf8, RfcDig
     while (i < limit && !IsBlank(lines[i]))
         ++i;
     const std::size_t headerEnd = i;
+    ReadRelationLines(lines, headerStart, headerEnd, digest);
     for (std::size_t h = headerStart; h < headerEnd; ++h) {
         const std::string_view line = lines[h];
         if (const std::size_t at = line.find("Category:");

@@ -29,6 +29,9 @@ struct RfcDigest {
     std::string month;  // "August", from the date of the first page's header
     std::string year;   // "2018"
     std::string status; // the header's "Category:", as written
+    // What the header's own "Obsoletes:" and "Updates:" lines name ("RFC5246"), for a library
+    // without the RFC index.
+    std::vector<std::string> obsoletes, updates;
     std::vector<DigestSection> sections;
     std::vector<DigestCitation> cites; // each target once, normative where any mention is
 };

@@ -109,8 +109,8 @@ std::vector<std::string> DocIds(std::string_view entry, std::string_view tag) {
 
 } // namespace
 
-std::vector<RfcIndexEntry> ParseRfcIndexXml(std::string_view xml) {
-    std::vector<RfcIndexEntry> entries;
+std::vector<RfcIndexXmlEntry> ParseRfcIndexXml(std::string_view xml) {
+    std::vector<RfcIndexXmlEntry> entries;
     for (std::size_t pos = 0;;) {
         const std::size_t start = xml.find("<rfc-entry>", pos);
         if (start == std::string_view::npos)
@@ -120,7 +120,7 @@ std::vector<RfcIndexEntry> ParseRfcIndexXml(std::string_view xml) {
             break;
         const std::string_view entry = xml.substr(start, end - start);
         pos = end;
-        RfcIndexEntry e;
+        RfcIndexXmlEntry e;
         // The entry's own doc-id comes first; those of the relations follow inside their lists.
         e.document = Decode(Element(entry, "doc-id"));
         if (e.document.empty())

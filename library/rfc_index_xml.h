@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-struct RfcIndexEntry {
+// Named apart from the window program's entry of the index (a Qt type), as one program links both.
+struct RfcIndexXmlEntry {
     std::string document; // "RFC8446"
     std::string title;    // entities decoded, white space collapsed
     std::string month;    // "August"
@@ -18,7 +19,7 @@ struct RfcIndexEntry {
 
 // Every rfc-entry of the text that names its document; anything else is passed over, and a text
 // cut in the middle gives the entries before the cut.
-std::vector<RfcIndexEntry> ParseRfcIndexXml(std::string_view xml);
+std::vector<RfcIndexXmlEntry> ParseRfcIndexXml(std::string_view xml);
 
 // The month and year as a number that sorts by date: 201808 for August 2018; 0 when unknown.
 int DateKey(std::string_view month, std::string_view year);

@@ -357,6 +357,23 @@ void CRichEditView::RequestFindHighlights() {
     });
 }
 
+void CRichEditView::ShowFindHighlights(const QStringList& words, bool matchCase, bool wholeWord) {
+    m_highlightWords.clear();
+    for (const QString& word : words)
+        if (!word.isEmpty() && !m_highlightWords.contains(word))
+            m_highlightWords << word;
+    // Find Next counts the matches of its own search again.
+    m_highlightSearch = FindState{};
+    m_highlightSearch.bMatchCase = matchCase;
+    m_highlightSearch.bWholeWord = wholeWord;
+    m_bMatchesCounted = false;
+    m_bFindHighlights = !m_highlightWords.isEmpty();
+    if (m_bFindHighlights)
+        UpdateFindHighlights();
+    else
+        ClearFindHighlights();
+}
+
 void CRichEditView::UpdateFindHighlights() {
     if (!m_bFindHighlights)
         return;
@@ -365,18 +382,20 @@ void CRichEditView::UpdateFindHighlights() {
     QList<QTextEdit::ExtraSelection> marks;
     const qreal bottom = viewport()->height();
     const QPointF offset = contentOffset();
-    const int length = static_cast<int>(m_highlightSearch.strFind.size());
     // A match never spans a line end (the search text is one line), so each line is searched alone.
     for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
         if (blockBoundingGeometry(block).translated(offset).top() > bottom)
             break;
-        const QList<int> starts = MatchStarts(block.text(), m_highlightSearch.strFind,
-                                              m_highlightSearch.bMatchCase, m_highlightSearch.bWholeWord);
-        for (int start : starts) {
-            QTextCursor cursor(block);
-            cursor.setPosition(block.position() + start);
-            cursor.setPosition(block.position() + start + length, QTextCursor::KeepAnchor);
-            marks.append({cursor, format});
+        for (const QString& word : m_highlightWords) {
+            const QList<int> starts =
+                MatchStarts(block.text(), word, m_highlightSearch.bMatchCase, m_highlightSearch.bWholeWord);
+            for (int start : starts) {
+                QTextCursor cursor(block);
+                cursor.setPosition(block.position() + start);
+                cursor.setPosition(block.position() + start + static_cast<int>(word.size()),
+                                   QTextCursor::KeepAnchor);
+                marks.append({cursor, format});
+            }
         }
     }
     SetHighlights(HighlightLayer::FindMatches, std::move(marks));
@@ -537,6 +556,7 @@ bool CRichEditView::FindNext(const FindState& state) {
                                    m_countedStarts.cbegin());
         ordinal = std::max(ordinal, 1);
         m_highlightSearch = state;
+        m_highlightWords = QStringList{state.strFind};
         m_bFindHighlights = true;
         UpdateFindHighlights();
         if (QPointer<CFindReplaceDialog>& dialog = TheFindDialog())

@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -130,6 +131,9 @@ public:
     // What it finds is selected, every other match of the search in sight is highlighted, and the
     // status bar says how many the whole text holds.
     bool FindNext(const struct FindState& state);
+    // Marks the words wherever they are in sight as Find marks its matches, until Escape or the next
+    // search: the words that brought the reader here from elsewhere.
+    void ShowFindHighlights(const QStringList& words, bool matchCase, bool wholeWord);
     // Takes the matches' highlights away, as Escape in the text does.
     void ClearFindHighlights();
     bool HasFindHighlights() const { return m_bFindHighlights; }
@@ -172,6 +176,7 @@ private:
     void RequestFindHighlights();
     void UpdateFindHighlights();
     FindState m_highlightSearch;
+    QStringList m_highlightWords; // what the highlights mark: the search text, or words given
     bool m_bFindHighlights = false;
     bool m_bHighlightsPending = false;
     QColor m_findHighlightColor{255, 232, 128};

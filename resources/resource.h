@@ -81,5 +81,7 @@ inline constexpr UINT ID_VIEW_FULL_CONTENTS = 32855;
 inline constexpr UINT ID_FOLLOW_REFERENCE = 32810;
 inline constexpr UINT ID_FILE_OPEN_RFC = 32811;
 inline constexpr UINT ID_UPDATE_RFC_INDEX = 32812;
+inline constexpr UINT ID_SEARCH_LIBRARY = 32870;
+inline constexpr UINT ID_VIEW_RELATED = 32871;
 
 inline constexpr UINT IDS_APP_TITLE = 57344;

@@ -58,6 +58,9 @@ const std::vector<CommandResource> kCommands = {
      "Open an RFC by its number or a draft by its name, downloading it when missing\nOpen RFC", nullptr},
     {ID_UPDATE_RFC_INDEX, "Download the RFC Editor's index of all RFCs into the library\nUpdate RFC Index",
      nullptr},
+    {ID_SEARCH_LIBRARY, "Search the text of every RFC and draft in the library\nSearch Library", nullptr},
+    {ID_VIEW_RELATED, "Show or hide what obsoletes, updates, cites and is cited by the RFC in front\nRelated",
+     nullptr},
 };
 
 const std::vector<MenuResource> kMenuNoDoc = {
@@ -65,6 +68,7 @@ const std::vector<MenuResource> kMenuNoDoc = {
      {{ID_FILE_OPEN, "&Open...\tCtrl+O"},
       {ID_FILE_OPEN_RFC, "Open &RFC...\tCtrl+Shift+O"},
       {ID_UPDATE_RFC_INDEX, "Update RFC &Index"},
+      {ID_SEARCH_LIBRARY, "Search &Library...\tCtrl+Shift+F"},
       {ID_SEPARATOR, ""},
       {ID_FILE_PRINT_SETUP, "P&rint Setup..."},
       {ID_SEPARATOR, ""},
@@ -97,6 +101,7 @@ const std::vector<MenuResource> kMenuDoc = {
      {{ID_FILE_OPEN, "&Open...\tCtrl+O"},
       {ID_FILE_OPEN_RFC, "Open &RFC...\tCtrl+Shift+O"},
       {ID_UPDATE_RFC_INDEX, "Update RFC &Index"},
+      {ID_SEARCH_LIBRARY, "Search &Library...\tCtrl+Shift+F"},
       {ID_FILE_CLOSE, "&Close"},
       {ID_SEPARATOR, ""},
       {ID_FILE_PRINT, "&Print...\tCtrl+P"},
@@ -121,6 +126,7 @@ const std::vector<MenuResource> kMenuDoc = {
       {ID_TOGGLE_PAGE_INDEX, "Toggle Page Index"},
       {ID_TOGGLE_SECTION_INDEX, "Toggle Section Index Tree"},
       {ID_VIEW_FULL_CONTENTS, "F&ull Contents"},
+      {ID_VIEW_RELATED, "&Related"},
       {ID_SEPARATOR, ""},
       {ID_VIEW_ZOOM_IN, "Zoom &In\tCtrl++"},
       {ID_VIEW_ZOOM_OUT, "Zoom &Out\tCtrl+-"},
@@ -216,6 +222,7 @@ const std::vector<AcceleratorResource>& AcceleratorResources() {
         {QKeySequence(Qt::CTRL | Qt::Key_N), ID_FILE_NEW},
         {QKeySequence(Qt::CTRL | Qt::Key_O), ID_FILE_OPEN},
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), ID_FILE_OPEN_RFC},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), ID_SEARCH_LIBRARY},
         {QKeySequence(Qt::CTRL | Qt::Key_P), ID_FILE_PRINT},
         {QKeySequence(Qt::CTRL | Qt::Key_S), ID_FILE_SAVE},
         {QKeySequence(Qt::Key_F6), ID_NEXT_PANE},

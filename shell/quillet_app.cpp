@@ -1,5 +1,6 @@
 #include "quillet_app.h"
 
+#include "library_panes.h"
 #include "open_rfc_dlg.h"
 #include "rfc_fetcher.h"
 #include "rfc_library.h"
@@ -35,6 +36,11 @@
 
 #include <cstdio>
 
+namespace {
+// Long enough for the first paint and the documents of the command line to be done.
+constexpr int kLibraryIndexDelayMs = 800;
+} // namespace
+
 CQuilletApp::CQuilletApp() : CWinApp(QStringLiteral("Scrivolo")) {
     OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
     OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
@@ -52,10 +58,24 @@ CQuilletApp::CQuilletApp() : CWinApp(QStringLiteral("Scrivolo")) {
     OnCommand<CQuilletApp>(ID_HELP_CONTENTS, &CQuilletApp::OnHelpContents);
     OnCommand<CQuilletApp>(ID_FILE_OPEN_RFC, &CQuilletApp::OnFileOpenRfc);
     OnCommand<CQuilletApp>(ID_UPDATE_RFC_INDEX, &CQuilletApp::OnUpdateRfcIndex);
+    OnCommand(ID_SEARCH_LIBRARY, [this] {
+        if (m_pLibraryPanes)
+            m_pLibraryPanes->OnSearchLibrary();
+    });
+    OnUpdateCommand(ID_SEARCH_LIBRARY, [this](CCmdUI* ui) { ui->Enable(m_pLibraryPanes != nullptr); });
+    OnCommand(ID_VIEW_RELATED, [this] {
+        if (m_pLibraryPanes)
+            m_pLibraryPanes->OnViewRelated();
+    });
+    OnUpdateCommand(ID_VIEW_RELATED, [this](CCmdUI* ui) {
+        ui->Enable(m_pLibraryPanes != nullptr);
+        ui->SetCheck(m_pLibraryPanes && m_pLibraryPanes->IsRelatedVisible() ? 1 : 0);
+    });
 }
 
 CQuilletApp::~CQuilletApp() {
-    // Downloads report to the main window; they end first.
+    // Downloads and the index's update report to the main window; they end first.
+    m_pLibraryPanes.reset();
     m_pRfcFetcher.reset();
     m_pMainFrame.reset();
 }
@@ -175,6 +195,10 @@ BOOL CQuilletApp::InitInstance(const CCommandLineInfo& cmdInfo) {
     m_pMainFrame->show();
     m_session.NoteWindowShown(m_pMainFrame.get());
     m_pMainFrame->RequestIdleUpdate();
+    // The library index is brought up to date once the first window has painted.
+    m_pLibraryPanes = std::make_unique<CLibraryPanes>(m_pMainFrame.get(), RfcFetcher());
+    QTimer::singleShot(kLibraryIndexDelayMs, m_pLibraryPanes.get(),
+                       [this] { m_pLibraryPanes->StartIndexing(); });
     // A settings file that must not be replaced is told of once; the run goes on without saving.
     if (const QString notice = CProfile::TakeStoreNotice(); !notice.isEmpty())
         AfxMessageBox(notice, QMessageBox::Information);

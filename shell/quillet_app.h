@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class CLibraryPanes;
 class CMainFrame;
 class CRecentFileList;
 class CRfcFetcher;
@@ -35,6 +36,8 @@ public:
     void OnUpdateRfcIndex();
     // The library's opener and downloader, made when first needed.
     CRfcFetcher* RfcFetcher();
+    // The library index, its search and Related panes; null before the main window shows.
+    CLibraryPanes* LibraryPanes() const { return m_pLibraryPanes.get(); }
     // The framework's exit work: the recent-file list goes back to the profile.
     void ExitInstance();
 
@@ -73,6 +76,7 @@ private:
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CRfcFetcher> m_pRfcFetcher;
+    std::unique_ptr<CLibraryPanes> m_pLibraryPanes;
     CSession m_session;
     std::unique_ptr<class CInstanceChannel> m_pInstanceChannel;
 };

@@ -23,6 +23,8 @@ struct Document {
     std::string date = "May 2020";
     std::string category = "Standards Track";
     std::vector<Section> sections;
+    // More lines of the header block's left column: "Obsoletes: 5077, 5246,", "Updates: 5705".
+    std::vector<std::string> header = {};
 };
 
 inline std::string Text(const Document& d) {
@@ -32,6 +34,8 @@ inline std::string Text(const Document& d) {
     if (d.number != 0)
         lines.push_back("Request for Comments: " + std::to_string(d.number) +
                         "                             Example Org");
+    for (const std::string& h : d.header)
+        lines.push_back(h + std::string(h.size() < 60 ? 60 - h.size() : 2, ' ') + "Example Org");
     lines.push_back("Category: " + d.category);
     lines.push_back("                                                               " + d.date);
     lines.push_back("");

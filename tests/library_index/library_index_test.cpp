@@ -6,6 +6,8 @@
 #include "library_index.h"
 #include "library_locations.h"
 #include "library_names.h"
+#include "rfc_digest.h"
+#include "rfc_file.h"
 #include "rfc_index_xml.h"
 
 #include "core/temp_dir_test.h"
@@ -406,7 +408,8 @@ TEST_F(LibraryIndexTest, NewerSchemaIsSearchedReadOnlyAndLeftAlone) {
     }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(m_db.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string newer = "PRAGMA user_version = " + std::to_string(CLibraryIndex::kSchemaVersion + 1);
+    ASSERT_EQ(sqlite3_exec(db, newer.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     Put("rfc4444.txt", Text(Document{4444, "New One", "May 2020", "", {{"1.  Kiwi", Filler(3)}}}));
     const auto sizeBefore = fs::file_size(m_db);
@@ -505,7 +508,7 @@ TEST(RfcIndexXml, EntriesWithTheirRelationsAndEntities) {
                             "<current-status>UNKNOWN</current-status></rfc-entry>"
                             "<rfc-entry><title>no id</title></rfc-entry>"
                             "<rfc-entry><doc-id>RFC9</doc-id><title>Cut";
-    const std::vector<RfcIndexEntry> entries = ParseRfcIndexXml(xml);
+    const std::vector<RfcIndexXmlEntry> entries = ParseRfcIndexXml(xml);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].document, "RFC1");
     EXPECT_EQ(entries[0].title, "Host & Software \xE2\x80\x93 <x>");
@@ -533,3 +536,134 @@ TEST(LibrarySettings, FoldersOfTheLibraryGroupOnly) {
 }
 
 } // namespace
+
+TEST_F(LibraryIndexTest, HeaderRelationsWithoutTheRfcIndex) {
+    // No rfc-index.xml: what the texts' own headers say is all there is, on both ends.
+    Document tls{8446,
+                 "The Transport Layer Security Protocol Version 1.3",
+                 "August 2018",
+                 "Standards Track",
+                 {{"1.  Introduction", Filler(3)}}};
+    tls.header = {"Obsoletes: 5077, 5246,", "           6961", "Updates: 5705, 6066"};
+    Document old{5246,
+                 "The TLS Protocol Version 1.2",
+                 "August 2008",
+                 "Standards Track",
+                 {{"1.  Introduction", {"   Oldtlsword is only here."}}}};
+    Put("rfc8446.txt", Text(tls));
+    Put("rfc5246.txt", Text(old));
+    CLibraryIndex index(m_db);
+    Update(index);
+
+    const LibraryRelated r = index.Related("RFC8446");
+    auto names = [](const std::vector<LibraryRelatedEntry>& entries) {
+        std::vector<std::string> out;
+        for (const LibraryRelatedEntry& e : entries)
+            out.push_back(e.document + (e.inLibrary ? "+" : ""));
+        return out;
+    };
+    EXPECT_EQ(names(r.obsoletes), (std::vector<std::string>{"RFC5077", "RFC5246+", "RFC6961"}));
+    EXPECT_EQ(names(r.updates), (std::vector<std::string>{"RFC5705", "RFC6066"}));
+    EXPECT_TRUE(r.obsoletedBy.empty());
+    EXPECT_EQ(names(index.Related("RFC5246").obsoletedBy), std::vector<std::string>{"RFC8446+"});
+    EXPECT_EQ(names(index.Related("RFC6066").updatedBy), std::vector<std::string>{"RFC8446+"});
+
+    // The obsoleted one is marked in the results and hidden on request.
+    const std::vector<LibrarySearchHit> hits = index.Search("oldtlsword");
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].obsoletedBy, std::vector<std::string>{"RFC8446"});
+    LibrarySearchOptions hide;
+    hide.hideObsoleted = true;
+    EXPECT_TRUE(index.Search("oldtlsword", hide).empty());
+
+    // A header that changes takes its old relations with it.
+    tls.header = {"Updates: 5705"};
+    Put("rfc8446.txt", Text(tls) + "\n");
+    Update(index);
+    EXPECT_TRUE(index.Related("RFC8446").obsoletes.empty());
+    EXPECT_EQ(names(index.Related("RFC8446").updates), std::vector<std::string>{"RFC5705"});
+    EXPECT_TRUE(index.Related("RFC5246").obsoletedBy.empty());
+}
+
+TEST_F(LibraryIndexTest, OlderSchemaIsMovedAsideAndBuiltAgain) {
+    PutLibrary();
+    {
+        CLibraryIndex index(m_db);
+        Update(index);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(m_db.c_str(), &db), SQLITE_OK);
+    const std::string older = "PRAGMA user_version = " + std::to_string(CLibraryIndex::kSchemaVersion - 1);
+    ASSERT_EQ(sqlite3_exec(db, older.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    CLibraryIndex index(m_db);
+    EXPECT_TRUE(index.IsWritable());
+    EXPECT_EQ(index.Messages().size(), 1u);
+    EXPECT_TRUE(fs::exists(m_db + ".damaged"));
+    Update(index);
+    EXPECT_EQ(First(index, "hello retry request"), "RFC8446#4.1.4");
+}
+
+TEST(RfcDigestHeader, ObsoletesAndUpdatesLinesInTheirForms) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> header;
+        std::vector<std::string> obsoletes, updates;
+    };
+    const std::vector<Case> cases = {
+        {"plain lists",
+         {"Obsoletes: 5077, 5246, 6961", "Updates: 5705, 6066"},
+         {"RFC5077", "RFC5246", "RFC6961"},
+         {"RFC5705", "RFC6066"}},
+        {"a list going on in the next line",
+         {"Obsoletes: 5077, 5246,", "           6961"},
+         {"RFC5077", "RFC5246", "RFC6961"},
+         {}},
+        {"RFC before each number, leading zeros", {"Updates: RFC 0821, RFC 1123"}, {}, {"RFC821", "RFC1123"}},
+        {"a draft's header", {"Obsoletes: 5246 (if approved)"}, {"RFC5246"}, {}},
+        {"a line after the list is no continuation",
+         {"Updates: 5705", "           Example Dept"},
+         {},
+         {"RFC5705"}},
+        {"none", {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document d{8446, "Some Title", "August 2018", "Standards Track", {{"1.  Introduction", Filler(3)}}};
+        d.header = c.header;
+        const std::string text = Text(d);
+        CRfcDocument doc;
+        CMemFile file(std::vector<char>(text.begin(), text.end()));
+        doc.LoadRfc(&file);
+        const RfcDigest digest = DigestDocument(doc, "rfc8446.txt");
+        EXPECT_EQ(digest.obsoletes, c.obsoletes);
+        EXPECT_EQ(digest.updates, c.updates);
+        // The header's other lines are read as before.
+        EXPECT_EQ(digest.title, "Some Title");
+        EXPECT_EQ(digest.status, "Standards Track");
+    }
+}
+
+TEST_F(LibraryIndexTest, SearchOnlyReaderBesideItsOwnWriter) {
+    PutLibrary();
+    // Before the database exists the reader finds nothing and says nothing.
+    CLibraryIndex early(m_db, CLibraryIndex::Access::SearchOnly);
+    EXPECT_FALSE(early.IsWritable());
+    EXPECT_TRUE(early.Messages().empty());
+    EXPECT_TRUE(Find(early, "hello").empty());
+    EXPECT_FALSE(Update(early).written);
+    EXPECT_FALSE(fs::exists(m_db));
+
+    CLibraryIndex writer(m_db);
+    ASSERT_TRUE(writer.IsWritable());
+    EXPECT_FALSE(writer.OtherCopyWrites());
+    Update(writer);
+    CLibraryIndex reader(m_db, CLibraryIndex::Access::SearchOnly);
+    EXPECT_TRUE(reader.Messages().empty());
+    EXPECT_FALSE(reader.OtherCopyWrites());
+    EXPECT_EQ(First(reader, "hello retry request"), "RFC8446#4.1.4");
+    // The reader took no lock: another copy that opens now is still told the writer is busy.
+    CLibraryIndex second(m_db);
+    EXPECT_TRUE(second.OtherCopyWrites());
+    EXPECT_EQ(second.Messages().size(), 1u);
+}
