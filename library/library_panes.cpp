@@ -36,7 +36,16 @@ bool AnyFolderExists(const QStringList& folders) {
 
 bool OpenLibraryDocument(const QString& name, const QString& anchor) {
     CWinApp* app = AfxGetApp();
-    return app != nullptr && app->OpenDocumentByName(name, anchor);
+    const QString normal = CRfcLibrary::Normalise(name);
+    if (app == nullptr || normal.isEmpty())
+        return false;
+    CNamedDocument target;
+    if (CRfcLibrary::IsDraft(normal))
+        target.strDraft = normal;
+    else
+        target.nRfc = CRfcLibrary::Number(normal);
+    target.strAnchor = anchor;
+    return app->OpenDocumentByName(target, nullptr);
 }
 
 CLibraryPanes::CLibraryPanes(CMDIFrameWnd* frame, CRfcFetcher* fetcher)

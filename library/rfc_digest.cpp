@@ -301,6 +301,12 @@ RfcDigest DigestDocument(const CRfcDocument& doc, std::string_view fileName) {
             continue;
         const auto at = std::upper_bound(sectionOffsets.begin(), sectionOffsets.end(), ref.offset);
         const auto section = static_cast<std::size_t>(at - sectionOffsets.begin()) - 1;
+        // The header's "Obsoletes:" and "Updates:" numbers are relations, not citations; a mention
+        // of the same RFC further on cites it all the same.
+        if (section == 0 &&
+            (std::find(digest.obsoletes.begin(), digest.obsoletes.end(), target) != digest.obsoletes.end() ||
+             std::find(digest.updates.begin(), digest.updates.end(), target) != digest.updates.end()))
+            continue;
         const CitationKind kind = normative[section] ? CitationKind::Normative : CitationKind::Informative;
         const auto [it, added] = cites.emplace(target, kind);
         if (added)

@@ -238,7 +238,7 @@ TEST_F(LibrarySearchTest, RelatedPaneListsRelationsAndCitationsAndOpensOrDownloa
     PutLibrary();
     ASSERT_TRUE(Start());
     ASSERT_TRUE(WaitIndexed(3));
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC8446"), QString()));
+    ASSERT_TRUE(m_app->OpenDocumentByName(CNamedDocument{8446, QString(), QString()}, nullptr));
     Main()->GetAction(ID_VIEW_RELATED)->trigger();
     CRelatedBar* related = Panes()->RelatedBar();
     ASSERT_NE(related, nullptr);
@@ -276,7 +276,7 @@ TEST_F(LibrarySearchTest, RelatedPaneListsRelationsAndCitationsAndOpensOrDownloa
                    "Standards Track",
                    {{"1.  Introduction", {"   Freshword of a downloaded RFC."}}}};
     m_server.Set(QStringLiteral("/rfc/rfc5077.txt"), http_test::Response{200, Bytes(Text(fresh))});
-    ASSERT_TRUE(m_app->OpenDocumentByName(QStringLiteral("RFC8446"), QString()));
+    ASSERT_TRUE(m_app->OpenDocumentByName(CNamedDocument{8446, QString(), QString()}, nullptr));
     ASSERT_EQ(related->Document(), QStringLiteral("RFC8446"));
     Click(tree, Group(tree, QStringLiteral("Obsoletes"))->child(0));
     ASSERT_TRUE(gui_test::WaitFor([&] { return ActiveName() == QStringLiteral("rfc5077.txt"); }, 15000));
