@@ -450,6 +450,45 @@ void BM_QtFloorMemory(benchmark::State& state, std::string path) {
     }
 }
 
+// Opening range(0) small documents one after another, each brought to the front as the program does
+// it, and closing them all again: the figure per document stays flat when both grow linearly.
+void BM_OpenAndCloseMany(benchmark::State& state) {
+    static QTemporaryDir dir;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<QString> paths;
+    for (int i = 0; i < n; ++i) {
+        const QString path = dir.filePath(QStringLiteral("rfc%1.txt").arg(i + 1));
+        if (!QFileInfo::exists(path)) {
+            QFile file(path);
+            const QByteArray text = QByteArray("1.  Introduction\n\n   Document ") + QByteArray::number(i) +
+                                    "\n\n2.  Body\n\n   A line of text.\n";
+            if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+                state.SkipWithError("cannot write the documents");
+                return;
+            }
+        }
+        paths.push_back(path);
+    }
+    CloseAll();
+    for (auto _ : state) {
+        for (const QString& path : paths)
+            if (Gui().docTemplate->OpenDocumentFile(path, Gui().frame.get()) == nullptr) {
+                state.SkipWithError("cannot open a document");
+                return;
+            }
+        QApplication::processEvents();
+        // Closed as the user closes them, the active one first, each close activating the next.
+        while (CMDIChildWnd* active = Gui().frame->MDIGetActive()) {
+            active->CloseFrame();
+            QApplication::processEvents();
+        }
+        CloseAll();
+    }
+    // Seconds of each document's open and close.
+    state.counters["per_document"] =
+        benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 } // namespace
 
 void RegisterGuiBenchmarks() {
@@ -481,6 +520,13 @@ void RegisterGuiBenchmarks() {
                              {"BM_ScrollAndMarkReferences", BM_ScrollAndMarkReferences},
                              {"BM_ScrollFollow", BM_ScrollFollow},
                              {"BM_QtFloorScroll", BM_QtFloorScroll}};
+    // Many small documents: the cost of each stays the same however many are open.
+    benchmark::RegisterBenchmark("BM_OpenAndCloseMany", BM_OpenAndCloseMany)
+        ->Arg(100)
+        ->Arg(500)
+        ->Arg(1000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     for (const BenchInput& input : BenchInputs()) {
         const std::string path = dir.filePath(QString::fromStdString(input.name + ".txt")).toStdString();
         std::ofstream(path, std::ios::binary)

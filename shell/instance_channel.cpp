@@ -23,8 +23,9 @@ namespace {
 const QByteArray kMagicFiles = QByteArrayLiteral("scrivolo-open-1");
 const QByteArray kMagicFilesAndNames = QByteArrayLiteral("scrivolo-open-2");
 constexpr char kTaken = 'k';
-// A message larger than this, or with more names, is no message of ours.
-constexpr qint64 kMaxMessage = 4 * 1024 * 1024;
+// A message larger than this, or with more names, is no message of ours: a larger one cost the
+// running program its answers for as long as it took to read and open.
+constexpr qint64 kMaxMessage = CInstanceChannel::MAX_HAND_OVER;
 constexpr qsizetype kMaxFiles = 4096;
 constexpr quint32 kMaxRfcNames = 4096;
 
@@ -106,13 +107,18 @@ QString CInstanceChannel::DefaultName() {
 #endif
 }
 
+bool CInstanceChannel::FitsHandOver(const QList<QByteArray>& files, const QStringList& rfcNames) {
+    return files.size() <= kMaxFiles && rfcNames.size() <= static_cast<qsizetype>(kMaxRfcNames) &&
+           Frame(files, rfcNames).size() - 4 <= kMaxMessage;
+}
+
 bool CInstanceChannel::HandOver(const QString& name, const QList<QByteArray>& files, int timeoutMs) {
     return HandOver(name, files, QStringList(), timeoutMs);
 }
 
 bool CInstanceChannel::HandOver(const QString& name, const QList<QByteArray>& files,
                                 const QStringList& rfcNames, int timeoutMs) {
-    if (name.isEmpty())
+    if (name.isEmpty() || !FitsHandOver(files, rfcNames))
         return false;
     QLocalSocket socket;
     socket.connectToServer(name);

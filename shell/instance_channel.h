@@ -29,11 +29,17 @@ public:
     static QString DefaultName();
 
     // Gives files (absolute names) and RFC names to the program that listens on name; true when it
-    // took them. False when none listens, or it does not answer within timeoutMs, or it is a program
-    // too old to know RFC names: then this start runs on its own.
+    // took them. False when none listens, when they do not fit in one hand-over, or it does not answer within
+    // timeoutMs, or it is a program too old to know RFC names: then this start runs on its own.
     static bool HandOver(const QString& name, const QList<QByteArray>& files, int timeoutMs = 3000);
     static bool HandOver(const QString& name, const QList<QByteArray>& files, const QStringList& rfcNames,
                          int timeoutMs = 3000);
+
+    // The most that one start hands over, in bytes of its message: hundreds of the longest paths a
+    // file can have. A larger message is refused whole, by both ends.
+    static constexpr qint64 MAX_HAND_OVER = 1024 * 1024;
+    // Whether these files and names fit in one hand-over.
+    static bool FitsHandOver(const QList<QByteArray>& files, const QStringList& rfcNames);
 
     // Listens for later starts; a socket left behind by a program that ended without closing it is
     // replaced. False when the name cannot be taken.

@@ -154,6 +154,14 @@ int main(int argc, char** argv) {
         QList<QByteArray> files;
         for (const QByteArray& file : info.m_files)
             files << CNativePath(file).Absolute().Bytes();
+        // Too much for the running program to take at once: said, rather than run as a second one.
+        if (!instanceName.isEmpty() && !CInstanceChannel::FitsHandOver(files, info.m_rfcNames)) {
+            std::fprintf(stderr,
+                         "scrivolo: the files and RFCs named take more than %lld bytes; a running "
+                         "Scrivolo takes at most that at once (or use --new-instance)\n",
+                         static_cast<long long>(CInstanceChannel::MAX_HAND_OVER));
+            return 2;
+        }
         if (CInstanceChannel::HandOver(instanceName, files, info.m_rfcNames))
             return 0;
         // Of the starts at one moment, the one that takes the lock listens; the others hand over to

@@ -165,7 +165,8 @@ void CMainFrame::CreateCommands() {
 }
 
 void CMainFrame::UpdateMenuBar() {
-    const UINT wanted = GetChildFrames().empty() ? IDR_MAINFRAME : IDR_QUILLTYPE;
+    // Asked at every activation and idle turn: whether there is a window at all, not the list of them.
+    const UINT wanted = GetMDIClient()->subWindowList().isEmpty() ? IDR_MAINFRAME : IDR_QUILLTYPE;
     if (wanted != m_nMenuId)
         BuildMenuBar(wanted);
 }
@@ -298,9 +299,8 @@ void CMainFrame::OnUpdateFrameTitle(BOOL) {
         setWindowTitle(QStringLiteral("%1 - [%2]").arg(kTitle, active->windowTitle()));
     else
         setWindowTitle(kTitle);
+    // The tab strip follows the windows by itself.
     UpdateMenuBar();
-    if (m_wndFileTabs != nullptr)
-        m_wndFileTabs->UpdateTabs();
 }
 
 QString CMainFrame::LinePaneText() const {
@@ -463,6 +463,13 @@ QStringList DroppedFiles(const QMimeData* mime) {
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Close)
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+            sub != nullptr && sub->mdiArea() == GetMDIClient())
+            // A window that hides with the focus inside has Qt look through every widget of every
+            // window for the next one to take it; the window that comes to the front takes it anyway.
+            if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && sub->isAncestorOf(focus))
+                focus->clearFocus();
     if (type == QEvent::Close && m_pSession != nullptr) {
         // A document window that closes leaves its place, whatever closes it.
         auto* sub = qobject_cast<QMdiSubWindow*>(watched);

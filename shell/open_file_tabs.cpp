@@ -4,8 +4,11 @@
 #include "frame.h"
 #include "plain_text.h"
 
+#include <QChildEvent>
 #include <QContextMenuEvent>
+#include <QDynamicPropertyChangeEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -14,8 +17,10 @@
 #include <QStyleOptionTab>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
+#include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -139,6 +144,11 @@ bool COpenFileTabs::Create(CMDIFrameWnd* pFrame, int nFlags) {
     pFrame->setCentralWidget(m_pClient);
     m_pClient->installEventFilter(this);
     m_pMdiClient->show();
+    // Each window is followed from the moment the area takes it; the active one's tab is selected.
+    m_pMdiClient->viewport()->installEventFilter(this);
+    for (QMdiSubWindow* sub : m_pMdiClient->subWindowList())
+        Follow(sub);
+    connect(m_pMdiClient, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { SelectActive(); });
 
     // A strip shown without tabs keeps the height it has with them.
     QTabBar probe;
@@ -164,51 +174,145 @@ void COpenFileTabs::UpdateTabs() {
     m_bUpdating = true;
     setUpdatesEnabled(false);
 
-    QMdiSubWindow* active = m_pMdiClient->currentSubWindow();
     // Topmost first; windows still being made or already closed are not open to the user.
     QList<QMdiSubWindow*> windows = m_pMdiClient->subWindowList(QMdiArea::StackingOrder);
     std::reverse(windows.begin(), windows.end());
     windows.removeIf([](const QMdiSubWindow* sub) { return sub->isHidden(); });
-
-    const auto refresh = [&](int i, QMdiSubWindow* sub) {
-        // Only what changed is set again: this runs at every refresh of the frame's title.
-        const QString title = TabTitle(sub);
-        if (tabText(i) != title)
-            setTabText(i, title);
-        const QString tip = TabToolTip(sub);
-        if (tabToolTip(i) != tip)
-            setTabToolTip(i, tip);
-        if (m_bIcons && tabIcon(i).cacheKey() != sub->windowIcon().cacheKey())
-            setTabIcon(i, sub->windowIcon());
-        if (sub == active && currentIndex() != i)
-            setCurrentIndex(i);
-    };
+    QHash<const QMdiSubWindow*, bool> open;
+    for (QMdiSubWindow* sub : windows)
+        open.insert(sub, false);
 
     for (int i = count() - 1; i >= 0; --i) {
         QMdiSubWindow* sub = TabWindow(i);
-        const qsizetype at = sub != nullptr ? windows.indexOf(sub) : -1;
-        if (at >= 0) {
-            refresh(i, sub);
-            windows.removeAt(at);
+        if (sub != nullptr && open.contains(sub)) {
+            open[sub] = true;
+            RefreshTab(i);
         } else {
             removeTab(i);
             m_arTabWindows.erase(m_arTabWindows.begin() + i);
         }
     }
-    for (QMdiSubWindow* sub : windows) {
-        const int i = m_bIcons ? addTab(sub->windowIcon(), TabTitle(sub)) : addTab(TabTitle(sub));
-        m_arTabWindows.emplace_back(sub);
-        setTabToolTip(i, TabToolTip(sub));
-        if (sub == active)
-            setCurrentIndex(i);
-    }
-
-    const bool wanted = count() >= m_nMinWindows;
-    if (wanted == isHidden() && m_pFrame != nullptr)
-        m_pFrame->RecalcLayout(TRUE);
+    for (QMdiSubWindow* sub : windows)
+        if (!open.value(sub))
+            AddTab(sub);
+    SelectActive();
+    ShowIfWanted();
 
     setUpdatesEnabled(true);
     m_bUpdating = false;
+}
+
+void COpenFileTabs::Follow(QObject* child) {
+    // Taken while the area's window is still being constructed, when it is no sub-window yet: its
+    // events come here once it is one.
+    child->installEventFilter(this);
+    connect(child, &QObject::destroyed, this, [this](QObject* gone) { RemoveWindowTab(gone); });
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(child); sub != nullptr && !sub->isHidden())
+        AddTab(sub);
+}
+
+void COpenFileTabs::OnWindowEvent(QMdiSubWindow* sub, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!sub->isHidden() && IndexOf(sub) < 0) {
+            AddTab(sub);
+            SelectActive();
+        }
+        break;
+    case QEvent::Hide:
+        // A window hidden by itself is closed; one hidden with the frame stays open, and so does one
+        // that the area hides and shows again on its way to being maximised: its tab keeps its place.
+        if (sub->isHidden())
+            QTimer::singleShot(0, this, [this, window = QPointer<QMdiSubWindow>(sub)] {
+                if (window != nullptr && window->isHidden())
+                    RemoveWindowTab(window);
+            });
+        break;
+    case QEvent::WindowTitleChange:
+    case QEvent::WindowIconChange:
+        if (const int i = IndexOf(sub); i >= 0)
+            RefreshTab(i);
+        break;
+    case QEvent::DynamicPropertyChange:
+        // The RFC's title of one window names every window on its document.
+        if (static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == RFC_TITLE_PROPERTY) {
+            const CMDIChildWnd* frame = CMDIChildWnd::FromSubWindow(sub);
+            const CDocument* doc = frame != nullptr ? frame->GetDocument() : nullptr;
+            for (int i = 0; i < count(); ++i) {
+                const CMDIChildWnd* other = CMDIChildWnd::FromSubWindow(TabWindow(i));
+                if (TabWindow(i) == sub ||
+                    (doc != nullptr && other != nullptr && other->GetDocument() == doc))
+                    RefreshTab(i);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+int COpenFileTabs::IndexOf(const QMdiSubWindow* sub) const {
+    for (std::size_t i = 0; i < m_arTabWindows.size(); ++i)
+        if (m_arTabWindows[i] == sub)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void COpenFileTabs::AddTab(QMdiSubWindow* sub) {
+    const bool updating = std::exchange(m_bUpdating, true);
+    ++m_nTabsRefreshed;
+    const int i = m_bIcons ? addTab(sub->windowIcon(), TabTitle(sub)) : addTab(TabTitle(sub));
+    m_arTabWindows.emplace_back(sub);
+    setTabToolTip(i, TabToolTip(sub));
+    m_bUpdating = updating;
+    ShowIfWanted();
+}
+
+void COpenFileTabs::RemoveWindowTab(const QObject* sub) {
+    const bool updating = std::exchange(m_bUpdating, true);
+    // A window gone is a null entry by now; one closed is still itself.
+    for (int i = count() - 1; i >= 0; --i)
+        if (m_arTabWindows[static_cast<std::size_t>(i)] == nullptr ||
+            m_arTabWindows[static_cast<std::size_t>(i)] == sub) {
+            removeTab(i);
+            m_arTabWindows.erase(m_arTabWindows.begin() + i);
+        }
+    m_bUpdating = updating;
+    SelectActive();
+    ShowIfWanted();
+}
+
+void COpenFileTabs::RefreshTab(int i) {
+    QMdiSubWindow* sub = TabWindow(i);
+    if (sub == nullptr)
+        return;
+    ++m_nTabsRefreshed;
+    // Only what changed is set again: a new text lays the strip out anew.
+    const QString title = TabTitle(sub);
+    if (tabText(i) != title)
+        setTabText(i, title);
+    const QString tip = TabToolTip(sub);
+    if (tabToolTip(i) != tip)
+        setTabToolTip(i, tip);
+    if (m_bIcons && tabIcon(i).cacheKey() != sub->windowIcon().cacheKey())
+        setTabIcon(i, sub->windowIcon());
+}
+
+void COpenFileTabs::SelectActive() {
+    if (m_pMdiClient == nullptr)
+        return;
+    const int i = IndexOf(m_pMdiClient->currentSubWindow());
+    if (i >= 0 && currentIndex() != i) {
+        const bool updating = std::exchange(m_bUpdating, true);
+        setCurrentIndex(i);
+        m_bUpdating = updating;
+    }
+}
+
+void COpenFileTabs::ShowIfWanted() {
+    const bool wanted = count() >= m_nMinWindows;
+    if (wanted == isHidden() && m_pFrame != nullptr)
+        m_pFrame->RecalcLayout(TRUE);
 }
 
 QString COpenFileTabs::ElideKeepingNumber(const QString& text, const QFontMetrics& fm, int width) {
@@ -267,18 +371,51 @@ QString COpenFileTabs::ShownText(int i) const {
     return option.text;
 }
 
+QSize COpenFileTabs::tabSizeHint(int index) const {
+    // The size follows from the text and whether there is an icon; the font and style are the same
+    // for every tab, and their change empties the store.
+    const QString key = tabText(index) + (tabIcon(index).isNull() ? u'0' : u'1');
+    if (const auto it = m_sizeByText.constFind(key); it != m_sizeByText.constEnd())
+        return *it;
+    const QSize size = QTabBar::tabSizeHint(index);
+    m_sizeByText.insert(key, size);
+    return size;
+}
+
 QSize COpenFileTabs::minimumTabSizeHint(int index) const {
     // The whole tab less the part of its text that may give way.
     const QString text = Unescaped(tabText(index));
     const QSize whole = tabSizeHint(index);
-    const int slack = fontMetrics().horizontalAdvance(text) - MinimumTextWidth(text, fontMetrics());
-    return QSize(whole.width() - std::max(0, slack), whole.height());
+    auto it = m_minimumByText.constFind(text);
+    if (it == m_minimumByText.constEnd())
+        it = m_minimumByText.insert(
+            text, std::max(0, fontMetrics().horizontalAdvance(text) - MinimumTextWidth(text, fontMetrics())));
+    return QSize(whole.width() - *it, whole.height());
+}
+
+void COpenFileTabs::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_sizeByText.clear();
+        m_minimumByText.clear();
+        m_elidedByText.clear();
+    }
+    QTabBar::changeEvent(event);
 }
 
 void COpenFileTabs::initStyleOption(QStyleOptionTab* option, int tabIndex) const {
     QTabBar::initStyleOption(option, tabIndex);
     const QRect textRect = style()->subElementRect(QStyle::SE_TabBarTabText, option, this);
-    option->text = Escaped(ElideKeepingNumber(Unescaped(tabText(tabIndex)), fontMetrics(), textRect.width()));
+    // Every tab is styled at each paint of the strip, those scrolled out of sight too.
+    const QString text = tabText(tabIndex);
+    const QString key = text + QLatin1Char('\n') + QString::number(textRect.width());
+    // Widths change as tabs come and go; texts of widths gone are let go now and then.
+    if (m_elidedByText.size() > 8 * count() + 256)
+        m_elidedByText.clear();
+    auto it = m_elidedByText.constFind(key);
+    if (it == m_elidedByText.constEnd())
+        it = m_elidedByText.insert(
+            key, Escaped(ElideKeepingNumber(Unescaped(text), fontMetrics(), textRect.width())));
+    option->text = *it;
 }
 
 void COpenFileTabs::ShowTabs(BOOL bShow) {
@@ -353,7 +490,14 @@ void COpenFileTabs::PaintClientFrame() {
 }
 
 bool COpenFileTabs::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_pClient) {
+    if (m_pMdiClient != nullptr && watched == m_pMdiClient->viewport() &&
+        event->type() == QEvent::ChildAdded) {
+        if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
+            Follow(child);
+    } else if (auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+               sub != nullptr && sub->mdiArea() == m_pMdiClient) {
+        OnWindowEvent(sub, event);
+    } else if (watched == m_pClient) {
         if (event->type() == QEvent::Resize)
             LayoutClient();
         else if (event->type() == QEvent::Paint)

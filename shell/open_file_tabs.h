@@ -3,12 +3,14 @@
 // closes it. The strip hides itself while there are fewer windows than it needs, and frames the
 // document area together with its tabs. With many windows the tabs narrow, their names shortened in
 // the middle but never in their number, down to a width that still shows "rfc1234"; beyond that the
-// strip scrolls.
+// strip scrolls. The strip follows each window by its own events (shown, hidden, renamed, gone), so
+// that a window opened or closed costs one tab's work however many are open.
 #pragma once
 
 #include "afx_ids.h"
 #include "rfc_title.h"
 
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -33,8 +35,13 @@ public:
     // Puts the strip between the frame's bars and its document area; false when the frame has none.
     bool Create(CMDIFrameWnd* pFrame, int nFlags);
     // Brings the tabs in line with the document windows: tabs keep their places, new windows are
-    // added at the right, closed ones vanish, and the active window's tab is selected.
+    // added at the right, closed ones vanish, and the active window's tab is selected. The strip does
+    // this by itself as windows change; this is the whole pass, for callers that changed what a tab
+    // reads from elsewhere.
     void UpdateTabs();
+    // How many times a tab's text has been worked out since the strip was made: the work that the
+    // windows' changes cost.
+    long long TabsRefreshed() const { return m_nTabsRefreshed; }
     // TRUE: the strip shows from now on, even without windows; FALSE: it never shows by itself.
     // The caller lays the frame out afterwards.
     void ShowTabs(BOOL bShow);
@@ -58,6 +65,7 @@ public:
 
     // The narrowest tab i becomes before the strip scrolls.
     QSize minimumTabSizeHint(int index) const override;
+    QSize tabSizeHint(int index) const override;
 
 protected:
     void initStyleOption(QStyleOptionTab* option, int tabIndex) const override;
@@ -66,6 +74,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void OnTabSelChange(int index);
@@ -74,6 +83,16 @@ private:
     // The frame around tabs and document area, drawn with the style as a tab widget's pane.
     void PaintClientFrame();
     int StripHeight() const;
+    // A window of the area has come: the strip follows it from now on.
+    void Follow(QObject* child);
+    // The events of one window: a tab added, removed, renamed or selected for it alone.
+    void OnWindowEvent(QMdiSubWindow* sub, QEvent* event);
+    int IndexOf(const QMdiSubWindow* sub) const;
+    void AddTab(QMdiSubWindow* sub);
+    void RemoveWindowTab(const QObject* sub);
+    void RefreshTab(int i);
+    void SelectActive();
+    void ShowIfWanted();
 
     CMDIFrameWnd* m_pFrame = nullptr;
     QPointer<QMdiArea> m_pMdiClient;
@@ -86,4 +105,10 @@ private:
     bool m_bAbove = false;
     bool m_bUpdating = false;
     std::vector<QPointer<QMdiSubWindow>> m_arTabWindows; // item data: one window per tab
+    long long m_nTabsRefreshed = 0;
+    // A tab's size and its narrowest by its text: Qt lays every tab out again whenever one comes or
+    // goes, and measuring each text anew made that cost grow with the square of the windows.
+    mutable QHash<QString, QSize> m_sizeByText;
+    mutable QHash<QString, int> m_minimumByText;
+    mutable QHash<QString, QString> m_elidedByText; // by text and width
 };

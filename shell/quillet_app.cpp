@@ -35,6 +35,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 // Long enough for the first paint and the documents of the command line to be done.
@@ -279,13 +280,67 @@ bool CQuilletApp::ListenForLaterStarts(const QString& name) {
     return m_pInstanceChannel->Listen(name);
 }
 
+namespace {
+
+// No path is longer than this; a longer name cannot be a file, and is not looked for.
+constexpr qsizetype kMaxPathBytes = 4096;
+
+bool FileIsThere(const QByteArray& file) {
+    if (file.isEmpty() || file.size() > kMaxPathBytes || file.contains('\0'))
+        return false;
+    return QFileInfo::exists(QFile::decodeName(file));
+}
+
+// The message naming the files not there, each shortened to a line that a box can show.
+QString MissingFilesMessage(const QList<QByteArray>& missing) {
+    constexpr qsizetype kShown = 20;
+    constexpr qsizetype kNameChars = 200;
+    QStringList lines;
+    for (qsizetype i = 0; i < missing.size() && i < kShown; ++i) {
+        const QString name = QString::fromLocal8Bit(missing[i].left(kNameChars * 4));
+        lines << (name.size() > kNameChars ? name.left(kNameChars) + QChar(0x2026) : name);
+    }
+    if (missing.size() > kShown)
+        lines << QStringLiteral("and %1 more.").arg(missing.size() - kShown);
+    const QString head = missing.size() == 1 ? QStringLiteral("Cannot open this file; it does not exist:")
+                                             : QStringLiteral("Cannot open these files; they do not exist:");
+    return head + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 void CQuilletApp::OpenHandedOver(const QList<QByteArray>& files, const QStringList& rfcNames) {
-    for (const QByteArray& file : files)
+    m_handOverFiles += files;
+    m_handOverRfcNames += rfcNames;
+    if (m_bHandOverPending)
+        return;
+    m_bHandOverPending = true;
+    OpenHandOverSlice();
+}
+
+void CQuilletApp::OpenHandOverSlice() {
+    for (int opened = 0; opened < HAND_OVER_SLICE && !m_handOverFiles.isEmpty();) {
+        const QByteArray file = m_handOverFiles.takeFirst();
+        if (!FileIsThere(file)) {
+            m_handOverMissing << file;
+            continue;
+        }
         OpenDocumentFile(CNativePath(file));
+        ++opened;
+    }
+    if (!m_handOverFiles.isEmpty() && m_pMainFrame) {
+        QTimer::singleShot(0, m_pMainFrame.get(), [this] { OpenHandOverSlice(); });
+        return;
+    }
+    m_bHandOverPending = false;
+    const QList<QByteArray> missing = std::exchange(m_handOverMissing, {});
+    const QStringList rfcNames = std::exchange(m_handOverRfcNames, {});
     // As --rfc does at start-up: from the library, or downloaded while the window shows. The fetcher
     // reads each name again, so a name that is none opens nothing.
     for (const QString& rfcName : rfcNames)
         RfcFetcher()->Open(rfcName, QString());
+    if (!missing.isEmpty())
+        AfxMessageBox(MissingFilesMessage(missing));
     if (!m_pMainFrame)
         return;
     if (m_pMainFrame->isMinimized())

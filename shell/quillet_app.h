@@ -65,7 +65,12 @@ public:
     // Takes the files and RFCs of later starts of the program, on the channel of that name; false when
     // the name cannot be had. They open as if named here, and the window comes to the front.
     bool ListenForLaterStarts(const QString& name);
+    // Opens what a later start handed over a few files at a time, one slice per turn of the event
+    // loop, so that the window paints and answers in between; the files that are not there are
+    // said in one message at the end.
     void OpenHandedOver(const QList<QByteArray>& files, const QStringList& rfcNames);
+    // Files opened in one turn of the event loop.
+    static constexpr int HAND_OVER_SLICE = 4;
 
 private:
     // Everything that start-up makes before it carries out the command line.
@@ -79,4 +84,10 @@ private:
     std::unique_ptr<CLibraryPanes> m_pLibraryPanes;
     CSession m_session;
     std::unique_ptr<class CInstanceChannel> m_pInstanceChannel;
+    void OpenHandOverSlice();
+    // What later starts handed over and is still to open, in the order they gave it.
+    QList<QByteArray> m_handOverFiles;
+    QStringList m_handOverRfcNames;
+    QList<QByteArray> m_handOverMissing;
+    bool m_bHandOverPending = false;
 };

@@ -5,6 +5,7 @@
 
 #include "command_line.h"
 #include "instance_channel.h"
+#include "quillet_app.h"
 
 #include "library_settings.h"
 #include "recent_file_list.h"
@@ -16,7 +17,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -261,6 +264,103 @@ TEST_F(InstanceTest, TheChannelIsTakenOverFromAProgramGoneAndRefusesForeignMessa
     ASSERT_TRUE(said);
     EXPECT_TRUE(m_messages.first().contains(QStringLiteral("missing.txt")))
         << m_messages.first().toStdString();
+}
+
+// A hand-over of many files opens them a few per turn of the event loop, so that the window paints in
+// between, and says every file that is not there in one message at the end, not one box each.
+TEST_F(InstanceTest, HandedOverFilesOpenInSlicesAndTheMissingOnesAreSaidOnce) {
+    ASSERT_TRUE(m_runtime.isValid());
+    const QByteArray text = gui_test::MakeRfc({}).bytes;
+    QStringList arguments;
+    constexpr int kPresent = 10;
+    constexpr int kMissing = 30;
+    for (int i = 0; i < kPresent; ++i)
+        arguments << QFileInfo(m_files.Write(QStringLiteral("here%1.txt").arg(i), text)).fileName();
+    for (int i = 0; i < kMissing; ++i)
+        arguments << QStringLiteral("missing%1.txt").arg(i);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(m_app->ListenForLaterStarts(SocketName()));
+
+    // The documents open as each turn of the event loop finds them.
+    std::vector<std::size_t> seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        const std::size_t now = Template()->GetDocuments().size();
+        if (seen.empty() || seen.back() != now)
+            seen.push_back(now);
+    });
+    watch.start(0);
+    std::unique_ptr<QProcess> second(StartSecond(arguments));
+    ASSERT_TRUE(gui_test::WaitFor([&] { return second->state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
+    ASSERT_TRUE(gui_test::WaitFor([&] { return !m_messages.isEmpty(); }, 10000));
+    QTest::qWait(50);
+    watch.stop();
+
+    EXPECT_EQ(Template()->GetDocuments().size(), std::size_t{kPresent});
+    ASSERT_EQ(m_messages.size(), 1) << m_messages.join(u'\n').toStdString();
+    const QString& message = m_messages.first();
+    EXPECT_TRUE(message.contains(QStringLiteral("missing0.txt"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("missing19.txt"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("and 10 more."))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("here"))) << message.toStdString();
+    // Some turn saw part of the files open, and none saw more than a slice come at once.
+    const bool partly =
+        std::any_of(seen.begin(), seen.end(), [](std::size_t n) { return n > 0 && n < kPresent; });
+    EXPECT_TRUE(partly) << "counts seen: " << ::testing::PrintToString(seen);
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        EXPECT_LE(seen[i] - seen[i - 1], std::size_t{CQuilletApp::HAND_OVER_SLICE})
+            << ::testing::PrintToString(seen);
+}
+
+// One hand-over is at most a mebibyte: a start with more is told so and ends, and the running program
+// hears nothing of it; a message over the cap that reaches the socket anyway is refused unread.
+TEST_F(InstanceTest, AHandOverOverTheCapIsRefusedAtBothEnds) {
+    ASSERT_TRUE(m_runtime.isValid());
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(m_app->ListenForLaterStarts(SocketName()));
+    struct Case {
+        const char* name;
+        int arguments;
+        int bytes;
+        int exitCode;
+    };
+    // Each argument stays under the system's limit for one; together they pass the cap or not.
+    for (const Case& c : {Case{"just under the cap", 8, 120000, 0}, Case{"over the cap", 10, 120000, 2}}) {
+        SCOPED_TRACE(c.name);
+        m_messages.clear();
+        QStringList arguments;
+        for (int i = 0; i < c.arguments; ++i)
+            arguments << QString(c.bytes, QLatin1Char('a' + i));
+        std::unique_ptr<QProcess> second(StartSecond(arguments));
+        ASSERT_TRUE(gui_test::WaitFor([&] { return second->state() == QProcess::NotRunning; }, 20000));
+        EXPECT_EQ(second->exitCode(), c.exitCode) << second->readAllStandardError().toStdString();
+        if (c.exitCode == 0) {
+            // Taken: the names are no files, said once, each shortened.
+            ASSERT_TRUE(gui_test::WaitFor([&] { return !m_messages.isEmpty(); }));
+            EXPECT_EQ(m_messages.size(), 1);
+            EXPECT_LT(m_messages.first().size(), 20 * 210 + 200);
+        } else {
+            EXPECT_TRUE(second->readAllStandardError().contains("1048576 bytes"));
+            QTest::qWait(100);
+            EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(u'\n').toStdString();
+        }
+    }
+    EXPECT_TRUE(Template()->GetDocuments().empty());
+
+    // A header announcing more than the cap: the connection is dropped without an answer.
+    QLocalSocket stranger;
+    stranger.connectToServer(SocketName());
+    ASSERT_TRUE(stranger.waitForConnected(2000));
+    QByteArray header;
+    QDataStream out(&header, QIODevice::WriteOnly);
+    out << static_cast<quint32>(CInstanceChannel::MAX_HAND_OVER + 1);
+    stranger.write(header + QByteArray(4096, 'x'));
+    stranger.flush();
+    ASSERT_TRUE(gui_test::WaitFor([&] { return stranger.state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_EQ(stranger.bytesAvailable(), 0);
+    EXPECT_FALSE(CInstanceChannel::FitsHandOver({QByteArray(CInstanceChannel::MAX_HAND_OVER, 'x')}, {}));
+    EXPECT_TRUE(CInstanceChannel::FitsHandOver({QByteArray(4096, 'x')}, {}));
 }
 
 // Copies started at the same moment end as one program: one takes the lock beside the socket and

@@ -12,6 +12,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <functional>
+
 namespace {
 
 using gui_test::AppTest;
@@ -177,6 +179,49 @@ TEST_F(OpenFileTabsTest, TabsKeepTheirPlacesAndFollowTheActiveWindow) {
     EXPECT_EQ(Tabs()->currentIndex(), 2);
     for (int i = 0; i < Tabs()->count(); ++i)
         EXPECT_EQ(Tabs()->TabWindow(i)->windowTitle(), Tabs()->tabText(i));
+}
+
+TEST_F(OpenFileTabsTest, AWindowsChangeCostsItsOwnTabNotEveryTab) {
+    // With many windows open, each change works out the tabs of the windows it touches: a strip that
+    // went over every tab at each activation or idle turn made opening and closing N windows cost N².
+    constexpr int kWindows = 24;
+    ASSERT_TRUE(Start());
+    QStringList names;
+    for (int i = 0; i < kWindows; ++i) {
+        names << QStringLiteral("w%1.txt").arg(i);
+        ASSERT_NE(Open(names.back()), nullptr);
+    }
+    ASSERT_TRUE(TabsRead(names)) << Describe().toStdString();
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        QStringList after;
+        long long most; // tabs worked out, at most
+    };
+    const QStringList withoutFirst = names.mid(1);
+    const Case cases[] = {
+        {"an idle turn", [&] { Main()->OnIdle(); }, names, 0},
+        {"another window activated", [&] { Frames().front()->MDIActivate(); }, names, 1},
+        {"its title changed",
+         [&] { Frames().front()->GetSubWindow()->setWindowTitle(QStringLiteral("w0.txt")); }, names, 1},
+        {"one window closed", [&] { ASSERT_TRUE(CloseActiveWindow()); }, withoutFirst, 1},
+        {"one more opened", [&] { ASSERT_NE(Open(QStringLiteral("w0.txt")), nullptr); },
+         withoutFirst + QStringList{QStringLiteral("w0.txt")}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The idle passes of what came before are over first.
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        const long long before = Tabs()->TabsRefreshed();
+        c.act();
+        ASSERT_TRUE(TabsRead(c.after)) << Describe().toStdString();
+        // Idle passes and the deferred deletes of the change happen too.
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        EXPECT_LE(Tabs()->TabsRefreshed() - before, c.most) << Describe().toStdString();
+        EXPECT_EQ(Tabs()->TabWindow(Tabs()->currentIndex()), Main()->GetMDIClient()->currentSubWindow());
+    }
 }
 
 TEST_F(OpenFileTabsTest, TwoWindowsOnOneDocumentAndLongTitles) {
