@@ -4,7 +4,7 @@
 // those are read; whether a line is page furniture or stands alone between blank lines is decided
 // by looking at the lines next to it, with the form feeds the search noted on the way. The
 // contents list is read once, its numbers and titles kept in sorted arrays for the indented
-// headings of old RFCs, and the parents come from a table of the open number at each level.
+// headings of old RFCs, and the parents come from the last entry of each number.
 #include "full_contents.h"
 
 #include "rfc_text_parts.h"
@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -730,29 +731,24 @@ public:
         m_entries.resize(w);
     }
 
-    // The open number at each level: an entry hangs under the nearest of them whose number is a
-    // prefix of its own.
+    // An entry hangs under the nearest earlier entry whose number is a prefix of its own. The last
+    // entry of each number is kept by number, so that each prefix of an entry's number is one
+    // look-up however many entries of other numbers came between ("6", "6.1", a stray "1", "6.2").
     void LinkParents() {
-        constexpr int kLevels = 17;
-        std::array<int, kLevels> open;
-        open.fill(-1);
+        std::unordered_map<std::string_view, int> last;
+        last.reserve(m_entries.size());
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             FullContentsEntry& entry = m_entries[i];
             if (entry.number.empty())
                 continue;
             const std::string_view own = ParentKey(entry.number);
-            const int level = std::min(GroupsOf(own), kLevels - 1);
-            for (int up = 1; up < level; ++up) {
-                const int candidate = open[static_cast<std::size_t>(up)];
-                if (candidate <= entry.parent)
-                    continue;
-                const std::string_view prefix =
-                    ParentKey(m_entries[static_cast<std::size_t>(candidate)].number);
-                if (prefix.size() < own.size() && own[prefix.size()] == '.' &&
-                    own.compare(0, prefix.size(), prefix) == 0)
-                    entry.parent = candidate;
+            for (std::size_t dot = own.find('.'); dot != std::string_view::npos;
+                 dot = own.find('.', dot + 1)) {
+                const auto hit = last.find(own.substr(0, dot));
+                if (hit != last.end())
+                    entry.parent = std::max(entry.parent, hit->second);
             }
-            open[static_cast<std::size_t>(level)] = static_cast<int>(i);
+            last.insert_or_assign(own, static_cast<int>(i));
         }
     }
 
@@ -838,6 +834,7 @@ std::vector<FullContentsEntry> BuildFullContents(const char* text, std::size_t l
         if (body.empty() || (!IsDigit(body[0]) && !IsUpper(body[0])))
             continue; // prose, most indented lines are
         std::size_t taken = ReadAppendix(body, number);
+        const bool appendix = taken > 0;
         if (taken == 0)
             taken = ReadNumber(body, number);
         if (taken == 0) {
@@ -851,13 +848,16 @@ std::vector<FullContentsEntry> BuildFullContents(const char* text, std::size_t l
         if (taken < body.size() && !IsSpace(body[taken]))
             continue;
         // An indented heading follows a blank line; a number alone on its line stands alone, unlike
-        // a reference ("see\n   Appendix A.1.") that a sentence wrapped.
+        // a reference ("see\n   Appendix A.1.") that a sentence wrapped. A number without a dot
+        // is a heading only with its title or the word "Appendix": alone, it is a value ("Type\n\n      1").
         const std::string_view title = TitleAfter(body.substr(taken));
+        const bool dotted = number.find('.') != std::string::npos || body[taken - 1] == '.';
         if (contents.found) {
             const TitleKey* named = contents.Numbered(number);
-            if (named == nullptr || (!title.empty() && !SameTitle(*named, TitleKey(title))))
+            if (named == nullptr || (!title.empty() && !SameTitle(*named, TitleKey(title))) ||
+                (title.empty() && !dotted && !appendix))
                 continue;
-        } else if (number.find('.') == std::string::npos && body[taken - 1] != '.') {
+        } else if (!dotted) {
             continue;
         } else if (!ReadsAsTitle(title)) {
             continue;
