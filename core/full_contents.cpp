@@ -78,8 +78,52 @@ inline bool IsMarkAt(const char* text, std::size_t k, std::size_t length) {
     return next == ' ' && ((k >= 1 && text[k - 1] == LF) || (k >= 2 && text[k - 2] == LF));
 }
 
+// The bytes at text[at..length) begin with word, in either case.
+inline bool StartsWithFolded(const char* text, std::size_t at, std::size_t length, std::string_view word) {
+    if (length - at < word.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if ((text[at + i] | 0x20) != word[i])
+            return false;
+    return true;
+}
+
+// An indented line that may be a heading without a contents list, or the title of one, as the
+// first bytes after its indent tell: a digit ("3.2."), a letter and a dot ("A.1."), two capitals
+// ("GLOSSARY"), "Appendix", "Annex", "Table of Contents", "Contents". A paragraph of prose opens
+// with none of them, and it is most of the indented lines that follow a blank line.
+inline bool MayOpenIndentedHeading(const char* text, std::size_t start, std::size_t length) {
+    std::size_t i = start;
+    while (i < length && IsSpace(text[i]))
+        ++i;
+    if (i + 1 >= length)
+        return false;
+    const char c = text[i];
+    if (IsDigit(c) || (IsUpper(c) && (text[i + 1] == '.' || IsUpper(text[i + 1]))))
+        return true;
+    switch (c | 0x20) {
+    case 'a':
+        return StartsWithFolded(text, i, length, "appendix") || StartsWithFolded(text, i, length, "annex");
+    case 't':
+        return StartsWithFolded(text, i, length, "table of contents");
+    case 'c':
+        return StartsWithFolded(text, i, length, "contents");
+    default:
+        return false;
+    }
+}
+
+// Which indented lines after a blank line the search reports: only those that
+// MayOpenIndentedHeading, or all of them.
+enum class Indented { Openings, All };
+
 // The line starts worth a look, and the form feeds around them, in one pass over the text.
-std::vector<Mark> FindMarks(const char* text, std::size_t length) {
+template <Indented kIndented> std::vector<Mark> FindMarks(const char* text, std::size_t length) {
+    constexpr bool all = kIndented == Indented::All;
+    // A mark at start that the search found: kept unless it is an indented line passed over.
+    auto keep = [&](std::size_t start) {
+        return all || text[start] != ' ' || MayOpenIndentedHeading(text, start, length);
+    };
     MarkList marks;
     marks.Reserve(length / 256 + 16);
     const std::size_t first = FirstLineStart(text, length);
@@ -94,7 +138,7 @@ std::vector<Mark> FindMarks(const char* text, std::size_t length) {
             if (text[k] != LF)
                 continue;
             ++lineFeeds;
-            if (IsMarkAt(text, k, length))
+            if (IsMarkAt(text, k, length) && keep(k + 1))
                 marks.Add(static_cast<uint32_t>(k + 1), lineFeeds);
         }
     };
@@ -153,8 +197,9 @@ std::vector<Mark> FindMarks(const char* text, std::size_t length) {
                     const uint64_t below = (uint64_t{1} << bit) - 1;
                     reportFeeds(feedBits & below);
                     feedBits &= ~below;
-                    marks.Add(static_cast<uint32_t>(k + bit + 1),
-                              lineFeeds + CountBits(lineFeedBits & UpTo(bit)));
+                    if (keep(k + bit + 1))
+                        marks.Add(static_cast<uint32_t>(k + bit + 1),
+                                  lineFeeds + CountBits(lineFeedBits & UpTo(bit)));
                 }
             }
             reportFeeds(feedBits);
@@ -541,12 +586,13 @@ struct ContentsList {
         const auto hit = std::lower_bound(unnumbered.begin(), unnumbered.end(), key);
         return hit != unnumbered.end() && *hit == key ? hit - unnumbered.begin() : -1;
     }
+    void Unclaim() { claimed.assign(unnumbered.size(), false); }
     void Sort() {
         std::stable_sort(numbered.begin(), numbered.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         std::sort(unnumbered.begin(), unnumbered.end());
         unnumbered.erase(std::unique(unnumbered.begin(), unnumbered.end()), unnumbered.end());
-        claimed.assign(unnumbered.size(), false);
+        Unclaim();
     }
 };
 
@@ -736,7 +782,6 @@ public:
     // look-up however many entries of other numbers came between ("6", "6.1", a stray "1", "6.2").
     void LinkParents() {
         std::unordered_map<std::string_view, int> last;
-        last.reserve(m_entries.size());
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             FullContentsEntry& entry = m_entries[i];
             if (entry.number.empty())
@@ -752,6 +797,21 @@ public:
         }
     }
 
+    // Every numbered entry that the list names is among the entries. Its unnumbered ones are not
+    // asked for: a list's wrapped titles read as entries of their own ("and dialogs"), which no
+    // heading ever holds.
+    bool CoversNumbers(const ContentsList& contents) const {
+        std::vector<std::string_view> numbers;
+        for (const FullContentsEntry& entry : m_entries)
+            if (!entry.number.empty())
+                numbers.emplace_back(entry.number);
+        std::sort(numbers.begin(), numbers.end());
+        for (const auto& entry : contents.numbered)
+            if (!std::binary_search(numbers.begin(), numbers.end(), std::string_view(entry.first)))
+                return false;
+        return true;
+    }
+
     std::vector<FullContentsEntry> Take() { return std::move(m_entries); }
 
 private:
@@ -760,21 +820,16 @@ private:
     std::vector<FullContentsEntry> m_entries;
 };
 
-} // namespace
-
-std::vector<FullContentsEntry> BuildFullContents(const char* text, std::size_t length,
-                                                 const std::vector<SectionHeading>& headings) {
-    length = std::min(length, RFC_BUFFER_SIZE);
-    const std::vector<Mark> marks = FindMarks(text, length);
-    TextLines lines(text, length, FirstLineStart(text, length));
-    ContentsList contents = FindContentsList(lines, marks);
-
-    ContentsBuilder builder(text, length);
-    builder.Reserve(headings.size() + 16);
+// Reads the entries at the marks into builder, the indented lines only when indented is set.
+void ReadEntries(TextLines& lines, const std::vector<Mark>& marks,
+                 const std::vector<SectionHeading>& headings, ContentsList& contents, bool indented,
+                 ContentsBuilder& builder) {
     std::size_t nextHeading = 0;
     for (const Mark& mark : marks) {
         const uint32_t i = mark.line;
         const std::size_t start = mark.offset;
+        if (!indented && lines.Text()[start] == ' ')
+            continue;
         while (nextHeading < headings.size() && headings[nextHeading].line < i)
             ++nextHeading;
         if (contents.Contains(i))
@@ -867,6 +922,30 @@ std::vector<FullContentsEntry> BuildFullContents(const char* text, std::size_t l
         if ((title.empty() || !contents.found) && !lines.SeparatedBelow(start, mark))
             continue;
         builder.Add(i, start, std::move(number));
+    }
+}
+
+} // namespace
+
+std::vector<FullContentsEntry> BuildFullContents(const char* text, std::size_t length,
+                                                 const std::vector<SectionHeading>& headings) {
+    length = std::min(length, RFC_BUFFER_SIZE);
+    TextLines lines(text, length, FirstLineStart(text, length));
+    ContentsBuilder builder(text, length);
+    // The first column holds the headings of most RFCs, and their contents list. The indented lines
+    // after a blank line are read only where they are needed: without a list, those that open like
+    // a heading; when the list names numbers that the first column lacks, as in old RFCs that
+    // indent their headings, every one of them.
+    std::vector<Mark> marks = FindMarks<Indented::Openings>(text, length);
+    ContentsList contents = FindContentsList(lines, marks);
+    builder.Reserve(headings.size() + 16);
+    ReadEntries(lines, marks, headings, contents, !contents.found, builder);
+    if (contents.found && !builder.CoversNumbers(contents)) {
+        marks = FindMarks<Indented::All>(text, length);
+        contents.Unclaim();
+        builder = ContentsBuilder(text, length);
+        builder.Reserve(headings.size() + 16);
+        ReadEntries(lines, marks, headings, contents, true, builder);
     }
     builder.DropRepeatedTitles();
     builder.LinkParents();

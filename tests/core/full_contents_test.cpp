@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"Contributors", "Contributors", "", 1},
         FormCase{"AuthorsAddresses", "Authors' Addresses", "", 1}, FormCase{"Index", "Index", "", 1},
         FormCase{"IndentedNumbered", "   1.1.  Motivation", "1.1", 2},
+        FormCase{"IndentedLetterGroups", "    B.2.  Sample Decoding", "B.2", 2},
+        FormCase{"IndentedDeepIndent", "                  3.1.  Centred Heading", "3.1", 2},
         FormCase{"ProseSentence", "This line is a sentence of its own.", nullptr, 0},
         FormCase{"ProseLeadIn", "For example:", nullptr, 0},
         FormCase{"Initials", "A. Smith and B. Jones", nullptr, 0},
