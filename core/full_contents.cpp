@@ -393,16 +393,18 @@ std::size_t ReadNumber(std::string_view s, std::string& number) {
     return k;
 }
 
-// "Appendix A", "APPENDIX B.2": the appendix's number; returns the bytes taken, 0 when none.
+// "Appendix A", "APPENDIX B.2", "Annex C": the appendix's number; returns the bytes taken, 0 when none.
 std::size_t ReadAppendix(std::string_view s, std::string& number) {
-    constexpr std::string_view kWord = "appendix";
-    if (s.size() < kWord.size() + 2)
-        return 0;
-    for (std::size_t i = 0; i < kWord.size(); ++i)
-        if ((s[i] | 0x20) != kWord[i])
-            return 0;
-    std::size_t k = kWord.size();
-    if (s[k] != ' ')
+    auto opensWith = [&](std::string_view word) {
+        if (s.size() < word.size() + 2)
+            return false;
+        for (std::size_t i = 0; i < word.size(); ++i)
+            if ((s[i] | 0x20) != word[i])
+                return false;
+        return true;
+    };
+    std::size_t k = opensWith("appendix") ? 8 : opensWith("annex") ? 5 : 0;
+    if (k == 0 || s[k] != ' ')
         return 0;
     while (k < s.size() && s[k] == ' ')
         ++k;
