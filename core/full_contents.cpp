@@ -4,7 +4,7 @@
 // those are read; whether a line is page furniture or stands alone between blank lines is decided
 // by looking at the lines next to it, with the form feeds the search noted on the way. The
 // contents list is read once, its numbers and titles kept in sorted arrays for the indented
-// headings of old RFCs, and the parents come from a table of the open number at each level.
+// headings of old RFCs, and the parents come from the last entry of each number.
 #include "full_contents.h"
 
 #include "rfc_text_parts.h"
@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -77,8 +78,52 @@ inline bool IsMarkAt(const char* text, std::size_t k, std::size_t length) {
     return next == ' ' && ((k >= 1 && text[k - 1] == LF) || (k >= 2 && text[k - 2] == LF));
 }
 
+// The bytes at text[at..length) begin with word, in either case.
+inline bool StartsWithFolded(const char* text, std::size_t at, std::size_t length, std::string_view word) {
+    if (length - at < word.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if ((text[at + i] | 0x20) != word[i])
+            return false;
+    return true;
+}
+
+// An indented line that may be a heading without a contents list, or the title of one, as the
+// first bytes after its indent tell: a digit ("3.2."), a letter and a dot ("A.1."), two capitals
+// ("GLOSSARY"), "Appendix", "Annex", "Table of Contents", "Contents". A paragraph of prose opens
+// with none of them, and it is most of the indented lines that follow a blank line.
+inline bool MayOpenIndentedHeading(const char* text, std::size_t start, std::size_t length) {
+    std::size_t i = start;
+    while (i < length && IsSpace(text[i]))
+        ++i;
+    if (i + 1 >= length)
+        return false;
+    const char c = text[i];
+    if (IsDigit(c) || (IsUpper(c) && (text[i + 1] == '.' || IsUpper(text[i + 1]))))
+        return true;
+    switch (c | 0x20) {
+    case 'a':
+        return StartsWithFolded(text, i, length, "appendix") || StartsWithFolded(text, i, length, "annex");
+    case 't':
+        return StartsWithFolded(text, i, length, "table of contents");
+    case 'c':
+        return StartsWithFolded(text, i, length, "contents");
+    default:
+        return false;
+    }
+}
+
+// Which indented lines after a blank line the search reports: only those that
+// MayOpenIndentedHeading, or all of them.
+enum class Indented { Openings, All };
+
 // The line starts worth a look, and the form feeds around them, in one pass over the text.
-std::vector<Mark> FindMarks(const char* text, std::size_t length) {
+template <Indented kIndented> std::vector<Mark> FindMarks(const char* text, std::size_t length) {
+    constexpr bool all = kIndented == Indented::All;
+    // A mark at start that the search found: kept unless it is an indented line passed over.
+    auto keep = [&](std::size_t start) {
+        return all || text[start] != ' ' || MayOpenIndentedHeading(text, start, length);
+    };
     MarkList marks;
     marks.Reserve(length / 256 + 16);
     const std::size_t first = FirstLineStart(text, length);
@@ -93,7 +138,7 @@ std::vector<Mark> FindMarks(const char* text, std::size_t length) {
             if (text[k] != LF)
                 continue;
             ++lineFeeds;
-            if (IsMarkAt(text, k, length))
+            if (IsMarkAt(text, k, length) && keep(k + 1))
                 marks.Add(static_cast<uint32_t>(k + 1), lineFeeds);
         }
     };
@@ -152,8 +197,9 @@ std::vector<Mark> FindMarks(const char* text, std::size_t length) {
                     const uint64_t below = (uint64_t{1} << bit) - 1;
                     reportFeeds(feedBits & below);
                     feedBits &= ~below;
-                    marks.Add(static_cast<uint32_t>(k + bit + 1),
-                              lineFeeds + CountBits(lineFeedBits & UpTo(bit)));
+                    if (keep(k + bit + 1))
+                        marks.Add(static_cast<uint32_t>(k + bit + 1),
+                                  lineFeeds + CountBits(lineFeedBits & UpTo(bit)));
                 }
             }
             reportFeeds(feedBits);
@@ -347,16 +393,18 @@ std::size_t ReadNumber(std::string_view s, std::string& number) {
     return k;
 }
 
-// "Appendix A", "APPENDIX B.2": the appendix's number; returns the bytes taken, 0 when none.
+// "Appendix A", "APPENDIX B.2", "Annex C": the appendix's number; returns the bytes taken, 0 when none.
 std::size_t ReadAppendix(std::string_view s, std::string& number) {
-    constexpr std::string_view kWord = "appendix";
-    if (s.size() < kWord.size() + 2)
-        return 0;
-    for (std::size_t i = 0; i < kWord.size(); ++i)
-        if ((s[i] | 0x20) != kWord[i])
-            return 0;
-    std::size_t k = kWord.size();
-    if (s[k] != ' ')
+    auto opensWith = [&](std::string_view word) {
+        if (s.size() < word.size() + 2)
+            return false;
+        for (std::size_t i = 0; i < word.size(); ++i)
+            if ((s[i] | 0x20) != word[i])
+                return false;
+        return true;
+    };
+    std::size_t k = opensWith("appendix") ? 8 : opensWith("annex") ? 5 : 0;
+    if (k == 0 || s[k] != ' ')
         return 0;
     while (k < s.size() && s[k] == ' ')
         ++k;
@@ -540,12 +588,13 @@ struct ContentsList {
         const auto hit = std::lower_bound(unnumbered.begin(), unnumbered.end(), key);
         return hit != unnumbered.end() && *hit == key ? hit - unnumbered.begin() : -1;
     }
+    void Unclaim() { claimed.assign(unnumbered.size(), false); }
     void Sort() {
         std::stable_sort(numbered.begin(), numbered.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         std::sort(unnumbered.begin(), unnumbered.end());
         unnumbered.erase(std::unique(unnumbered.begin(), unnumbered.end()), unnumbered.end());
-        claimed.assign(unnumbered.size(), false);
+        Unclaim();
     }
 };
 
@@ -730,30 +779,39 @@ public:
         m_entries.resize(w);
     }
 
-    // The open number at each level: an entry hangs under the nearest of them whose number is a
-    // prefix of its own.
+    // An entry hangs under the nearest earlier entry whose number is a prefix of its own. The last
+    // entry of each number is kept by number, so that each prefix of an entry's number is one
+    // look-up however many entries of other numbers came between ("6", "6.1", a stray "1", "6.2").
     void LinkParents() {
-        constexpr int kLevels = 17;
-        std::array<int, kLevels> open;
-        open.fill(-1);
+        std::unordered_map<std::string_view, int> last;
         for (std::size_t i = 0; i < m_entries.size(); ++i) {
             FullContentsEntry& entry = m_entries[i];
             if (entry.number.empty())
                 continue;
             const std::string_view own = ParentKey(entry.number);
-            const int level = std::min(GroupsOf(own), kLevels - 1);
-            for (int up = 1; up < level; ++up) {
-                const int candidate = open[static_cast<std::size_t>(up)];
-                if (candidate <= entry.parent)
-                    continue;
-                const std::string_view prefix =
-                    ParentKey(m_entries[static_cast<std::size_t>(candidate)].number);
-                if (prefix.size() < own.size() && own[prefix.size()] == '.' &&
-                    own.compare(0, prefix.size(), prefix) == 0)
-                    entry.parent = candidate;
+            for (std::size_t dot = own.find('.'); dot != std::string_view::npos;
+                 dot = own.find('.', dot + 1)) {
+                const auto hit = last.find(own.substr(0, dot));
+                if (hit != last.end())
+                    entry.parent = std::max(entry.parent, hit->second);
             }
-            open[static_cast<std::size_t>(level)] = static_cast<int>(i);
+            last.insert_or_assign(own, static_cast<int>(i));
         }
+    }
+
+    // Every numbered entry that the list names is among the entries. Its unnumbered ones are not
+    // asked for: a list's wrapped titles read as entries of their own ("and dialogs"), which no
+    // heading ever holds.
+    bool CoversNumbers(const ContentsList& contents) const {
+        std::vector<std::string_view> numbers;
+        for (const FullContentsEntry& entry : m_entries)
+            if (!entry.number.empty())
+                numbers.emplace_back(entry.number);
+        std::sort(numbers.begin(), numbers.end());
+        for (const auto& entry : contents.numbered)
+            if (!std::binary_search(numbers.begin(), numbers.end(), std::string_view(entry.first)))
+                return false;
+        return true;
     }
 
     std::vector<FullContentsEntry> Take() { return std::move(m_entries); }
@@ -764,21 +822,16 @@ private:
     std::vector<FullContentsEntry> m_entries;
 };
 
-} // namespace
-
-std::vector<FullContentsEntry> BuildFullContents(const char* text, std::size_t length,
-                                                 const std::vector<SectionHeading>& headings) {
-    length = std::min(length, RFC_BUFFER_SIZE);
-    const std::vector<Mark> marks = FindMarks(text, length);
-    TextLines lines(text, length, FirstLineStart(text, length));
-    ContentsList contents = FindContentsList(lines, marks);
-
-    ContentsBuilder builder(text, length);
-    builder.Reserve(headings.size() + 16);
+// Reads the entries at the marks into builder, the indented lines only when indented is set.
+void ReadEntries(TextLines& lines, const std::vector<Mark>& marks,
+                 const std::vector<SectionHeading>& headings, ContentsList& contents, bool indented,
+                 ContentsBuilder& builder) {
     std::size_t nextHeading = 0;
     for (const Mark& mark : marks) {
         const uint32_t i = mark.line;
         const std::size_t start = mark.offset;
+        if (!indented && lines.Text()[start] == ' ')
+            continue;
         while (nextHeading < headings.size() && headings[nextHeading].line < i)
             ++nextHeading;
         if (contents.Contains(i))
@@ -838,6 +891,7 @@ std::vector<FullContentsEntry> BuildFullContents(const char* text, std::size_t l
         if (body.empty() || (!IsDigit(body[0]) && !IsUpper(body[0])))
             continue; // prose, most indented lines are
         std::size_t taken = ReadAppendix(body, number);
+        const bool appendix = taken > 0;
         if (taken == 0)
             taken = ReadNumber(body, number);
         if (taken == 0) {
@@ -851,13 +905,16 @@ std::vector<FullContentsEntry> BuildFullContents(const char* text, std::size_t l
         if (taken < body.size() && !IsSpace(body[taken]))
             continue;
         // An indented heading follows a blank line; a number alone on its line stands alone, unlike
-        // a reference ("see\n   Appendix A.1.") that a sentence wrapped.
+        // a reference ("see\n   Appendix A.1.") that a sentence wrapped. A number without a dot
+        // is a heading only with its title or the word "Appendix": alone, it is a value ("Type\n\n      1").
         const std::string_view title = TitleAfter(body.substr(taken));
+        const bool dotted = number.find('.') != std::string::npos || body[taken - 1] == '.';
         if (contents.found) {
             const TitleKey* named = contents.Numbered(number);
-            if (named == nullptr || (!title.empty() && !SameTitle(*named, TitleKey(title))))
+            if (named == nullptr || (!title.empty() && !SameTitle(*named, TitleKey(title))) ||
+                (title.empty() && !dotted && !appendix))
                 continue;
-        } else if (number.find('.') == std::string::npos && body[taken - 1] != '.') {
+        } else if (!dotted) {
             continue;
         } else if (!ReadsAsTitle(title)) {
             continue;
@@ -867,6 +924,30 @@ std::vector<FullContentsEntry> BuildFullContents(const char* text, std::size_t l
         if ((title.empty() || !contents.found) && !lines.SeparatedBelow(start, mark))
             continue;
         builder.Add(i, start, std::move(number));
+    }
+}
+
+} // namespace
+
+std::vector<FullContentsEntry> BuildFullContents(const char* text, std::size_t length,
+                                                 const std::vector<SectionHeading>& headings) {
+    length = std::min(length, RFC_BUFFER_SIZE);
+    TextLines lines(text, length, FirstLineStart(text, length));
+    ContentsBuilder builder(text, length);
+    // The first column holds the headings of most RFCs, and their contents list. The indented lines
+    // after a blank line are read only where they are needed: without a list, those that open like
+    // a heading; when the list names numbers that the first column lacks, as in old RFCs that
+    // indent their headings, every one of them.
+    std::vector<Mark> marks = FindMarks<Indented::Openings>(text, length);
+    ContentsList contents = FindContentsList(lines, marks);
+    builder.Reserve(headings.size() + 16);
+    ReadEntries(lines, marks, headings, contents, !contents.found, builder);
+    if (contents.found && !builder.CoversNumbers(contents)) {
+        marks = FindMarks<Indented::All>(text, length);
+        contents.Unclaim();
+        builder = ContentsBuilder(text, length);
+        builder.Reserve(headings.size() + 16);
+        ReadEntries(lines, marks, headings, contents, true, builder);
     }
     builder.DropRepeatedTitles();
     builder.LinkParents();

@@ -69,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"AppendixWordDot", "Appendix A.  Collected Examples", "A", 1},
         FormCase{"AppendixWordDash", "Appendix B - Change Log", "B", 1},
         FormCase{"AppendixWordAlone", "APPENDIX C", "C", 1},
+        FormCase{"AnnexWord", "Annex B - Support of the Interface", "B", 1},
+        FormCase{"AnnexWordAlone", "Annex C", "C", 1},
+        FormCase{"AnnexesHeading", "Annexes Of The Memo", "", 1},
         FormCase{"AppendixWordNested", "Appendix D.2.  Test Vectors", "D.2", 2},
         FormCase{"LetterDot", "A.  Example Handshake Traces", "A", 1},
         FormCase{"LetterGroups", "A.1.  Sample Variable-Length Integer Decoding", "A.1", 2},
@@ -80,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"Contributors", "Contributors", "", 1},
         FormCase{"AuthorsAddresses", "Authors' Addresses", "", 1}, FormCase{"Index", "Index", "", 1},
         FormCase{"IndentedNumbered", "   1.1.  Motivation", "1.1", 2},
+        FormCase{"IndentedLetterGroups", "    B.2.  Sample Decoding", "B.2", 2},
+        FormCase{"IndentedDeepIndent", "                  3.1.  Centred Heading", "3.1", 2},
         FormCase{"ProseSentence", "This line is a sentence of its own.", nullptr, 0},
         FormCase{"ProseLeadIn", "For example:", nullptr, 0},
         FormCase{"Initials", "A. Smith and B. Jones", nullptr, 0},
@@ -135,12 +140,55 @@ INSTANTIATE_TEST_SUITE_P(
                    {"1.0  Intro", "1.1  Scope", "2.0  Model", "2.1  Parts", "2.1.1  Part"},
                    {-1, 0, -1, 2, 3}},
         ParentCase{"NotAPrefix", {"1.  A", "10.1.  B", "1.1.  C"}, {-1, -1, 0}},
+        // An entry of another number between a parent and its children leaves the parent open.
+        ParentCase{
+            "OtherNumberBetween",
+            {"1.  I", "6.  A", "6.1.  B", "1.  C", "6.2.  D", "7.1.  E", "6.3.  F", "6.3.1.  G", "6.4.  H"},
+            {-1, -1, 1, -1, 1, -1, 1, 6, 1}},
+        ParentCase{"DeeperBetween",
+                   {"1.  I", "2.  A", "2.1.  B", "2.1.1.  C", "3.1.1.  D", "2.1.2.  E", "2.2.  F"},
+                   {-1, -1, 1, 2, -1, 2, 1}},
         ParentCase{"Appendices",
                    {"1.  A", "Appendix A.  Tables", "A.1.  First", "A.1.1.  Deep", "B.1.  Other"},
                    {-1, -1, 1, 2, -1}},
         ParentCase{
             "UnnumberedAreRoots", {"Abstract", "1.  A", "Acknowledgements", "1.1.  B"}, {-1, -1, -1, 1}}),
     [](const testing::TestParamInfo<ParentCase>& info) { return std::string(info.param.name); });
+
+// Option sections whose bodies give their type as a number alone on an indented line, as a PPP
+// document does: the values are no entries, and every option hangs under its chapter.
+TEST(FullContents, ValuesBetweenSectionsAreNoEntries) {
+    const std::vector<Section> sections = {
+        {"1", "Introduction"},
+        {"5", "Packet Formats"},
+        {"6", "Configuration Options"},
+        {"6.1", "Maximum-Receive-Unit"},
+        {"6.2", "Authentication-Protocol"},
+        {"6.3", "Quality-Protocol"},
+        {"6.4", "Magic-Number"},
+        {"7", "Security Considerations"},
+    };
+    Layout layout;
+    layout.eol = "\r\n";
+    std::string text = contents_fixture::Write(sections, layout).bytes;
+    const char* const values[] = {"1", "3", "4", "5"};
+    for (std::size_t k = 3; k < 7; ++k) {
+        const std::string heading = sections[k].number + ".  " + sections[k].title + "\r\n\r\n";
+        const std::size_t at = text.rfind(heading);
+        ASSERT_NE(at, std::string::npos) << heading;
+        text.insert(at + heading.size(), std::string("   Type\r\n\r\n      ") + values[k - 3] +
+                                             "\r\n\r\n   Length\r\n\r\n      6\r\n\r\n");
+    }
+    const auto entries = FullContentsOf(text);
+    std::vector<std::string> numbers;
+    std::vector<int> parents;
+    for (const FullContentsEntry& e : entries) {
+        numbers.push_back(e.number);
+        parents.push_back(e.parent);
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1", "5", "6", "6.1", "6.2", "6.3", "6.4", "7"}));
+    EXPECT_EQ(parents, (std::vector<int>{-1, -1, -1, 2, 2, 2, 2, -1}));
+}
 
 // The levels count the groups of the number, "N.0" as "N".
 TEST(FullContents, LevelsCountTheGroups) {
