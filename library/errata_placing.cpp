@@ -142,6 +142,7 @@ bool IsCorrectionStart(std::string_view lower) {
 // a quote's punctuation at either end is often the submitter's own.
 void AddPiece(std::vector<std::string>& pieces, std::string_view text) {
     std::string piece;
+    piece.reserve(text.size());
     bool space = false;
     for (const char c : text) {
         if (IsBlank(c)) {
@@ -659,17 +660,7 @@ private:
     std::optional<Found> FindExact(ErratumSection::Kind kind, const std::string& name, uint32_t lineCount) {
         const std::vector<SectionHeading>& headings = m_doc.SectionHeadings();
         if (kind == ErratumSection::Kind::Number) {
-            if (m_headingText.empty() && !headings.empty()) {
-                for (const SectionHeading& h : headings) {
-                    std::string_view t = h.text;
-                    while (!t.empty() && (t.back() == '\n' || t.back() == '\r'))
-                        t.remove_suffix(1);
-                    m_headingText.append(t);
-                    m_headingText += '\n';
-                    m_headingIndex.push_back(static_cast<uint32_t>(m_headingIndex.size()));
-                }
-            }
-            if (const auto k = FindSectionHeading(m_headingText, m_headingIndex, name)) {
+            if (const auto k = NumberedHeading(name)) {
                 Found found{headings[*k].line, lineCount};
                 for (std::size_t j = *k + 1; j < headings.size(); ++j)
                     if (headings[j].level <= headings[*k].level) {
@@ -698,6 +689,30 @@ private:
         return std::nullopt;
     }
 
+    // The first heading that the section scan's rule gives for the number, asked only of the
+    // headings whose text starts with it: the headings sorted by their text once, since a list asks
+    // for many numbers.
+    std::optional<std::size_t> NumberedHeading(const std::string& name) {
+        const std::vector<SectionHeading>& headings = m_doc.SectionHeadings();
+        if (m_arByText.empty()) {
+            for (std::size_t k = 0; k < headings.size(); ++k) {
+                std::string_view t = headings[k].text;
+                while (!t.empty() && (t.back() == '\n' || t.back() == '\r'))
+                    t.remove_suffix(1);
+                m_arByText.emplace_back(t, k);
+            }
+            std::sort(m_arByText.begin(), m_arByText.end());
+        }
+        static const std::vector<uint32_t> kOneLine{0};
+        std::optional<std::size_t> first;
+        auto it = std::lower_bound(m_arByText.begin(), m_arByText.end(),
+                                   std::pair<std::string_view, std::size_t>(name, 0));
+        for (; it != m_arByText.end() && it->first.substr(0, name.size()) == name; ++it)
+            if ((!first || it->second < *first) && FindSectionHeading(it->first, kOneLine, name))
+                first = it->second;
+        return first;
+    }
+
     const std::vector<FullContentsEntry>& Contents() {
         if (!m_bContents) {
             const RfcText text = m_doc.Text(DisplayMode::Original);
@@ -708,8 +723,7 @@ private:
     }
 
     const CRfcDocument& m_doc;
-    std::string m_headingText;
-    std::vector<uint32_t> m_headingIndex;
+    std::vector<std::pair<std::string_view, std::size_t>> m_arByText; // the headings' texts, line ends cut
     std::vector<FullContentsEntry> m_contents;
     bool m_bContents = false;
 };
@@ -733,6 +747,7 @@ bool IsPageNote(std::string_view lower) {
 // like start a new block, "It should say:" ends the quote, a page note is dropped.
 std::vector<std::string> QuoteBlocks(std::string_view origText) {
     std::vector<std::string> blocks(1);
+    std::string lower; // the line, trimmed and in lower case, in one buffer for all lines
     std::size_t k = 0;
     while (k < origText.size()) {
         std::size_t e = origText.find('\n', k);
@@ -740,7 +755,10 @@ std::vector<std::string> QuoteBlocks(std::string_view origText) {
             e = origText.size();
         const std::string_view line = origText.substr(k, e - k);
         k = e + 1;
-        const std::string lower = Lower(Trim(line));
+        lower.assign(Trim(line));
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c | 0x20);
         if (IsCorrectionStart(lower))
             break;
         if (IsIntroLine(lower)) {
@@ -757,9 +775,9 @@ std::vector<std::string> QuoteBlocks(std::string_view origText) {
 }
 
 // The quote's paragraphs (split at blank lines), each as its pieces.
-std::vector<std::vector<std::string>> QuoteParagraphs(std::string_view origText) {
+std::vector<std::vector<std::string>> QuoteParagraphs(const std::vector<std::string>& blocks) {
     std::vector<std::vector<std::string>> paragraphs;
-    for (const std::string& block : QuoteBlocks(origText)) {
+    for (const std::string& block : blocks) {
         std::string paragraph;
         std::size_t k = 0;
         while (k <= block.size()) {
@@ -785,9 +803,9 @@ std::vector<std::vector<std::string>> QuoteParagraphs(std::string_view origText)
 }
 
 // The quote's lines, each as its pieces, for a quote that picks lines out of the text.
-std::vector<std::string> QuoteLines(std::string_view origText) {
+std::vector<std::string> QuoteLines(const std::vector<std::string>& blocks) {
     std::vector<std::string> pieces;
-    for (const std::string& block : QuoteBlocks(origText)) {
+    for (const std::string& block : blocks) {
         std::size_t k = 0;
         while (k < block.size()) {
             std::size_t e = block.find('\n', k);
@@ -817,12 +835,15 @@ struct QuoteReading {
 
 std::vector<QuoteReading> QuoteReadings(std::string_view origText) {
     std::vector<QuoteReading> readings;
-    std::vector<std::string> whole = QuotedPieces(origText);
+    const std::vector<std::string> blocks = QuoteBlocks(origText);
+    std::vector<std::string> whole;
+    for (const std::string& block : blocks)
+        SplitBlock(whole, block);
     if (whole.empty())
         return readings;
     const std::size_t wholeBytes = PiecesBytes(whole);
     readings.push_back(QuoteReading{std::move(whole)});
-    std::vector<std::vector<std::string>> paragraphs = QuoteParagraphs(origText);
+    std::vector<std::vector<std::string>> paragraphs = QuoteParagraphs(blocks);
     while (paragraphs.size() > 1) {
         paragraphs.pop_back();
         std::vector<std::string> leading;
@@ -832,7 +853,7 @@ std::vector<QuoteReading> QuoteReadings(std::string_view origText) {
             break;
         readings.push_back(QuoteReading{std::move(leading)});
     }
-    std::vector<std::string> lines = QuoteLines(origText);
+    std::vector<std::string> lines = QuoteLines(blocks);
     if (lines.size() > readings.front().pieces.size())
         readings.push_back(QuoteReading{std::move(lines), kLineGap});
     return readings;
