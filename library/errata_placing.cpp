@@ -1,9 +1,12 @@
-// The placing of errata. Quotes are looked for in the text without furniture, where a page break
-// is no more than a line break; the lines found there are carried over to the text as printed by
-// pairing its lines with those of the other text, which holds the same lines with the furniture's
-// taken out. The quote's first word is searched for, and each place it stands is compared with the
-// whole quote, whitespace runs counting as one; first inside the erratum's section, then anywhere.
-// A budget of comparisons, in proportion to the text, keeps a hostile list from making it slow.
+// The placing of errata. Quotes are looked for in the text as printed, where the furniture of a page
+// break is passed over between two words; the lines found there are carried over to the text
+// without furniture by pairing its lines with those of the other text, which holds the same lines
+// with the furniture's taken out. The quote's first word is searched for, and each place it stands
+// is compared with the whole quote, whitespace runs counting as one; first inside the erratum's
+// section, then anywhere. A budget of comparisons, in proportion to the text, keeps a hostile list
+// from making it slow. The text is read as little as the answers need: its lines are counted a
+// block at a time and found within a block when asked for, and a word searched for across most of
+// the text has its places listed once, for every later reading and erratum that starts with it.
 #include "errata_placing.h"
 
 #include "full_contents.h"
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace {
@@ -138,6 +142,7 @@ bool IsCorrectionStart(std::string_view lower) {
 // a quote's punctuation at either end is often the submitter's own.
 void AddPiece(std::vector<std::string>& pieces, std::string_view text) {
     std::string piece;
+    piece.reserve(text.size());
     bool space = false;
     for (const char c : text) {
         if (IsBlank(c)) {
@@ -187,26 +192,23 @@ void SplitBlock(std::vector<std::string>& pieces, std::string_view block) {
     AddPiece(pieces, block.substr(from));
 }
 
-// The start of each line of a text, found sixteen bytes at a time.
-std::vector<uint32_t> LineStarts(const char* text, std::size_t length) {
-    std::vector<uint32_t> starts;
-    starts.reserve(length / 48 + 1);
-    starts.push_back(0);
+// The line feeds in [p, p + n), sixteen bytes at a time.
+uint32_t CountLineFeeds(const char* p, std::size_t n) {
+    uint32_t count = 0;
     std::size_t k = 0;
 #if SCRIVOLO_SSE2
     const __m128i lf = _mm_set1_epi8('\n');
-    for (; k + 16 <= length; k += 16) {
-        auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(simd::Load(text + k), lf)));
-        while (m != 0) {
-            starts.push_back(static_cast<uint32_t>(k + static_cast<unsigned>(std::countr_zero(m)) + 1));
-            m &= m - 1;
-        }
+    while (k + 16 <= n) {
+        // A lane takes one compare result a step: added up before it can pass 255.
+        __m128i lanes = _mm_setzero_si128();
+        for (std::size_t steps = 0; steps < 255 && k + 16 <= n; ++steps, k += 16)
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(simd::Load(p + k), lf));
+        count += simd::LaneSum(lanes);
     }
 #endif
-    for (; k < length; ++k)
-        if (text[k] == '\n')
-            starts.push_back(static_cast<uint32_t>(k + 1));
-    return starts;
+    for (; k < n; ++k)
+        count += p[k] == '\n' ? 1 : 0;
+    return count;
 }
 
 // Steps of comparison left for the whole document's errata.
@@ -222,24 +224,95 @@ struct Budget {
     }
 };
 
-// One text and its lines.
-struct LinedText {
+// How many bytes of a and b from their start are the same, up to limit.
+std::size_t SameBytes(const char* a, const char* b, std::size_t limit) {
+    std::size_t k = 0;
+#if SCRIVOLO_SSE2
+    for (; k + 16 <= limit; k += 16) {
+        const auto differ = static_cast<unsigned>(
+            ~_mm_movemask_epi8(_mm_cmpeq_epi8(simd::Load(a + k), simd::Load(b + k))) & 0xFFFF);
+        if (differ != 0)
+            return k + static_cast<std::size_t>(std::countr_zero(differ));
+    }
+#endif
+    while (k < limit && a[k] == b[k])
+        ++k;
+    return k;
+}
+
+// One text and its lines. The line feeds before every block of kLineBlock bytes are counted once;
+// a line's start is then found inside its block, and the last line found is kept, since the
+// pairing of lines and the furniture's passing walk the lines one after another.
+class LinedText {
+public:
+    LinedText() = default;
+    LinedText(const char* text, std::size_t length, const CDWordArray* pageLines = nullptr)
+        : text(text), length(length), pageLines(pageLines) {
+        const std::size_t blocks = (length + kLineBlock - 1) / kLineBlock;
+        m_arBefore.resize(blocks + 1);
+        uint32_t feeds = 0;
+        for (std::size_t b = 0; b < blocks; ++b) {
+            m_arBefore[b] = feeds;
+            const std::size_t from = b * kLineBlock;
+            feeds += CountLineFeeds(text + from, std::min(kLineBlock, length - from));
+        }
+        m_arBefore[blocks] = feeds;
+    }
+
     const char* text = nullptr;
     std::size_t length = 0;
-    std::vector<uint32_t> starts;
     const CDWordArray* pageLines = nullptr; // the lines of its form feeds, when it has furniture
 
+    // Line feeds plus one: a text that ends with a line feed has an empty last line.
+    uint32_t Lines() const { return m_arBefore.empty() ? 1 : m_arBefore.back() + 1; }
+
     std::string_view Line(uint32_t line) const {
-        if (line >= starts.size())
+        if (line >= Lines())
             return {};
-        const std::size_t end = line + 1 < starts.size() ? starts[line + 1] : length;
-        return std::string_view(text + starts[line], end - starts[line]);
+        const std::size_t start = OffsetOf(line);
+        const std::size_t end = OffsetOf(line + 1);
+        return std::string_view(text + start, end - start);
     }
     uint32_t LineOf(std::size_t offset) const {
-        return static_cast<uint32_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin() -
-                                     1);
+        offset = std::min(offset, length);
+        const std::size_t b = offset / kLineBlock;
+        if (b + 1 >= m_arBefore.size())
+            return Lines() - 1;
+        return m_arBefore[b] + CountLineFeeds(text + b * kLineBlock, offset - b * kLineBlock);
     }
-    std::size_t OffsetOf(uint32_t line) const { return line < starts.size() ? starts[line] : length; }
+    std::size_t OffsetOf(uint32_t line) const {
+        if (line >= Lines())
+            return length;
+        if (line == 0)
+            return 0;
+        if (line != m_nFoundLine) {
+            std::size_t from = 0;
+            uint32_t feeds = 0; // the feeds still to pass from there
+            if (line == m_nFoundLine + 1) {
+                from = m_nFoundOffset;
+                feeds = 1;
+            } else {
+                // The block that holds the line's feed: the last one with fewer feeds before it.
+                const auto it = std::lower_bound(m_arBefore.begin(), m_arBefore.end(), line);
+                const std::size_t b = static_cast<std::size_t>(it - m_arBefore.begin()) - 1;
+                from = b * kLineBlock;
+                feeds = line - m_arBefore[b];
+            }
+            for (; feeds > 0; --feeds)
+                from = static_cast<std::size_t>(
+                           static_cast<const char*>(std::memchr(text + from, '\n', length - from)) - text) +
+                       1;
+            m_nFoundLine = line;
+            m_nFoundOffset = from;
+        }
+        return m_nFoundOffset;
+    }
+
+private:
+    static constexpr std::size_t kLineBlock = 512;
+    std::vector<uint32_t> m_arBefore; // line feeds before each block, and in all after the last
+    mutable uint32_t m_nFoundLine = 0;
+    mutable std::size_t m_nFoundOffset = 0;
 };
 
 // Whether the text at t[j] begins with the piece's word at piece[i] (up to its next space).
@@ -261,10 +334,10 @@ std::size_t PastFurniture(std::string_view piece, std::size_t i, const LinedText
     const auto it = std::lower_bound(text.pageLines->begin(), text.pageLines->end(), back);
     if (it == text.pageLines->end() || *it > line + HF_SCAN_LINES_BACK + 1)
         return npos;
-    const uint32_t lines = static_cast<uint32_t>(text.starts.size());
+    const uint32_t lines = text.Lines();
     for (uint32_t l = *it + 1; l < lines && l <= *it + HF_SCAN_LINES_FORWARD + 4; ++l) {
-        std::size_t k = text.starts[l];
-        const std::size_t end = l + 1 < lines ? text.starts[l + 1] : text.length;
+        std::size_t k = text.OffsetOf(l);
+        const std::size_t end = text.OffsetOf(l + 1);
         while (k < end && IsBlank(text.text[k]))
             ++k;
         if (k < end && k > j && WordAt(piece, i, text, k))
@@ -334,20 +407,77 @@ std::size_t MatchAt(std::string_view piece, const LinedText& text, std::size_t j
     return i == piece.size() ? j : npos;
 }
 
-// The first place of the word in [from, stop), or stop. The C library's search where it has one,
-// which runs many times faster than a generic one on long texts.
+// The first place of the word in [from, stop), or stop: the places where the word's first and
+// last bytes stand at the right distance, sixteen at a time, compared whole.
 const char* Search(const char* from, const char* stop, std::string_view word) {
-#if defined(__GLIBC__)
-    const void* hit = memmem(from, static_cast<std::size_t>(stop - from), word.data(), word.size());
-    return hit == nullptr ? stop : static_cast<const char*>(hit);
-#else
-    return std::search(from, stop, std::boyer_moore_horspool_searcher(word.begin(), word.end()));
+    const std::size_t n = word.size();
+    if (n == 0 || static_cast<std::size_t>(stop - from) < n)
+        return stop;
+    if (n == 1) {
+        const void* hit = std::memchr(from, word[0], static_cast<std::size_t>(stop - from));
+        return hit == nullptr ? stop : static_cast<const char*>(hit);
+    }
+    const char* const last = stop - n; // the last place the word may start
+    const char* p = from;
+#if SCRIVOLO_SSE2
+    const __m128i head = _mm_set1_epi8(word.front());
+    const __m128i tail = _mm_set1_epi8(word.back());
+    for (; p + 15 <= last; p += 16) {
+        const __m128i both =
+            _mm_and_si128(_mm_cmpeq_epi8(simd::Load(p), head), _mm_cmpeq_epi8(simd::Load(p + n - 1), tail));
+        for (auto m = static_cast<unsigned>(_mm_movemask_epi8(both)); m != 0; m &= m - 1) {
+            const char* const at = p + std::countr_zero(m);
+            if (std::memcmp(at + 1, word.data() + 1, n - 2) == 0)
+                return at;
+        }
+    }
 #endif
+    for (; p <= last; ++p)
+        if (*p == word.front() && p[n - 1] == word.back() && std::memcmp(p + 1, word.data() + 1, n - 2) == 0)
+            return p;
+    return stop;
 }
 
+// Every place of a word that a search of most of the text asks for, listed the first time it does:
+// the readings of one quote and the quotes of many errata start with the same words, and a word
+// that the text lacks then costs one pass, not one per search. A search of a short stretch (the
+// rest of a quote after its first piece, a section) reads the text itself unless the word is listed.
+class WordPlaces {
+public:
+    explicit WordPlaces(const LinedText& text) : m_text(text) {}
+
+    // The first place of the word in [from, stop), or stop, as Search finds it.
+    const char* Find(const char* from, const char* stop, std::string_view word) {
+        auto it = m_lists.find(word);
+        if (it == m_lists.end()) {
+            if (static_cast<std::size_t>(stop - from) < m_text.length / 2)
+                return Search(from, stop, word);
+            it = m_lists.emplace(std::string(word), List(word)).first;
+        }
+        const char* const base = m_text.text;
+        const std::vector<uint32_t>& places = it->second;
+        const auto at = std::lower_bound(places.begin(), places.end(), static_cast<std::size_t>(from - base));
+        if (at == places.end() || *at + word.size() > static_cast<std::size_t>(stop - base))
+            return stop;
+        return base + *at;
+    }
+
+private:
+    std::vector<uint32_t> List(std::string_view word) const {
+        std::vector<uint32_t> places;
+        const char* const stop = m_text.text + m_text.length;
+        for (const char* p = Search(m_text.text, stop, word); p != stop; p = Search(p + 1, stop, word))
+            places.push_back(static_cast<uint32_t>(p - m_text.text));
+        return places;
+    }
+
+    const LinedText& m_text;
+    std::map<std::string, std::vector<uint32_t>, std::less<>> m_lists;
+};
+
 // The first place in [from, to) where the piece starts, searched by its first word; its end in end.
-std::size_t FindPiece(std::string_view piece, const LinedText& text, std::size_t from, std::size_t to,
-                      std::size_t& end, Budget& budget) {
+std::size_t FindPiece(std::string_view piece, const LinedText& text, WordPlaces& places, std::size_t from,
+                      std::size_t to, std::size_t& end, Budget& budget) {
     const std::size_t firstSpace = piece.find(' ');
     std::string_view word = piece.substr(0, firstSpace);
     // A word that a line break may split after its hyphen is looked for up to the hyphen.
@@ -360,7 +490,7 @@ std::size_t FindPiece(std::string_view piece, const LinedText& text, std::size_t
     const char* const stop = base + std::min(text.length, to + word.size() - 1);
     const char* cursor = base + from;
     while (budget.left > 0) {
-        const char* hit = Search(cursor, stop, word);
+        const char* hit = places.Find(cursor, stop, word);
         budget.Spend(static_cast<std::size_t>(hit - cursor) / 4 + 1);
         if (hit == stop)
             return npos;
@@ -378,17 +508,18 @@ std::size_t FindPiece(std::string_view piece, const LinedText& text, std::size_t
 // The first place in [from, to) where the quote's first piece starts and every later piece follows
 // the one before it; [first, last] are the bytes of the text that it covers.
 bool FindQuote(const std::vector<std::string>& pieces, std::size_t gap, const LinedText& text,
-               std::size_t from, std::size_t to, std::size_t& first, std::size_t& last, Budget& budget) {
+               WordPlaces& places, std::size_t from, std::size_t to, std::size_t& first, std::size_t& last,
+               Budget& budget) {
     std::size_t pos = from;
     while (pos < to && budget.left > 0) {
         std::size_t end = 0;
-        const std::size_t start = FindPiece(pieces[0], text, pos, to, end, budget);
+        const std::size_t start = FindPiece(pieces[0], text, places, pos, to, end, budget);
         if (start == npos)
             return false;
         bool all = true;
         for (std::size_t k = 1; k < pieces.size() && all; ++k) {
             std::size_t pieceEnd = 0;
-            all = FindPiece(pieces[k], text, end, end + gap, pieceEnd, budget) != npos;
+            all = FindPiece(pieces[k], text, places, end, end + gap, pieceEnd, budget) != npos;
             end = pieceEnd;
         }
         if (all) {
@@ -414,13 +545,31 @@ public:
     // The line of the text without furniture that holds the printed line, or the one before it.
     uint32_t ToNoHF(uint32_t line) {
         StartNear(line, m_doc.SectionHeadings(), m_nOriginal);
-        const uint32_t lines = static_cast<uint32_t>(m_noHF.starts.size());
-        while (m_nNoHF + 1 < lines && Next() <= line)
+        const uint32_t lines = m_noHF.Lines();
+        while (m_nNoHF + 1 < lines) {
+            PassSameLines(line);
+            if (m_nNoHF + 1 >= lines || Next() > line)
+                break;
             Step();
+        }
         return m_nNoHF;
     }
 
 private:
+    // The steps over lines that both texts hold alike, taken at once: where the bytes after the two
+    // lines of the walk are the same, each of their whole lines pairs with the first printed line
+    // after the last pair, as a step would find it, up to the printed line asked for.
+    void PassSameLines(uint32_t line) {
+        if (line <= m_nOriginal)
+            return;
+        const std::size_t a = m_noHF.OffsetOf(m_nNoHF + 1);
+        const std::size_t b = m_original.OffsetOf(m_nOriginal + 1);
+        const std::size_t limit = std::min(m_noHF.length - a, m_original.OffsetOf(line + 1) - b);
+        const std::size_t same = SameBytes(m_noHF.text + a, m_original.text + b, limit);
+        const uint32_t lines = CountLineFeeds(m_noHF.text + a, same);
+        if (lines > 0)
+            Set(m_nNoHF + lines, m_nOriginal + lines);
+    }
     // Starts the walk again at the nearest shared heading at or before the line, when it lies past
     // the walk or the line lies before the walk.
     void StartNear(uint32_t line, const std::vector<SectionHeading>& headings, uint32_t walked) {
@@ -449,7 +598,7 @@ private:
     // The printed line that pairs with the next line of the text without furniture.
     uint32_t Next() {
         if (!m_bNext) {
-            const uint32_t lines = static_cast<uint32_t>(m_original.starts.size());
+            const uint32_t lines = m_original.Lines();
             const std::string_view want = m_noHF.Line(m_nNoHF + 1);
             m_nNext = std::min(m_nOriginal + 1, lines - 1);
             for (uint32_t o = m_nOriginal + 1; o <= m_nOriginal + kAlignWindow && o < lines; ++o)
@@ -511,17 +660,7 @@ private:
     std::optional<Found> FindExact(ErratumSection::Kind kind, const std::string& name, uint32_t lineCount) {
         const std::vector<SectionHeading>& headings = m_doc.SectionHeadings();
         if (kind == ErratumSection::Kind::Number) {
-            if (m_headingText.empty() && !headings.empty()) {
-                for (const SectionHeading& h : headings) {
-                    std::string_view t = h.text;
-                    while (!t.empty() && (t.back() == '\n' || t.back() == '\r'))
-                        t.remove_suffix(1);
-                    m_headingText.append(t);
-                    m_headingText += '\n';
-                    m_headingIndex.push_back(static_cast<uint32_t>(m_headingIndex.size()));
-                }
-            }
-            if (const auto k = FindSectionHeading(m_headingText, m_headingIndex, name)) {
+            if (const auto k = NumberedHeading(name)) {
                 Found found{headings[*k].line, lineCount};
                 for (std::size_t j = *k + 1; j < headings.size(); ++j)
                     if (headings[j].level <= headings[*k].level) {
@@ -550,6 +689,30 @@ private:
         return std::nullopt;
     }
 
+    // The first heading that the section scan's rule gives for the number, asked only of the
+    // headings whose text starts with it: the headings sorted by their text once, since a list asks
+    // for many numbers.
+    std::optional<std::size_t> NumberedHeading(const std::string& name) {
+        const std::vector<SectionHeading>& headings = m_doc.SectionHeadings();
+        if (m_arByText.empty()) {
+            for (std::size_t k = 0; k < headings.size(); ++k) {
+                std::string_view t = headings[k].text;
+                while (!t.empty() && (t.back() == '\n' || t.back() == '\r'))
+                    t.remove_suffix(1);
+                m_arByText.emplace_back(t, k);
+            }
+            std::sort(m_arByText.begin(), m_arByText.end());
+        }
+        static const std::vector<uint32_t> kOneLine{0};
+        std::optional<std::size_t> first;
+        auto it = std::lower_bound(m_arByText.begin(), m_arByText.end(),
+                                   std::pair<std::string_view, std::size_t>(name, 0));
+        for (; it != m_arByText.end() && it->first.substr(0, name.size()) == name; ++it)
+            if ((!first || it->second < *first) && FindSectionHeading(it->first, kOneLine, name))
+                first = it->second;
+        return first;
+    }
+
     const std::vector<FullContentsEntry>& Contents() {
         if (!m_bContents) {
             const RfcText text = m_doc.Text(DisplayMode::Original);
@@ -560,8 +723,7 @@ private:
     }
 
     const CRfcDocument& m_doc;
-    std::string m_headingText;
-    std::vector<uint32_t> m_headingIndex;
+    std::vector<std::pair<std::string_view, std::size_t>> m_arByText; // the headings' texts, line ends cut
     std::vector<FullContentsEntry> m_contents;
     bool m_bContents = false;
 };
@@ -585,6 +747,7 @@ bool IsPageNote(std::string_view lower) {
 // like start a new block, "It should say:" ends the quote, a page note is dropped.
 std::vector<std::string> QuoteBlocks(std::string_view origText) {
     std::vector<std::string> blocks(1);
+    std::string lower; // the line, trimmed and in lower case, in one buffer for all lines
     std::size_t k = 0;
     while (k < origText.size()) {
         std::size_t e = origText.find('\n', k);
@@ -592,7 +755,10 @@ std::vector<std::string> QuoteBlocks(std::string_view origText) {
             e = origText.size();
         const std::string_view line = origText.substr(k, e - k);
         k = e + 1;
-        const std::string lower = Lower(Trim(line));
+        lower.assign(Trim(line));
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c | 0x20);
         if (IsCorrectionStart(lower))
             break;
         if (IsIntroLine(lower)) {
@@ -609,9 +775,9 @@ std::vector<std::string> QuoteBlocks(std::string_view origText) {
 }
 
 // The quote's paragraphs (split at blank lines), each as its pieces.
-std::vector<std::vector<std::string>> QuoteParagraphs(std::string_view origText) {
+std::vector<std::vector<std::string>> QuoteParagraphs(const std::vector<std::string>& blocks) {
     std::vector<std::vector<std::string>> paragraphs;
-    for (const std::string& block : QuoteBlocks(origText)) {
+    for (const std::string& block : blocks) {
         std::string paragraph;
         std::size_t k = 0;
         while (k <= block.size()) {
@@ -637,9 +803,9 @@ std::vector<std::vector<std::string>> QuoteParagraphs(std::string_view origText)
 }
 
 // The quote's lines, each as its pieces, for a quote that picks lines out of the text.
-std::vector<std::string> QuoteLines(std::string_view origText) {
+std::vector<std::string> QuoteLines(const std::vector<std::string>& blocks) {
     std::vector<std::string> pieces;
-    for (const std::string& block : QuoteBlocks(origText)) {
+    for (const std::string& block : blocks) {
         std::size_t k = 0;
         while (k < block.size()) {
             std::size_t e = block.find('\n', k);
@@ -669,12 +835,15 @@ struct QuoteReading {
 
 std::vector<QuoteReading> QuoteReadings(std::string_view origText) {
     std::vector<QuoteReading> readings;
-    std::vector<std::string> whole = QuotedPieces(origText);
+    const std::vector<std::string> blocks = QuoteBlocks(origText);
+    std::vector<std::string> whole;
+    for (const std::string& block : blocks)
+        SplitBlock(whole, block);
     if (whole.empty())
         return readings;
     const std::size_t wholeBytes = PiecesBytes(whole);
     readings.push_back(QuoteReading{std::move(whole)});
-    std::vector<std::vector<std::string>> paragraphs = QuoteParagraphs(origText);
+    std::vector<std::vector<std::string>> paragraphs = QuoteParagraphs(blocks);
     while (paragraphs.size() > 1) {
         paragraphs.pop_back();
         std::vector<std::string> leading;
@@ -684,7 +853,7 @@ std::vector<QuoteReading> QuoteReadings(std::string_view origText) {
             break;
         readings.push_back(QuoteReading{std::move(leading)});
     }
-    std::vector<std::string> lines = QuoteLines(origText);
+    std::vector<std::string> lines = QuoteLines(blocks);
     if (lines.size() > readings.front().pieces.size())
         readings.push_back(QuoteReading{std::move(lines), kLineGap});
     return readings;
@@ -743,20 +912,18 @@ std::vector<ErratumPlace> PlaceErrata(const CRfcDocument& doc, const std::vector
         return places;
     const RfcText originalText = doc.Text(DisplayMode::Original);
     const RfcText noHFText = doc.Text(DisplayMode::NoHeaderFooter);
-    LinedText original{originalText.text, originalText.length,
-                       LineStarts(originalText.text, originalText.length), &doc.PageLines()};
+    const LinedText original(originalText.text, originalText.length, &doc.PageLines());
     // Without page breaks there is no furniture, and both texts are one.
     const bool same = doc.PageLines().empty() && noHFText.length == originalText.length;
     LinedText noHF;
     if (!same)
-        noHF = LinedText{noHFText.text, noHFText.length, LineStarts(noHFText.text, noHFText.length)};
-    const auto lineCount = [](const LinedText& t) {
-        return t.length == 0 ? 0u : static_cast<uint32_t>(t.starts.size());
-    };
+        noHF = LinedText(noHFText.text, noHFText.length);
+    const auto lineCount = [](const LinedText& t) { return t.length == 0 ? 0u : t.Lines(); };
     const uint32_t originalLines = lineCount(original);
 
     Budget budget{64 * (originalText.length + 4096)};
     SectionFinder sections(doc);
+    WordPlaces words(original);
     for (std::size_t i = 0; i < errata.size(); ++i) {
         const Erratum& erratum = errata[i];
         ErratumPlace& place = places[i];
@@ -772,13 +939,14 @@ std::vector<ErratumPlace> PlaceErrata(const CRfcDocument& doc, const std::vector
             bool whole = true;
             for (const QuoteReading& reading : QuoteReadings(erratum.origText)) {
                 if (found)
-                    atText = FindQuote(reading.pieces, reading.gap, original, original.OffsetOf(found->line),
-                                       original.OffsetOf(found->end), first, last, budget);
+                    atText = FindQuote(reading.pieces, reading.gap, original, words,
+                                       original.OffsetOf(found->line), original.OffsetOf(found->end), first,
+                                       last, budget);
                 const bool anywhere = whole || !found;
                 whole = false;
                 if (!atText && anywhere)
-                    atText = FindQuote(reading.pieces, reading.gap, original, 0, original.length, first, last,
-                                       budget);
+                    atText = FindQuote(reading.pieces, reading.gap, original, words, 0, original.length,
+                                       first, last, budget);
                 if (atText)
                     break;
             }

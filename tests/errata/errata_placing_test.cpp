@@ -3,11 +3,14 @@
 // at an appendix, or at the top; and the readings of the section field and of the quote.
 #include "errata_placing.h"
 
+#include "errata_placing_literal.h"
 #include "rfc_document.h"
+#include "rfc_generator.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -90,9 +93,10 @@ struct PlaceCase {
     std::string lastWords;  // on the last line placed
 };
 
-TEST_F(ErrataPlacingTest, PlacesEachErratumWhereItBelongs) {
+// Every way of placing an erratum in kRfc, with where it must land.
+std::vector<PlaceCase> PlaceCases() {
     using At = ErratumPlacedAt;
-    const std::vector<PlaceCase> cases = {
+    return {
         {"whitespace and line breaks differ", "2",
          "The  sender MUST send the\r\nhello\tmessage before any other", At::Text, "The sender MUST",
          "The sender MUST"},
@@ -132,6 +136,10 @@ TEST_F(ErrataPlacingTest, PlacesEachErratumWhereItBelongs) {
         {"a section the text lacks: at the top", "9", "", At::Top, "Network Working Group",
          "Network Working Group"},
     };
+}
+
+TEST_F(ErrataPlacingTest, PlacesEachErratumWhereItBelongs) {
+    const std::vector<PlaceCase> cases = PlaceCases();
     for (const PlaceCase& c : cases) {
         SCOPED_TRACE(c.name);
         const ErratumPlace place = Place(c.section, c.orig);
@@ -179,14 +187,15 @@ TEST(ErrataPlacingEmptyTest, AnEmptyDocumentPlacesAtTheTop) {
     EXPECT_EQ(place.noHF, (ErratumLines{0, 0}));
 }
 
-TEST(ErrataPlacingHostileTest, RepetitiveQuotesInRepetitiveTextsEndSoon) {
-    // Every place in the text starts the quote, and none holds all of it: the budget stops the search.
+// A text where every place starts a hostile quote, and the errata that quote it without "b".
+std::string RepetitiveText() {
     std::string text = "1.  A\n";
     for (int i = 0; i < 20000; ++i)
         text += "a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a a\n";
-    CRfcDocument doc;
-    CMemFile file(std::vector<char>(text.begin(), text.end()));
-    doc.LoadRfc(&file);
+    return text;
+}
+
+std::vector<Erratum> RepetitiveErrata() {
     std::vector<Erratum> errata(200);
     std::string quote;
     for (int i = 0; i < 5000; ++i)
@@ -196,6 +205,19 @@ TEST(ErrataPlacingHostileTest, RepetitiveQuotesInRepetitiveTextsEndSoon) {
         e.origText = quote;
         e.section = "1";
     }
+    return errata;
+}
+
+void LoadText(CRfcDocument& doc, const std::string& text) {
+    CMemFile file(std::vector<char>(text.begin(), text.end()));
+    doc.LoadRfc(&file);
+}
+
+TEST(ErrataPlacingHostileTest, RepetitiveQuotesInRepetitiveTextsEndSoon) {
+    // Every place in the text starts the quote, and none holds all of it: the budget stops the search.
+    CRfcDocument doc;
+    LoadText(doc, RepetitiveText());
+    const std::vector<Erratum> errata = RepetitiveErrata();
     const std::vector<ErratumPlace> places = PlaceErrata(doc, errata);
     ASSERT_EQ(places.size(), errata.size());
     for (const ErratumPlace& p : places) {
@@ -249,6 +271,218 @@ TEST(QuotedPiecesTest, SplitsTheQuoteAsSubmittersWriteIt) {
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
         EXPECT_EQ(QuotedPieces(text), expected);
+    }
+}
+
+// The placing against its literal twin, which searches the text anew for every quote: the same
+// kind, lines and lines without furniture for every erratum, the budget's end included.
+std::string Described(const std::vector<ErratumPlace>& places) {
+    std::ostringstream out;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const ErratumPlace& p = places[i];
+        out << i << ": " << ErratumPlacedAtName(p.placed) << ' ' << p.original.line << '+' << p.original.lines
+            << ' ' << p.noHF.line << '+' << p.noHF.lines << '\n';
+    }
+    return out.str();
+}
+
+void ExpectSameAsLiteral(const CRfcDocument& doc, const std::vector<Erratum>& errata) {
+    EXPECT_EQ(Described(PlaceErrata(doc, errata)), Described(errata_literal::PlaceErrata(doc, errata)));
+}
+
+TEST_F(ErrataPlacingTest, AgreesWithTheLiteralPlacingOnEveryCase) {
+    std::vector<Erratum> all;
+    for (const PlaceCase& c : PlaceCases()) {
+        SCOPED_TRACE(c.name);
+        Erratum e;
+        e.section = c.section;
+        e.origText = c.orig;
+        ExpectSameAsLiteral(*m_doc, {e});
+        all.push_back(e);
+    }
+    // Together, so that the words listed for one erratum serve the next.
+    ExpectSameAsLiteral(*m_doc, all);
+}
+
+TEST(ErrataPlacingLiteralTest, AgreesAtTheEdgeOfTheGapBetweenPieces) {
+    // The second piece starts just inside, at or just past the farthest place a piece may follow
+    // the one before it, with its first word already listed by an erratum searched everywhere.
+    for (const std::size_t filler : {std::size_t{16382}, std::size_t{16383}, std::size_t{16384}}) {
+        SCOPED_TRACE(filler);
+        std::string text = "1.  Start\n\n   alpha beta gamma";
+        text += std::string(filler, ' ');
+        text += "delta epsilon\n";
+        for (int i = 0; i < 200; ++i)
+            text += "   filler words on a line of their own\n";
+        CRfcDocument doc;
+        LoadText(doc, text);
+        std::vector<Erratum> errata(2);
+        errata[0].origText = "delta epsilon";
+        errata[0].section = "GLOBAL";
+        errata[1].origText = "alpha beta gamma [...] delta epsilon";
+        errata[1].section = "GLOBAL";
+        ExpectSameAsLiteral(doc, errata);
+        EXPECT_EQ(PlaceErrata(doc, errata)[1].placed == ErratumPlacedAt::Text, filler <= 16383);
+    }
+}
+
+TEST(ErrataPlacingLiteralTest, AgreesWhenTheBudgetRunsOut) {
+    CRfcDocument doc;
+    LoadText(doc, RepetitiveText());
+    std::vector<Erratum> errata = RepetitiveErrata();
+    // Quotes that the text holds, before the budget ends and after it.
+    for (const std::size_t at : {std::size_t{0}, std::size_t{3}, errata.size()}) {
+        Erratum e;
+        e.origText = "a a a a";
+        e.section = at == 3 ? "GLOBAL" : "1";
+        errata.insert(errata.begin() + static_cast<std::ptrdiff_t>(at), e);
+    }
+    ExpectSameAsLiteral(doc, errata);
+}
+
+// Errata made from a generated text: quotes taken from its lines and bent as submitters bend them.
+class ErrataFromText {
+public:
+    explicit ErrataFromText(const rfc_gen::Text& text) : m_text(text) {}
+
+    std::vector<Erratum> Make(std::size_t count) {
+        std::vector<Erratum> errata;
+        const std::size_t lines = m_text.lines.size();
+        for (std::size_t i = 0; i < count && lines > 8; ++i) {
+            Erratum e;
+            const std::size_t first = Next(static_cast<uint32_t>(lines - 6));
+            const std::size_t taken = 1 + Next(4);
+            std::string quote;
+            for (std::size_t l = first; l < first + taken; ++l)
+                quote += m_text.lines[l].text + "\r\n";
+            switch (Next(9)) {
+            case 0: // as printed
+                break;
+            case 1: // reflowed, as from a web page
+                for (char& c : quote)
+                    if (c == '\r' || c == '\n')
+                        c = ' ';
+                break;
+            case 2: // from the middle of its first line
+                quote = quote.substr(std::min(quote.size(), std::size_t{Next(30)}));
+                break;
+            case 3: // with a piece left out
+                if (quote.size() > 40)
+                    quote = quote.substr(0, 15) + " [...] " + quote.substr(quote.size() - 20);
+                break;
+            case 4: // a word the text lacks
+                quote += " zebra";
+                break;
+            case 5: // in the submitter's own frame
+                quote = "Section 1 says:\r\n\r\n" + quote + "\r\nIt should say:\r\n\r\n  the fix\r\n";
+                break;
+            case 6: // a line of it followed by the submitter's note
+                quote = m_text.lines[first].text + "\r\n\r\nNote: the words above are wrong.\r\n";
+                break;
+            case 7: // one word only
+                quote = Word(m_text.lines[first].text);
+                break;
+            default: // a run of lines picked out of the passage
+                quote = m_text.lines[first].text + "\r\n" + m_text.lines[first + taken + 1].text + "\r\n";
+                break;
+            }
+            e.origText = quote;
+            e.section = Section(first);
+            errata.push_back(std::move(e));
+        }
+        return errata;
+    }
+
+private:
+    uint32_t Next(uint32_t bound) {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<uint32_t>(m_state >> 33) % bound;
+    }
+    std::string Word(const std::string& line) {
+        const std::size_t from = line.find_first_not_of(' ');
+        if (from == std::string::npos)
+            return line;
+        return line.substr(from, line.find(' ', from) - from);
+    }
+    // The heading the line stands under, or one that is near it, or none, or one the text lacks.
+    std::string Section(std::size_t line) {
+        std::string under;
+        for (const rfc_gen::HeadingAt& h : m_text.headings)
+            if (h.line <= line)
+                under = h.text.substr(0, h.text.find(' '));
+        switch (Next(6)) {
+        case 0:
+            return "GLOBAL";
+        case 1:
+            return "";
+        case 2:
+            return "99.9";
+        case 3:
+            return m_text.headings.empty()
+                       ? "1"
+                       : m_text.headings[Next(static_cast<uint32_t>(m_text.headings.size()))].text.substr(0,
+                                                                                                          3);
+        default:
+            return under;
+        }
+    }
+
+    const rfc_gen::Text& m_text;
+    uint64_t m_state = 0x9E3779B97F4A7C15ULL;
+};
+
+TEST(ErrataPlacingLiteralTest, AgreesOnGeneratedTexts) {
+    struct TextCase {
+        const char* name;
+        rfc_gen::Shape shape;
+    };
+    std::vector<TextCase> cases;
+    {
+        rfc_gen::Shape s;
+        s.sizeTarget = 300 * 1024;
+        s.linesPerPage = 56;
+        s.randomBody = true;
+        cases.push_back({"prose and headings at random", s});
+    }
+    {
+        rfc_gen::Shape s;
+        s.pages = 40;
+        s.eol = "\r\n";
+        s.blankEvery = 5;
+        cases.push_back({"line ends CR LF, blank lines between", s});
+    }
+    {
+        rfc_gen::Shape s;
+        s.pages = 30;
+        s.formFeeds = false;
+        s.footerGap = 0;
+        s.headerGap = 0;
+        cases.push_back({"pages without form feeds", s});
+    }
+    {
+        rfc_gen::Shape s;
+        s.pages = 1;
+        s.bodyLinesPerPage = 30;
+        cases.push_back({"one page: no furniture", s});
+    }
+    {
+        rfc_gen::Shape s;
+        s.pages = 20;
+        s.headingEvery = 1000; // headings only at the top of each page
+        s.trailingFormFeed = true;
+        cases.push_back({"few headings, a form feed at the end", s});
+    }
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const rfc_gen::Text text = rfc_gen::Generate(c.shape);
+        CRfcDocument doc;
+        LoadText(doc, text.bytes);
+        ErrataFromText maker(text);
+        const std::vector<Erratum> errata = maker.Make(120);
+        ExpectSameAsLiteral(doc, errata);
+        // Placed one at a time, with nothing listed before.
+        for (std::size_t i = 0; i < errata.size(); i += 7)
+            ExpectSameAsLiteral(doc, {errata[i]});
     }
 }
 
