@@ -1,52 +1,61 @@
 #!/usr/bin/env bash
-# Cold start to a painted window, under a virtual X server of its own: starts a program on FILE N
-# times and reports, over the runs, the time from exec to its first mapped window and to painted
-# text (the screen grab from which on the window's dark pixels stay within a tenth of the count
-# they settle on), and the resident memory once it has settled. Scrivolo runs with a settings folder of its
-# own and also without a file (at least five runs, the resident memory's min / median once the
-# window has shown for a second); any other program named after "--" runs the same way, so that a
-# reader can compare.
+# Cold start to a painted window, under a virtual X server of its own: starts Scrivolo, the bare Qt
+# reader built with the benchmarks (scrivolo-bench-floor-app, its floor) and any program named after
+# "--" on each FILE, the programs' runs interleaved round by round so that a machine that grows
+# busier weighs on all of them alike. For each it reports, over the runs, the time from exec to its
+# first mapped window and to painted text, and the resident memory of its whole process tree once
+# the window has settled; then the memory of Scrivolo and of the floor started without a file.
 #
-#   bench/cold_start.sh [-n RUNS] [-p SCRIVOLO] FILE [-- PROGRAM [ARGS...]]
+#   bench/cold_start.sh [-n RUNS] [-p SCRIVOLO] [-f FLOOR] FILE... [-- PROGRAM [ARGS...]]
 #
-# Needs Xvfb and python3; the grabs go through libX11 itself.
+# Fair to every program: each has a home, settings and run-time folders of its own, made afresh in
+# the work folder (nothing is written into the real home); every window has one size, 1200x850
+# (Scrivolo's first start and the floor's, another program's window is resized to it when mapped);
+# the text region (the window less its menu, tool and status bars) counts as settled once it has
+# stayed for a second within a caret's worth of dark pixels, so a blinking caret does not hold the
+# timing up; "painted" is the grab from which on the count stays within a tenth of where it settles
+# (a window mapped but not yet drawn shows black). Needs Xvfb and python3; the grabs go through
+# libX11 itself.
 set -euo pipefail
 
 runs=10
 root="$(cd "$(dirname "$0")/.." && pwd)"
 program=""
-while getopts "n:p:h" opt; do
+floor=""
+usage() {
+    sed -n '2,18p' "$0"
+    exit 2
+}
+while getopts "n:p:f:h" opt; do
     case "$opt" in
     n) runs="$OPTARG" ;;
     p) program="$OPTARG" ;;
-    *)
-        sed -n '2,12p' "$0"
-        exit 2
-        ;;
+    f) floor="$OPTARG" ;;
+    *) usage ;;
     esac
 done
 shift $((OPTIND - 1))
-if [[ $# -lt 1 ]]; then
-    sed -n '2,12p' "$0"
-    exit 2
-fi
-file="$(realpath "$1")"
-shift
+files=()
+while [[ $# -gt 0 && "$1" != "--" ]]; do
+    files+=("$(realpath "$1")")
+    shift
+done
+[[ ${#files[@]} -gt 0 ]] || usage
 other=()
 if [[ $# -gt 0 && "$1" == "--" ]]; then
     shift
     other=("$@")
 fi
-if [[ -z "$program" ]]; then
-    for candidate in "${SCRIVOLO_BUILD_DIR:-$root/build-release}/shell/scrivolo" "$root/build/shell/scrivolo"; do
-        if [[ -x "$candidate" ]]; then
-            program="$candidate"
-            break
-        fi
-    done
-fi
+for build in "${SCRIVOLO_BUILD_DIR:-$root/build-release}" "$root/build"; do
+    [[ -z "$program" && -x "$build/shell/scrivolo" ]] && program="$build/shell/scrivolo"
+    [[ -z "$floor" && -x "$build/bench/scrivolo-bench-floor-app" ]] && floor="$build/bench/scrivolo-bench-floor-app"
+done
 if [[ ! -x "$program" ]]; then
     echo "cold_start.sh: no built scrivolo found; build one or name it with -p" >&2
+    exit 1
+fi
+if [[ ! -x "$floor" ]]; then
+    echo "cold_start.sh: no built scrivolo-bench-floor-app found; build the benchmarks or name it with -f" >&2
     exit 1
 fi
 for tool in Xvfb python3; do
@@ -80,15 +89,9 @@ for _ in $(seq 100); do
     sleep 0.05
 done
 
-# Scrivolo's settings and run-time files stay in the work folder; no tip of the day at start.
-mkdir -p "$work/config/Morvenic" "$work/run" "$work/tmp"
-printf '[Tip]\nStartUp=1\n' >"$work/config/Morvenic/Scrivolo.conf"
-chmod 700 "$work/run"
-
-DISPLAY="$display" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work/tmp" \
-    QT_QPA_PLATFORM=xcb RUNS="$runs" FILE="$file" SCRIVOLO="$program" \
-    python3 - "${other[@]}" <<'PYTHON'
-import ctypes, ctypes.util, os, statistics, subprocess, sys, time
+DISPLAY="$display" WORK="$work" QT_QPA_PLATFORM=xcb RUNS="$runs" SCRIVOLO="$program" FLOOR="$floor" \
+    python3 - "${#files[@]}" "${files[@]}" "${other[@]}" <<'PYTHON'
+import ctypes, ctypes.util, os, signal, statistics, subprocess, sys, time
 
 x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
 
@@ -121,6 +124,9 @@ x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POI
 x11.XGetImage.restype = ctypes.POINTER(Image)
 x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                           ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XMoveResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                  ctypes.c_uint]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 x11.XFree.argtypes = [ctypes.c_void_p]
 
 display = x11.XOpenDisplay(os.environ["DISPLAY"].encode())
@@ -128,10 +134,16 @@ if not display:
     sys.exit("cold_start.sh: cannot open the virtual display")
 root = x11.XDefaultRootWindow(display)
 SCREEN_W, SCREEN_H = 1600, 1200
+WINDOW_W, WINDOW_H = 1200, 850
+# The furniture above and below the text: menu bar, tool bar, tab strip; status bar.
+TOP_BARS, BOTTOM_BARS = 90, 30
+# What a caret changes: a bar two pixels wide over a tall line, with room to spare.
+CARET_PIXELS = 80
 DARK = bytes(1 if b < 0x70 else 0 for b in range(256))
+WORK = os.environ["WORK"]
 
 def mapped_window():
-    """The largest viewable top-level window, as (x, y, width, height), or None."""
+    """The largest viewable top-level window, as (id, x, y, width, height), or None."""
     r, p = ctypes.c_ulong(), ctypes.c_ulong()
     children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
     if not x11.XQueryTree(display, root, ctypes.byref(r), ctypes.byref(p), ctypes.byref(children),
@@ -141,16 +153,20 @@ def mapped_window():
     for i in range(count.value):
         a = WindowAttributes()
         if x11.XGetWindowAttributes(display, children[i], ctypes.byref(a)) and a.map_state == 2:
-            if a.width >= 200 and a.height >= 150 and (best is None or a.width * a.height > best[2] * best[3]):
-                best = (a.x, a.y, a.width, a.height)
+            if a.width >= 200 and a.height >= 150 and (best is None or a.width * a.height > best[3] * best[4]):
+                best = (children[i], a.x, a.y, a.width, a.height)
     if children:
         x11.XFree(children)
     return best
 
+def text_region(window):
+    _, x, y, w, h = window
+    x, y = max(x, 0), max(y, 0) + TOP_BARS
+    w, h = min(w, SCREEN_W - x), min(h - TOP_BARS - BOTTOM_BARS, SCREEN_H - y)
+    return x, y, w, max(h, 1)
+
 def dark_pixels(rect):
     x, y, w, h = rect
-    x, y = max(x, 0), max(y, 0)
-    w, h = min(w, SCREEN_W - x), min(h, SCREEN_H - y)
     image = x11.XGetImage(display, root, x, y, w, h, 0xFFFFFFFF, 2)
     if not image:
         return 0
@@ -161,84 +177,166 @@ def dark_pixels(rect):
     # The green byte of each pixel: text is dark on a light page.
     return data[1::4].translate(DARK).count(1)
 
-def rss_kib(pid):
+def tree_rss_kib(pid):
+    """The resident memory of pid and every process under it."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+                children.setdefault(int(fields[1]), []).append(int(entry))
+            except (OSError, IndexError, ValueError):
+                pass
+    total, todo = 0, [pid]
+    while todo:
+        current = todo.pop()
+        todo.extend(children.get(current, []))
+        try:
+            with open(f"/proc/{current}/status") as status:
+                for line in status:
+                    if line.startswith("VmRSS:"):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+class Program:
+    def __init__(self, name, command, file_arguments=lambda f: [f], resize=False):
+        self.name, self.command, self.file_arguments, self.resize = name, command, file_arguments, resize
+        # A home of its own with everything the desktop's conventions put under one.
+        self.home = os.path.join(WORK, "home-" + name)
+        self.env = dict(os.environ, HOME=self.home, XDG_CONFIG_HOME=f"{self.home}/.config",
+                        XDG_CACHE_HOME=f"{self.home}/.cache", XDG_DATA_HOME=f"{self.home}/.local/share",
+                        XDG_STATE_HOME=f"{self.home}/.local/state", XDG_RUNTIME_DIR=f"{self.home}/run",
+                        TMPDIR=f"{self.home}/tmp")
+        for folder in (".config", ".cache", ".local/share", ".local/state", "run", "tmp"):
+            os.makedirs(f"{self.home}/{folder}", exist_ok=True)
+        os.chmod(f"{self.home}/run", 0o700)
+        self.env.pop("WORK", None)
+
+    def start(self, arguments):
+        return subprocess.Popen(self.command + arguments, env=self.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, start_new_session=True)
+
+def stop(process):
+    # The program and whatever it started, which share its session.
     try:
-        with open(f"/proc/{pid}/status") as status:
-            for line in status:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
+        os.killpg(process.pid, signal.SIGTERM)
     except OSError:
         pass
-    return 0
+    try:
+        process.wait(5)
+    except subprocess.TimeoutExpired:
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except OSError:
+            pass
+        process.wait()
 
-def run(command):
+def wait_unmapped():
+    deadline = time.monotonic() + 5
+    while mapped_window() is not None and time.monotonic() < deadline:
+        time.sleep(0.01)
+
+def run(program, file):
     start = time.monotonic()
-    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    mapped_at, rect, samples = None, None, []
+    process = program.start(program.file_arguments(file))
+    mapped_at, window, samples = None, None, []
     deadline = start + 20
     try:
         while time.monotonic() < deadline and process.poll() is None:
             now = time.monotonic()
-            if rect is None:
-                rect = mapped_window()
-                if rect is not None:
+            if window is None:
+                window = mapped_window()
+                if window is not None:
                     mapped_at = now - start
+                    if program.resize and (window[3], window[4]) != (WINDOW_W, WINDOW_H):
+                        x11.XMoveResizeWindow(display, window[0], 0, 0, WINDOW_W, WINDOW_H)
+                        x11.XSync(display, 0)
                 continue
-            rect = mapped_window() or rect
-            samples.append((time.monotonic() - start, dark_pixels(rect)))
-            # Settled: the same count for a second.
+            window = mapped_window() or window
+            samples.append((time.monotonic() - start, dark_pixels(text_region(window))))
+            # Settled: for a second within a caret of the last count.
             recent = [c for t, c in samples if t >= samples[-1][0] - 1.0]
-            if samples[-1][0] - mapped_at > 1.5 and len(set(recent)) == 1 and recent[0] > 0:
+            if (samples[-1][0] - mapped_at > 1.2 and recent[-1] > 0 and
+                    max(recent) - min(recent) <= CARET_PIXELS):
                 break
-        memory = rss_kib(process.pid)
+        memory = tree_rss_kib(process.pid)
     finally:
-        process.terminate()
-        try:
-            process.wait(5)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
+        stop(process)
+        wait_unmapped()
     if mapped_at is None or not samples:
         return None
-    # Painted: from the grab on after which the count stays within a tenth of where it settles (a
-    # window mapped but not yet drawn shows black).
     final = samples[-1][1]
     painted = samples[0][0]
     for t, c in samples:
-        if abs(c - final) > 0.1 * final:
+        if abs(c - final) > max(0.1 * final, CARET_PIXELS):
             painted = None
         elif painted is None:
             painted = t
-    return mapped_at, painted, memory
+    return mapped_at, painted, memory, (window[3], window[4])
 
-def report(name, command, runs):
-    results = [r for r in (run(command) for _ in range(runs)) if r is not None]
-    if not results:
-        print(f"{name}: no window appeared")
-        return
-    ms = lambda values: f"{min(values) * 1000:6.0f} / {statistics.median(values) * 1000:6.0f} ms"
-    print(f"{name:<34} {len(results):>4}   mapped {ms([r[0] for r in results])}   "
-          f"painted {ms([r[1] for r in results])}   RSS {statistics.median([r[2] for r in results]) / 1024:5.1f} MiB")
+def run_empty(program):
+    process = program.start([])
+    start = time.monotonic()
+    try:
+        while mapped_window() is None and time.monotonic() - start < 20 and process.poll() is None:
+            time.sleep(0.005)
+        time.sleep(1.0)
+        return tree_rss_kib(process.pid)
+    finally:
+        stop(process)
+        wait_unmapped()
+
+ms = lambda values: f"{min(values) * 1000:5.0f} / {statistics.median(values) * 1000:5.0f} ms"
+mib = lambda values: f"{min(values) / 1024:5.1f} / {statistics.median(values) / 1024:5.1f} MiB"
 
 runs = int(os.environ["RUNS"])
-file = os.environ["FILE"]
-scrivolo = os.environ["SCRIVOLO"]
-print(f"{os.path.basename(file)}, {os.path.getsize(file)} bytes, {runs} runs, min / median")
-report("scrivolo", [scrivolo, file], runs)
-other = sys.argv[1:]
+count = int(sys.argv[1])
+files, other = sys.argv[2:2 + count], sys.argv[2 + count:]
+scrivolo = Program("scrivolo", [os.environ["SCRIVOLO"]])
+# No tip of the day at start.
+os.makedirs(f"{scrivolo.home}/.config/Morvenic", exist_ok=True)
+with open(f"{scrivolo.home}/.config/Morvenic/Scrivolo.conf", "w") as conf:
+    conf.write("[Tip]\nStartUp=1\n")
+floor = Program("floor", [os.environ["FLOOR"], "--size", f"{WINDOW_W}x{WINDOW_H}"])
+programs = [scrivolo, floor]
 if other:
-    report(os.path.basename(other[0]), other + [file], runs)
+    programs.append(Program(os.path.basename(other[0]), other, resize=True))
+
+results = {(p.name, f): [] for p in programs for f in files}
+for round_number in range(runs):
+    # Each round starts with another program, so that none always runs first on a cold cache.
+    order = programs[round_number % len(programs):] + programs[:round_number % len(programs)]
+    for file in files:
+        for program in order:
+            result = run(program, file)
+            if result is not None:
+                results[(program.name, file)].append(result)
+
+print(f"{runs} runs each, interleaved; min / median; memory of the whole process tree")
+for file in files:
+    print(f"{os.path.basename(file)}, {os.path.getsize(file)} bytes")
+    floor_painted = [r[1] for r in results[(floor.name, file)]]
+    for program in programs:
+        rs = results[(program.name, file)]
+        if not rs:
+            print(f"  {program.name:<24} no window appeared")
+            continue
+        painted = [r[1] for r in rs]
+        ratio = (f"   {statistics.median(painted) / statistics.median(floor_painted):4.2f} x floor"
+                 if floor_painted and program is not floor else "")
+        sizes = sorted({f"{w}x{h}" for *_, (w, h) in rs})
+        print(f"  {program.name:<24} {len(rs):>3}   mapped {ms([r[0] for r in rs])}   painted {ms(painted)}   "
+              f"RSS {mib([r[2] for r in rs])}   {','.join(sizes)}{ratio}")
+
 # Without a file only the memory means something; the window shows no text.
-results = []
-for _ in range(max(5, runs // 3)):
-    process = subprocess.Popen([scrivolo], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    start = time.monotonic()
-    while mapped_window() is None and time.monotonic() - start < 20 and process.poll() is None:
-        pass
-    time.sleep(1.0)
-    results.append(rss_kib(process.pid))
-    process.terminate()
-    process.wait()
-print(f"{'scrivolo without a file':<34} {len(results):>4}   RSS {min(results) / 1024:5.1f} / "
-      f"{statistics.median(results) / 1024:5.1f} MiB")
+empty = {p.name: [] for p in (scrivolo, floor)}
+for round_number in range(max(5, runs // 2)):
+    for program in ((scrivolo, floor) if round_number % 2 == 0 else (floor, scrivolo)):
+        empty[program.name].append(run_empty(program))
+print("without a file")
+for name, values in empty.items():
+    print(f"  {name:<24} {len(values):>3}   RSS {mib(values)}")
 PYTHON

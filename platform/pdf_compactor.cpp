@@ -193,6 +193,73 @@ std::optional<FontWidths> ReadWidths(const PdfReader& reader, int fontObject) {
     return font;
 }
 
+quint32 BigEndian32(const char* at) {
+    const auto* b = reinterpret_cast<const uchar*>(at);
+    return (quint32{b[0]} << 24) | (quint32{b[1]} << 16) | (quint32{b[2]} << 8) | quint32{b[3]};
+}
+
+void AppendBigEndian(QByteArray& out, quint32 value, int bytes) {
+    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> shift) & 0xff);
+}
+
+// The TrueType font program without its naming table: a font embedded in a PDF is found through
+// the font dictionary, and no reader of the file looks at the names (a table of a couple of
+// kilobytes in every subset). The other tables, outlines and metrics stay byte for byte; nullopt
+// when the program is not laid out as a TrueType table directory.
+std::optional<QByteArray> WithoutNameTable(const QByteArray& font) {
+    if (font.size() < 12)
+        return std::nullopt;
+    const int count = (static_cast<uchar>(font[4]) << 8) | static_cast<uchar>(font[5]);
+    if (12 + qsizetype{16} * count > font.size())
+        return std::nullopt;
+    struct Table {
+        QByteArray entry;
+        quint32 offset;
+        quint32 length;
+    };
+    std::vector<Table> kept;
+    bool bNamed = false;
+    for (int i = 0; i < count; ++i) {
+        const char* entry = font.constData() + 12 + 16 * i;
+        const quint32 offset = BigEndian32(entry + 8);
+        const quint32 length = BigEndian32(entry + 12);
+        if (qsizetype{offset} + length > font.size())
+            return std::nullopt;
+        if (QByteArrayView(entry, 4) == "name")
+            bNamed = true;
+        else
+            kept.push_back({QByteArray(entry, 8), offset, length});
+    }
+    if (!bNamed)
+        return std::nullopt;
+    // The directory's search fields follow the number of tables.
+    const auto tables = static_cast<quint32>(kept.size());
+    quint32 power = 1;
+    int log2 = 0;
+    while (power * 2 <= tables) {
+        power *= 2;
+        ++log2;
+    }
+    QByteArray out = font.left(4);
+    AppendBigEndian(out, tables, 2);
+    AppendBigEndian(out, power * 16, 2);
+    AppendBigEndian(out, static_cast<quint32>(log2), 2);
+    AppendBigEndian(out, tables * 16 - power * 16, 2);
+    quint32 at = 12 + 16 * tables;
+    for (const Table& t : kept) {
+        out += t.entry;
+        AppendBigEndian(out, at, 4);
+        AppendBigEndian(out, t.length, 4);
+        at += (t.length + 3) & ~quint32{3};
+    }
+    for (const Table& t : kept) {
+        out += font.mid(t.offset, t.length);
+        out += QByteArray(static_cast<qsizetype>((4 - t.length % 4) % 4), '\0');
+    }
+    return out;
+}
+
 void AppendNumber(QByteArray& out, double value) {
     QByteArray text = QByteArray::number(value, 'f', 6);
     while (text.endsWith('0'))
@@ -564,6 +631,54 @@ bool CompactPdfText(const QByteArray& pdf, QIODevice& out) {
         replaced.insert(object, font);
         fonts[name].bOneByte = true;
         bAnyOneByte = true;
+    }
+    // Each font program goes without its naming table, packed again, its length in its own
+    // dictionary; a map back to the text that the engine leaves uncompressed is packed too.
+    static const QRegularExpression descendant(QStringLiteral("/DescendantFonts \\[\\s*(\\d+) 0 R"));
+    static const QRegularExpression descriptor(QStringLiteral("/FontDescriptor (\\d+) 0 R"));
+    static const QRegularExpression fontFile(QStringLiteral("/FontFile2 (\\d+) 0 R"));
+    static const QRegularExpression length1(QStringLiteral("/Length1 \\d+"));
+    for (const auto& [name, object] : fontObjects) {
+        const QString type0 = QString::fromLatin1(reader.Body(object));
+        const auto cid = descendant.match(type0);
+        const auto desc = cid.hasMatch()
+                              ? descriptor.match(QString::fromLatin1(reader.Body(cid.captured(1).toInt())))
+                              : QRegularExpressionMatch();
+        const auto file = desc.hasMatch()
+                              ? fontFile.match(QString::fromLatin1(reader.Body(desc.captured(1).toInt())))
+                              : QRegularExpressionMatch();
+        QByteArray dict;
+        QByteArray data;
+        if (file.hasMatch() && !replaced.contains(file.captured(1).toInt()) &&
+            reader.Stream(file.captured(1).toInt(), dict, data) && dict.contains("/Filter /FlateDecode")) {
+            const auto program = Inflate(data);
+            const auto slim = program ? WithoutNameTable(*program) : std::nullopt;
+            const auto lengthRef = length.match(QString::fromLatin1(dict));
+            if (slim && lengthRef.hasMatch()) {
+                const QByteArray packed = Deflate(*slim);
+                dict.replace(lengthRef.captured(0).toLatin1(),
+                             "/Length " + QByteArray::number(packed.size()));
+                dict = QString::fromLatin1(dict)
+                           .replace(length1, QStringLiteral("/Length1 %1").arg(slim->size()))
+                           .toLatin1();
+                replaced.insert(file.captured(1).toInt(),
+                                dict + "\nstream\n" + packed + "\nendstream\nendobj\n");
+                dropped.insert(lengthRef.captured(1).toInt(), true);
+            }
+        }
+        const auto ref = toUnicode.match(type0);
+        if (!ref.hasMatch() || !reader.Stream(ref.captured(1).toInt(), dict, data) ||
+            dict.contains("/Filter"))
+            continue;
+        const int map = ref.captured(1).toInt();
+        if (const auto it = replaced.constFind(map); it != replaced.constEnd()) {
+            // The one-byte map made above: its data follows its dictionary.
+            const qsizetype start = it->indexOf(">>\nstream\n") + 10;
+            data = it->mid(start, it->lastIndexOf("\nendstream") - start);
+        }
+        const QByteArray packed = Deflate(data);
+        replaced.insert(map, "\n<< /Length " + QByteArray::number(packed.size()) +
+                                 " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream\nendobj\n");
     }
     // The pages' contents are rewritten only as they are written out, one at a time, so that the
     // memory needed stays that of one page whatever the number of pages.

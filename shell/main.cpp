@@ -37,6 +37,20 @@ bool DisplayNamed(const CCommandLineInfo& info) {
 #endif
 }
 
+// Adds the offscreen platform after the ones named in a platform list (empty: offscreen alone);
+// true when it was added behind another that may fail.
+bool WithOffscreenFallBack(QByteArray& platforms) {
+    if (platforms.isEmpty()) {
+        platforms = "offscreen";
+        return false;
+    }
+    for (const QByteArray& name : platforms.split(';'))
+        if (name.trimmed().startsWith("offscreen"))
+            return false;
+    platforms += ";offscreen";
+    return true;
+}
+
 void SayNoDisplay() {
     std::fputs("scrivolo: cannot open a display\n"
                "A window needs a graphical session (DISPLAY or WAYLAND_DISPLAY). To print a file without\n"
@@ -56,6 +70,9 @@ public:
         for (const QString& line : Held())
             std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
         Held().clear();
+    }
+    void ForgetPlatformLines() {
+        Held().removeIf([](const QString& line) { return line.startsWith(QStringLiteral("qt.qpa.")); });
     }
     CStartGuard(const CStartGuard&) = delete;
     CStartGuard& operator=(const CStartGuard&) = delete;
@@ -109,10 +126,20 @@ int main(int argc, char** argv) {
         break;
     }
 
-    // A run without a window must not need a display.
-    if (!info.m_bNeedsDisplay && info.m_strPlatform.isEmpty() &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A run without a window must not need a display: the platform chosen by hand is tried first, as
+    // Qt tries each of a list, and the offscreen one where it cannot start (xcb with no display).
+    QList<QByteArray> qtArguments = info.m_qtArguments;
+    bool bFallBackOffscreen = false;
+    if (!info.m_bNeedsDisplay) {
+        const qsizetype platformAt = qtArguments.indexOf(QByteArray("-platform"));
+        if (platformAt >= 0 && platformAt + 1 < qtArguments.size()) {
+            bFallBackOffscreen = WithOffscreenFallBack(qtArguments[platformAt + 1]);
+        } else {
+            QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+            bFallBackOffscreen = WithOffscreenFallBack(chosen);
+            qputenv("QT_QPA_PLATFORM", chosen);
+        }
+    }
     if (info.m_bNeedsDisplay && !DisplayNamed(info)) {
         SayNoDisplay();
         return 1;
@@ -121,7 +148,7 @@ int main(int argc, char** argv) {
     // The application object reads only its own switches, which the parser set apart; argc and argv
     // must outlive it.
     std::vector<std::string> qtStrings{argv[0]};
-    for (const QByteArray& arg : info.m_qtArguments)
+    for (const QByteArray& arg : qtArguments)
         qtStrings.emplace_back(arg.constData(), static_cast<std::size_t>(arg.size()));
     std::vector<char*> qtArgv;
     for (std::string& arg : qtStrings)
@@ -133,6 +160,10 @@ int main(int argc, char** argv) {
     {
         CStartGuard guard;
         qtApp = std::make_unique<QApplication>(qtArgc, qtArgv.data());
+        // What the chosen platform said of its failed start is no news to a print that went on
+        // without it.
+        if (bFallBackOffscreen && QGuiApplication::platformName() == QStringLiteral("offscreen"))
+            guard.ForgetPlatformLines();
     }
     CQuilletApp theApp;
 

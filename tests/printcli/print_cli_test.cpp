@@ -59,10 +59,14 @@ protected:
     // Runs the program with no display to be had and a home of its own, so that neither a desktop nor
     // the user's settings take part; the C locale gives A4 paper.
     // childSetup runs in the child before the program starts, to set limits there.
-    RunResult Scrivolo(const QStringList& arguments, const std::function<void()>& childSetup = {}) const {
+    // extraEnv ("NAME=value") is set on top, a platform or a display to be tried.
+    RunResult Scrivolo(const QStringList& arguments, const std::function<void()>& childSetup = {},
+                       const QStringList& extraEnv = {}) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
             env.remove(QString::fromLatin1(name));
+        for (const QString& setting : extraEnv)
+            env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
         const QString home = m_dir.filePath(QStringLiteral("home"));
         env.insert(QStringLiteral("HOME"), home);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
@@ -138,6 +142,40 @@ TEST_F(PrintCliTest, OriginalModePrintsEachRfcPageOnASheetOfItsOwn) {
             EXPECT_EQ(FootersOn(sheet, f), QList<int>{p}) << "sheet " << p;
             EXPECT_TRUE(print_test::AppearInOrder(sheet.Texts(), f.body[p - 1])) << "sheet " << p;
         }
+    }
+}
+
+// A print needs no display: a platform chosen by hand that cannot start without one (xcb with no
+// display, or with one named that is not there) gives way to the offscreen one, and the run prints.
+TEST_F(PrintCliTest, PrintsWhereTheChosenPlatformCannotStart) {
+    struct PlatformCase {
+        const char* name;
+        QStringList env;
+        QStringList arguments;
+    };
+    const PlatformCase cases[] = {
+        {"xcb by the environment, no display", {QStringLiteral("QT_QPA_PLATFORM=xcb")}, {}},
+        {"xcb by the environment, a display that is not there",
+         {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=:9999")},
+         {}},
+        {"xcb by the switch, no display", {}, {QStringLiteral("-platform"), QStringLiteral("xcb")}},
+    };
+    const PrintFixture f = MakePrintFixture({{40, 40}, false, false, false});
+    const QString file = Write(QStringLiteral("platform.txt"), f.bytes);
+    for (const PlatformCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString pdf = Path(QStringLiteral("platform.pdf"));
+        QFile::remove(pdf);
+        const RunResult run = Scrivolo(c.arguments + QStringList{QStringLiteral("--print-to-pdf"), pdf,
+                                                                 QStringLiteral("--mode=original"), file},
+                                       {}, c.env);
+        EXPECT_FALSE(run.crashed);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QStringLiteral("display"))) << run.err.toStdString();
+        const QList<PdfPage> sheets = print_test::ReadPdf(pdf);
+        ASSERT_EQ(sheets.size(), 2);
+        EXPECT_EQ(sheets[0].lines[0].text, Squeezed(f.titleLines[0]));
+        EXPECT_EQ(sheets[1].lines.last().text, Squeezed(f.footers[1]));
     }
 }
 

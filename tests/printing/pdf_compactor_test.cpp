@@ -170,6 +170,35 @@ TEST_P(PdfCompactorTest, ShowsTheSameWordsAndPixelsInFewerBytes) {
     }
 }
 
+// The font programs are packed anew: each stays embedded under its name, and a reader finds
+// nothing in them to complain of (a font it cannot read it replaces from the system, which would
+// still look the same).
+TEST_P(PdfCompactorTest, KeepsEveryFontEmbeddedAndReadable) {
+    ASSERT_NO_FATAL_FAILURE(Print(3, GetParam()));
+    // Name, whether embedded, whether mapped to the text; the encoding and the object numbers change.
+    auto fonts = [](const QString& path) {
+        QStringList rows;
+        const QList<QByteArray> lines = RunTool(QStringLiteral("pdffonts"), {path}).split('\n');
+        for (const QByteArray& line : lines.mid(2)) {
+            const QStringList f = QString::fromLatin1(line).simplified().split(u' ');
+            if (f.size() >= 6)
+                rows << f.front() + u' ' + f[f.size() - 5] + u' ' + f[f.size() - 3];
+        }
+        return rows;
+    };
+    const QStringList want = fonts(Path("engine.pdf"));
+    ASSERT_GE(want.size(), 2) << "the fixture prints a plain and a bold face";
+    for (const QString& row : want)
+        ASSERT_TRUE(row.endsWith(QStringLiteral(" yes yes"))) << row.toStdString();
+    EXPECT_EQ(fonts(Path("compact.pdf")), want);
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("30"), Path("compact.pdf"), Path("page")});
+    ASSERT_TRUE(render.waitForFinished(120000));
+    EXPECT_EQ(render.exitCode(), 0);
+    EXPECT_EQ(render.readAllStandardError(), QByteArray());
+}
+
 INSTANTIATE_TEST_SUITE_P(GlyphCodes, PdfCompactorTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("TwoBytes") : std::string("OneByte");
