@@ -402,7 +402,24 @@ void CRichEditView::UpdateFindHighlights() {
 }
 
 void CRichEditView::resizeEvent(QResizeEvent* event) {
-    QPlainTextEdit::resizeEvent(event);
+    // Without wrapping a line is laid out the same at any width, yet the plain text edit lays every
+    // line out again when the width changes, and the text document then keeps a layout object for
+    // each of its lines for as long as the text lives: 11 MiB on the largest RFCs for a window that
+    // comes to its size after its documents were opened (a start with files to open). A view at
+    // least as wide as its text was last laid out for is told of its height alone: the width of the
+    // text stays that of its widest line, all the horizontal scroll bar needs. A narrower one lays
+    // its lines out again, so that the text is never wider than its lines.
+    const int width = viewport()->width();
+    if (lineWrapMode() == QPlainTextEdit::NoWrap && event->oldSize().width() != event->size().width() &&
+        !document()->isEmpty() && width >= m_nLaidOutWidth) {
+        QResizeEvent sameWidth(event->size(),
+                               QSize(event->size().width(), std::max(0, event->oldSize().height())));
+        QPlainTextEdit::resizeEvent(&sameWidth);
+    } else {
+        QPlainTextEdit::resizeEvent(event);
+        if (event->oldSize().width() != event->size().width())
+            m_nLaidOutWidth = width;
+    }
     RequestFindHighlights();
 }
 

@@ -169,6 +169,7 @@ private:
     QList<QTextEdit::ExtraSelection> m_highlights[2];
     int m_nScrolledTopBlock = -1; // the first line in sight at the last OnViewportScrolled
     int m_nKeyDepth = 0;          // inside the plain text edit's handling of a key
+    int m_nLaidOutWidth = 0;      // the viewport's width when the lines were last laid out for one
     void NoteViewportScroll();
 
     // Marks the matches of the lines in sight only, so that scrolling costs the same on any text; run
