@@ -6,7 +6,6 @@
 // library, a second update reads nothing again, an emptied library leaves no document behind.
 #include "library_index.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -33,16 +32,21 @@ void Check(bool ok, const char* rule) {
     }
 }
 
-// A folder of this process's own, emptied before every input.
+// A folder of this process's own, emptied before every input. libFuzzer ends without running exit
+// handlers, so the folders of runs that are over are removed when the next one starts.
 const fs::path& Work() {
     static const fs::path dir = [] {
-        std::string pattern = (fs::temp_directory_path() / "scrivolo-fuzz-db-XXXXXX").string();
-        Check(mkdtemp(pattern.data()) != nullptr, "a folder of our own");
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(Work(), ec);
-        });
-        return fs::path(pattern);
+        const std::string prefix = "scrivolo-fuzz-db-";
+        std::error_code ec;
+        for (const fs::directory_entry& e : fs::directory_iterator(fs::temp_directory_path(), ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(prefix, 0) == 0 && !fs::exists("/proc/" + name.substr(prefix.size())))
+                fs::remove_all(e.path(), ec);
+        }
+        const fs::path own = fs::temp_directory_path() / (prefix + std::to_string(getpid()));
+        fs::remove_all(own, ec);
+        Check(fs::create_directories(own, ec), "a folder of our own");
+        return own;
     }();
     return dir;
 }
