@@ -150,6 +150,10 @@ int Reindex(const LibraryArgs& args) {
         std::fprintf(stderr, "%s: the library index cannot be updated: %s\n", kProgram, e.what());
         return 1;
     }
+    if (!result.error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, result.error.c_str());
+        return 1;
+    }
     for (const LibrarySkippedFile& f : index.Skipped())
         std::fprintf(stderr, "%s: skipped '%s': %s\n", kProgram, f.path.c_str(), f.reason.c_str());
     std::fprintf(stderr, "%s: %zu indexed, %zu unchanged, %zu removed, %zu skipped; %zu documents in '%s'\n",

@@ -540,7 +540,18 @@ void CLibraryIndex::Open(Access access) {
     const fs::path folder = fs::path(m_szPath).parent_path();
     if (!folder.empty())
         fs::create_directories(folder, ec);
-    m_nLockFd = ::open((m_szPath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A folder or a device where the database should be is nobody's index: left as it is.
+    struct stat st {};
+    if (::stat(m_szPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        m_messages.push_back("The library index '" + m_szPath + "' is not a file; search is off.");
+        return;
+    }
+    m_nLockFd = ::open((m_szPath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (m_nLockFd >= 0 && (::fstat(m_nLockFd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(m_nLockFd);
+        m_nLockFd = -1;
+        errno = EINVAL;
+    }
     if (m_nLockFd >= 0 && ::flock(m_nLockFd, LOCK_EX | LOCK_NB) != 0) {
         ::close(m_nLockFd);
         m_nLockFd = -1;
@@ -558,19 +569,49 @@ void CLibraryIndex::Open(Access access) {
     }
     try {
         OpenForWriting();
+        return;
     } catch (const CSqliteError& e) {
+        Close();
         if (!e.IsDamage()) {
-            Close();
-            m_messages.push_back("The library index cannot be opened: " + std::string(e.what()));
+            CannotWrite(e);
             return;
         }
+    }
+    try {
         MoveAside("was damaged");
-        try {
-            OpenForWriting();
-        } catch (const CSqliteError& again) {
-            Close();
-            m_messages.push_back("The library index cannot be opened: " + std::string(again.what()));
-        }
+        OpenForWriting();
+    } catch (const CSqliteError& again) {
+        Close();
+        CannotWrite(again);
+    }
+}
+
+void CLibraryIndex::CannotWrite(const CSqliteError& e) {
+    // Busy (another program holds it), write-protected, a log that cannot be made beside it: what
+    // can still be read is searched.
+    const std::size_t before = m_messages.size();
+    // A lock that keeps writers out keeps readers out as well: a second wait would only double it.
+    if (e.Code() != SQLITE_BUSY && e.Code() != SQLITE_LOCKED)
+        OpenReadOnly();
+    m_messages.resize(before);
+    if (m_pDb)
+        m_messages.push_back("The library index cannot be written (" + Reason(e) +
+                             "); it is searched read-only.");
+    else
+        m_messages.push_back("The library index cannot be opened (" + Reason(e) + "); search is off.");
+}
+
+std::string CLibraryIndex::Reason(const CSqliteError& e) {
+    switch (e.Code()) {
+    case SQLITE_FULL:
+        return "No space left on device";
+    case SQLITE_READONLY:
+        return "the file or its folder is read-only";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "another program is using it";
+    default:
+        return e.what();
     }
 }
 
@@ -582,6 +623,8 @@ void CLibraryIndex::OpenForWriting() {
     const int64_t version = QueryInt(*m_pDb, "PRAGMA user_version");
     const int64_t objects = QueryInt(*m_pDb, "SELECT count(*) FROM sqlite_master");
     if (application == 0 && version == 0 && objects == 0) {
+        if (m_pDb->IsReadOnly())
+            throw CSqliteError(SQLITE_READONLY, "read-only");
         CreateSchema();
     } else if (application != kApplicationId) {
         MoveAside("was not Scrivolo's");
@@ -600,21 +643,34 @@ void CLibraryIndex::OpenForWriting() {
     } else {
         QueryInt(*m_pDb, "SELECT count(*) FROM documents");
     }
+    // A write-protected file opens without a word; it is found out here, before any write.
+    if (m_pDb->IsReadOnly())
+        throw CSqliteError(SQLITE_READONLY, "read-only");
     m_pDb->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
     m_bWritable = true;
 }
 
 void CLibraryIndex::OpenReadOnly() {
     m_bWritable = false;
+    m_pDb.reset();
+    std::string why;
     if (!fs::exists(m_szPath))
         return;
-    try {
-        m_pDb = std::make_unique<CSqliteDb>(m_szPath, CSqliteDb::Mode::ReadOnly);
-        Prepare(*m_pDb);
-    } catch (const CSqliteError& e) {
-        m_pDb.reset();
-        m_messages.push_back("The library index cannot be opened: " + std::string(e.what()));
+    // Without the folder's write permission the log and shared memory cannot be made beside the
+    // file; nobody writes it then, and it is read as a file that does not change.
+    for (const CSqliteDb::Mode mode : {CSqliteDb::Mode::ReadOnly, CSqliteDb::Mode::Immutable}) {
+        try {
+            m_pDb = std::make_unique<CSqliteDb>(m_szPath, mode);
+            Prepare(*m_pDb);
+            QueryInt(*m_pDb, "SELECT count(*) FROM sqlite_master");
+            return;
+        } catch (const CSqliteError& e) {
+            m_pDb.reset();
+            if (why.empty())
+                why = Reason(e);
+        }
     }
+    m_messages.push_back("The library index cannot be opened (" + why + "); search is off.");
 }
 
 void CLibraryIndex::CreateSchema() {
@@ -630,6 +686,9 @@ void CLibraryIndex::MoveAside(const std::string& why) {
     const std::string aside = m_szPath + ".damaged";
     std::error_code ec;
     fs::rename(m_szPath, aside, ec);
+    // Opened again in its place, the same file would be found wanting again, without end.
+    if (ec && fs::exists(m_szPath))
+        throw CSqliteError(SQLITE_CANTOPEN, "it " + why + " and cannot be moved aside: " + ec.message());
     // The log and the shared memory belong to the file they came with.
     for (const char* suffix : {"-wal", "-shm"}) {
         fs::remove(aside + suffix, ec);
@@ -641,24 +700,38 @@ void CLibraryIndex::MoveAside(const std::string& why) {
 
 LibraryUpdateResult CLibraryIndex::Update(const std::vector<std::string>& folders, const ProgressFn& progress,
                                           const std::atomic<bool>* cancel, unsigned threads) {
+    LibraryUpdateResult result;
     if (!m_bWritable || !m_pDb)
-        return {};
+        return result;
     try {
-        return UpdateOnce(folders, progress, cancel, threads);
+        // A damage that a search found is not always on the pages that an update reads.
+        if (!m_bDamageFound) {
+            try {
+                UpdateOnce(folders, progress, cancel, threads, result);
+                return result;
+            } catch (const CSqliteError& e) {
+                if (!e.IsDamage())
+                    throw;
+            }
+        }
+        m_bDamageFound = false;
+        MoveAside("was damaged");
+        OpenForWriting();
+        result = {};
+        if (m_bWritable)
+            UpdateOnce(folders, progress, cancel, threads, result);
     } catch (const CSqliteError& e) {
-        if (!e.IsDamage())
-            throw;
+        // The batch that failed is rolled back; those before it stay, and so does the reader.
+        result.error = "The library index cannot be updated (" + Reason(e) + "); what it held is kept.";
+        m_messages.push_back(result.error);
     }
-    MoveAside("was damaged");
-    OpenForWriting();
-    return UpdateOnce(folders, progress, cancel, threads);
+    return result;
 }
 
-LibraryUpdateResult CLibraryIndex::UpdateOnce(const std::vector<std::string>& folders,
-                                              const ProgressFn& progress, const std::atomic<bool>* cancel,
-                                              unsigned threads) {
+void CLibraryIndex::UpdateOnce(const std::vector<std::string>& folders, const ProgressFn& progress,
+                               const std::atomic<bool>* cancel, unsigned threads,
+                               LibraryUpdateResult& result) {
     CSqliteDb& db = *m_pDb;
-    LibraryUpdateResult result;
     result.written = true;
     const LibraryFiles files = ScanFolders(folders);
 
@@ -749,7 +822,6 @@ LibraryUpdateResult CLibraryIndex::UpdateOnce(const std::vector<std::string>& fo
     }
     if (batch)
         batch->Commit();
-    return result;
 }
 
 std::vector<LibrarySearchHit> CLibraryIndex::Search(std::string_view query,
@@ -766,7 +838,8 @@ std::vector<LibrarySearchHit> CLibraryIndex::Search(std::string_view query,
     }
     try {
         return RunSearch(plain, options);
-    } catch (const CSqliteError&) {
+    } catch (const CSqliteError& e) {
+        Unreadable(e);
         return {};
     }
 }
@@ -885,8 +958,9 @@ LibraryRelated CLibraryIndex::Related(std::string_view document) const {
              "ON k.name = d.name WHERE c.target = ? ORDER BY COALESCE(k.date_key, d.date_key) DESC, "
              "d.number DESC, d.name",
              related.citedBy);
-    } catch (const CSqliteError&) {
-        // A database this program cannot read tells nothing; the reader has had its message.
+    } catch (const CSqliteError& e) {
+        // A database this program cannot read tells nothing but its one message.
+        Unreadable(e);
     }
     return related;
 }
@@ -900,9 +974,8 @@ std::vector<LibrarySkippedFile> CLibraryIndex::Skipped() const {
                             "SELECT path, error FROM documents WHERE error IS NOT NULL ORDER BY path");
         while (st.Step())
             skipped.push_back(LibrarySkippedFile{st.Text(0), st.Text(1)});
-    } catch (const CSqliteError&) {
-        // A reader of a database that turns out damaged tells nothing; its writer rebuilds it.
-        skipped.clear();
+    } catch (const CSqliteError& e) {
+        Unreadable(e);
     }
     return skipped;
 }
@@ -913,7 +986,17 @@ std::size_t CLibraryIndex::DocumentCount() const {
     try {
         return static_cast<std::size_t>(
             QueryInt(*m_pDb, "SELECT count(*) FROM documents WHERE error IS NULL"));
-    } catch (const CSqliteError&) {
+    } catch (const CSqliteError& e) {
+        Unreadable(e);
         return 0;
     }
+}
+
+void CLibraryIndex::Unreadable(const CSqliteError& e) const {
+    if (m_bDamageFound || !e.IsDamage())
+        return;
+    m_bDamageFound = true;
+    m_messages.push_back(m_bWritable ? "The library index is damaged; it is built again at the next update."
+                                     : "The library index is damaged; search finds nothing until it is built "
+                                       "again.");
 }

@@ -5,7 +5,10 @@
 //
 // One writer at a time: a lock file beside the database decides it, and any other copy opens the
 // database read-only and only searches. A file that is not a database of ours, or is damaged, is
-// moved aside and built again; one written by a newer schema is left alone and searched read-only.
+// moved aside and built again; one written by a newer schema, one that this user may not write and
+// one in a folder that this user may not write are left alone and searched read-only; anything but
+// a file at the database's place (a folder, a device) is never touched and search is off. No call
+// throws for the database's sake: what goes wrong is one message in Messages().
 #pragma once
 
 #include <atomic>
@@ -17,6 +20,7 @@
 #include <vector>
 
 class CSqliteDb;
+class CSqliteError;
 
 struct LibrarySearchHit {
     std::string document; // "RFC9110" or a draft's name
@@ -71,6 +75,9 @@ struct LibraryUpdateResult {
     std::size_t skipped = 0;   // files that could not be read, each with its reason kept
     bool cancelled = false;
     bool written = false; // false: the index is read-only here and nothing was written
+    // Non-empty: the update stopped for this reason (a full disk, a file that cannot be written);
+    // what earlier batches wrote stays and is searched. The same text is added to Messages().
+    std::string error;
 };
 
 class CLibraryIndex {
@@ -100,7 +107,9 @@ public:
     // in a folder rfcN.txt before rfcN.txt.gz). Only new files and files whose size or time
     // changed are read. The first folder holding rfc-index.xml gives titles, dates, status and
     // relations. Progress is called on the caller's thread after each file; a set cancel flag
-    // stops the update between files, keeping what was done. threads 0: as many as the cores.
+    // stops the update between files, keeping what was done. threads 0: as many as the cores. A
+    // damage found on the way moves the file aside and builds it again; any other failure (a full
+    // disk, a file that turned read-only) ends the update with its error and keeps what was done.
     LibraryUpdateResult Update(const std::vector<std::string>& folders, const ProgressFn& progress = {},
                                const std::atomic<bool>* cancel = nullptr, unsigned threads = 0);
 
@@ -124,8 +133,13 @@ private:
     void CreateSchema();
     void MoveAside(const std::string& why);
     void Close();
-    LibraryUpdateResult UpdateOnce(const std::vector<std::string>& folders, const ProgressFn& progress,
-                                   const std::atomic<bool>* cancel, unsigned threads);
+    void UpdateOnce(const std::vector<std::string>& folders, const ProgressFn& progress,
+                    const std::atomic<bool>* cancel, unsigned threads, LibraryUpdateResult& result);
+    // After an open for writing failed for no damage: read-only if it can be read, with its message.
+    void CannotWrite(const CSqliteError& e);
+    static std::string Reason(const CSqliteError& e);
+    // Says once that the file turned out damaged while read.
+    void Unreadable(const CSqliteError& e) const;
     std::vector<LibrarySearchHit> RunSearch(const std::string& match,
                                             const LibrarySearchOptions& options) const;
     LibraryRelatedEntry Entry(const std::string& document) const;
@@ -135,7 +149,9 @@ private:
     int m_nLockFd = -1;
     bool m_bWritable = false;
     bool m_bOtherCopyWrites = false;
-    std::vector<std::string> m_messages;
+    // Read-only calls add the one message of a damage that they find; the next update rebuilds.
+    mutable std::vector<std::string> m_messages;
+    mutable bool m_bDamageFound = false;
 };
 
 // The FTS5 query of a reader's words read as plain words: each word a quoted string (a trailing *

@@ -45,8 +45,10 @@ std::string Decode(std::string_view raw) {
             out += c;
             continue;
         }
-        const std::size_t end = raw.find(';', i);
-        if (end == std::string_view::npos || end - i > 10) {
+        // Only as far as the longest reference: a text of ampersands alone stays linear.
+        const std::size_t semicolon = raw.substr(i, 11).find(';');
+        const std::size_t end = semicolon == std::string_view::npos ? semicolon : i + semicolon;
+        if (end == std::string_view::npos) {
             out += c;
             continue;
         }

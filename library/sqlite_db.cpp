@@ -1,9 +1,38 @@
+// A connection to an SQLite database as the library index opens it: read-write, read-only, or
+// immutable by a file: URI, hardened against a file that someone else made.
 #include "sqlite_db.h"
 
+namespace {
+
+// The path as a file: URI, every byte that a URI gives a meaning to escaped.
+std::string FileUri(const std::string& path) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b <= 0x20 || b >= 0x7F || c == '%' || c == '?' || c == '#' || c == '&' || c == '=') {
+            uri += '%';
+            uri += kHex[b >> 4];
+            uri += kHex[b & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+} // namespace
+
 CSqliteDb::CSqliteDb(const std::string& path, Mode mode) {
-    const int flags =
-        mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    const int rc = sqlite3_open_v2(path.c_str(), &m_pDb, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    std::string name = path;
+    if (mode == Mode::ReadOnly) {
+        flags = SQLITE_OPEN_READONLY;
+    } else if (mode == Mode::Immutable) {
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        name = FileUri(path);
+    }
+    const int rc = sqlite3_open_v2(name.c_str(), &m_pDb, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = m_pDb != nullptr ? sqlite3_errmsg(m_pDb) : sqlite3_errstr(rc);
         sqlite3_close_v2(m_pDb);
@@ -11,6 +40,11 @@ CSqliteDb::CSqliteDb(const std::string& path, Mode mode) {
         throw CSqliteError(rc & 0xFF, "cannot open '" + path + "': " + message);
     }
     sqlite3_extended_result_codes(m_pDb, 0);
+    // A hostile file's triggers and views may call no function that is not marked harmless, nor
+    // write the file's structure directly; damaged cells are found when read, not after.
+    sqlite3_db_config(m_pDb, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(m_pDb, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_exec(m_pDb, "PRAGMA cell_size_check=ON", nullptr, nullptr, nullptr);
 }
 
 CSqliteDb::~CSqliteDb() {

@@ -22,15 +22,20 @@ private:
 
 class CSqliteDb {
 public:
-    enum class Mode { ReadWrite, ReadOnly };
+    // Immutable: read-only, and no other writer is expected, so no lock, log or shared memory
+    // beside the file is needed (a database in a folder that this user may not write).
+    enum class Mode { ReadWrite, ReadOnly, Immutable };
 
-    // Opens (ReadWrite: creates when missing) the database; throws CSqliteError.
+    // Opens (ReadWrite: creates when missing) the database; throws CSqliteError. The file may
+    // come from anywhere, so its schema is trusted with nothing beyond reading its own tables.
     CSqliteDb(const std::string& path, Mode mode);
     ~CSqliteDb();
     CSqliteDb(const CSqliteDb&) = delete;
     CSqliteDb& operator=(const CSqliteDb&) = delete;
 
     sqlite3* Handle() const { return m_pDb; }
+    // True when the connection cannot write, for instance because the file is write-protected.
+    bool IsReadOnly() const { return sqlite3_db_readonly(m_pDb, "main") == 1; }
     // Runs statements that return no rows; throws CSqliteError.
     void Exec(const std::string& sql);
     // Throws a CSqliteError for rc when it is not a success, with the connection's message.
