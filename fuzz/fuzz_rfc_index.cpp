@@ -29,9 +29,9 @@ std::size_t Occurrences(std::string_view text, std::string_view word) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string_view xml(reinterpret_cast<const char*>(data), size);
-    const std::vector<RfcIndexEntry> entries = ParseRfcIndexXml(xml);
+    const std::vector<RfcIndexXmlEntry> entries = ParseRfcIndexXml(xml);
     Check(entries.size() <= Occurrences(xml, "<rfc-entry>"), "one entry per entry element at most");
-    for (const RfcIndexEntry& e : entries) {
+    for (const RfcIndexXmlEntry& e : entries) {
         Check(!e.document.empty(), "an entry names its document");
         const int key = DateKey(e.month, e.year);
         Check(key == 0 || (key % 100 >= 1 && key % 100 <= 12 && key / 100 <= 9999), "a date key is a month");

@@ -652,7 +652,7 @@ TEST(RfcIndexXmlHostile, ReferencesAtTheirBoundsAndTitlesOfAmpersands) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title.substr(0, 40));
-        const std::vector<RfcIndexEntry> entries =
+        const std::vector<RfcIndexXmlEntry> entries =
             ParseRfcIndexXml("<rfc-entry><doc-id>RFC1</doc-id><title>" + c.title + "</title></rfc-entry>");
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].title, c.decoded);
