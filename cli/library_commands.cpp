@@ -82,16 +82,22 @@ void AppendStringArray(std::string& out, const std::vector<std::string>& items) 
     out += ']';
 }
 
+// Reading commands need an index that is there: one that does not exist is said, not made.
+bool IndexIsMissing(const LibraryArgs& args) {
+    if (std::filesystem::exists(args.database))
+        return false;
+    std::fprintf(stderr, "%s: no library index at '%s'; 'scrivolo-text reindex' builds it\n", kProgram,
+                 args.database.c_str());
+    return true;
+}
+
 int Search(const LibraryArgs& args) {
     if (args.words.empty()) {
         std::fprintf(stderr, "%s: search needs a query\n", kProgram);
         return 2;
     }
-    if (!std::filesystem::exists(args.database)) {
-        std::fprintf(stderr, "%s: no library index at '%s'; 'scrivolo-text reindex' builds it\n", kProgram,
-                     args.database.c_str());
+    if (IndexIsMissing(args))
         return 1;
-    }
     std::string query;
     for (const std::string& w : args.words)
         query += (query.empty() ? "" : " ") + w;
@@ -166,11 +172,8 @@ int Related(const LibraryArgs& args) {
         std::fprintf(stderr, "%s: related takes one RFC number or draft name\n", kProgram);
         return 2;
     }
-    if (!std::filesystem::exists(args.database)) {
-        std::fprintf(stderr, "%s: no library index at '%s'; 'scrivolo-text reindex' builds it\n", kProgram,
-                     args.database.c_str());
+    if (IndexIsMissing(args))
         return 1;
-    }
     const CLibraryIndex index(args.database);
     PrintMessages(index);
     const LibraryRelated r = index.Related(args.words.front());

@@ -35,18 +35,33 @@ constexpr bool IsWhitespace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
-constexpr std::string_view TrimSpaceOrTab(std::string_view s) {
-    while (!s.empty() && IsSpaceOrTab(s.front()))
+// s without the bytes that isSpace takes at either end.
+template <typename IsSpace> constexpr std::string_view TrimIf(std::string_view s, IsSpace isSpace) {
+    while (!s.empty() && isSpace(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && IsSpaceOrTab(s.back()))
+    while (!s.empty() && isSpace(s.back()))
         s.remove_suffix(1);
     return s;
 }
 
+// The predicates go in as lambdas, each its own type, so that the trim inlines them rather than
+// calling through a pointer.
+constexpr std::string_view TrimSpaceOrTab(std::string_view s) {
+    return TrimIf(s, [](char c) { return IsSpaceOrTab(c); });
+}
+
 constexpr std::string_view TrimWhitespace(std::string_view s) {
-    while (!s.empty() && IsWhitespace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsWhitespace(s.back()))
+    return TrimIf(s, [](char c) { return IsWhitespace(c); });
+}
+
+// The digits and dots that open s, without the dots that end them: "4.2.10.  Title" gives
+// "4.2.10", a heading's number as an anchor names it.
+constexpr std::string_view LeadingNumber(std::string_view s) {
+    std::size_t end = 0;
+    while (end < s.size() && (IsDigit(s[end]) || s[end] == '.'))
+        ++end;
+    s = s.substr(0, end);
+    while (!s.empty() && s.back() == '.')
         s.remove_suffix(1);
     return s;
 }

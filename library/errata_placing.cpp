@@ -45,13 +45,7 @@ bool IsBlank(char c) {
 
 // The section number at the start of s: "4.2.10." gives "4.2.10".
 std::string NumberAt(std::string_view s) {
-    std::size_t k = 0;
-    while (k < s.size() && ((s[k] >= '0' && s[k] <= '9') || s[k] == '.'))
-        ++k;
-    std::string_view number = s.substr(0, k);
-    while (!number.empty() && number.back() == '.')
-        number.remove_suffix(1);
-    return std::string(number);
+    return std::string(text_chars::LeadingNumber(s));
 }
 
 // An appendix's name at the start of s: a capital letter alone or followed by ".N" groups.
@@ -120,7 +114,7 @@ bool IsCorrectionStart(std::string_view lower) {
 // A piece with its whitespace made single spaces and its ends trimmed to a letter or digit, since
 // a quote's punctuation at either end is often the submitter's own.
 void AddPiece(std::vector<std::string>& pieces, std::string_view text) {
-    const std::string piece = text_chars::CollapseRuns(text, IsBlank);
+    const std::string piece = text_chars::CollapseRuns(text, [](char c) { return IsBlank(c); });
     const auto firstAlnum = std::find_if(piece.begin(), piece.end(), IsAlnum);
     if (firstAlnum == piece.end())
         return;

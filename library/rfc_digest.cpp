@@ -71,14 +71,7 @@ std::string AppendixAnchor(std::string_view line, bool inAppendices) {
 
 // The number that opens a numbered heading, without its last dot: "7.2.  Foo" gives "7.2".
 std::string NumberAnchor(std::string_view heading) {
-    std::size_t end = 0;
-    while (end < heading.size() &&
-           (std::isdigit(static_cast<unsigned char>(heading[end])) || heading[end] == '.'))
-        ++end;
-    std::string_view anchor = heading.substr(0, end);
-    while (!anchor.empty() && anchor.back() == '.')
-        anchor.remove_suffix(1);
-    return std::string(anchor);
+    return std::string(text_chars::LeadingNumber(heading));
 }
 
 // The left column of a header line: the text before the gap that opens the right column.
@@ -202,7 +195,7 @@ void ReadFirstPage(const std::vector<std::string_view>& lines, bool utf8, RfcDig
 } // namespace
 
 std::string CollapseSpace(std::string_view text) {
-    return text_chars::CollapseRuns(text, IsWhitespace);
+    return text_chars::CollapseRuns(text, [](char c) { return IsWhitespace(c); });
 }
 
 RfcDigest DigestDocument(const CRfcDocument& doc, std::string_view fileName) {

@@ -68,8 +68,9 @@ std::string Decode(std::string_view raw) {
 
 // The character data of the first <tag>...</tag> in text, or empty.
 std::string_view Element(std::string_view text, std::string_view tag, std::size_t from = 0) {
-    const std::string open = "<" + std::string(tag) + ">";
-    const std::string close = "</" + std::string(tag) + ">";
+    // Appended, not a literal before a temporary: GCC 12 misreads that prepend as an overlapping copy.
+    const std::string open = std::string("<").append(tag).append(">");
+    const std::string close = std::string("</").append(tag).append(">");
     const std::size_t start = text.find(open, from);
     if (start == std::string_view::npos)
         return {};

@@ -58,18 +58,7 @@ bool IsCorrectionStart(std::string_view lower) {
 // A piece with its whitespace made single spaces and its ends trimmed to a letter or digit, since
 // a quote's punctuation at either end is often the submitter's own.
 void AddPiece(std::vector<std::string>& pieces, std::string_view text) {
-    std::string piece;
-    bool space = false;
-    for (const char c : text) {
-        if (IsBlank(c)) {
-            space = !piece.empty();
-            continue;
-        }
-        if (space)
-            piece += ' ';
-        space = false;
-        piece += c;
-    }
+    const std::string piece = text_chars::CollapseRuns(text, [](char c) { return IsBlank(c); });
     const auto firstAlnum = std::find_if(piece.begin(), piece.end(), IsAlnum);
     if (firstAlnum == piece.end())
         return;
