@@ -1,14 +1,13 @@
 #include "errata_command.h"
 
+#include "cli_io.h"
 #include "errata_list.h"
 #include "errata_placing.h"
-#include "json_string.h"
+#include "json_object_writer.h"
 #include "library_locations.h"
 #include "reference_finder.h"
 #include "rfc_document.h"
 
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -24,14 +23,18 @@ std::string DefaultListPath() {
 
 // The line of one erratum: its id, status and type as the list has them, and its place in both texts.
 std::string PlaceJson(const Erratum& erratum, const ErratumPlace& place) {
-    std::string out = "{\"id\": " + std::to_string(erratum.id) + ", \"status\": ";
-    AppendJsonString(out, erratum.status);
-    out += ", \"type\": ";
-    AppendJsonString(out, erratum.type);
-    out += ", \"line\": " + std::to_string(place.original.line) +
-           ", \"lines\": " + std::to_string(place.original.lines) + ", \"placed\": \"" +
-           ErratumPlacedAtName(place.placed) + "\", \"line_nohf\": " + std::to_string(place.noHF.line) +
-           ", \"lines_nohf\": " + std::to_string(place.noHF.lines) + "}\n";
+    std::string out;
+    JsonObjectWriter(out)
+        .Number("id", erratum.id)
+        .String("status", erratum.status)
+        .String("type", erratum.type)
+        .Number("line", place.original.line)
+        .Number("lines", place.original.lines)
+        .String("placed", ErratumPlacedAtName(place.placed))
+        .Number("line_nohf", place.noHF.line)
+        .Number("lines_nohf", place.noHF.lines)
+        .End();
+    out += '\n';
     return out;
 }
 
@@ -78,11 +81,7 @@ int RunErrataCommand(int argc, char** args) {
 
     auto doc = std::make_unique<CRfcDocument>();
     try {
-        std::unique_ptr<CFile> file;
-        if (path == "-")
-            file = std::make_unique<CMemFile>(ReadWholeStream(stdin, RFC_READ_LIMIT + 1));
-        else
-            file = std::make_unique<CDiskFile>(path);
+        const std::unique_ptr<CFile> file = OpenInput(path);
         doc->LoadRfc(file.get());
     } catch (const CFileException& e) {
         std::fprintf(stderr, "%s: cannot read '%s': %s\n", kProgram, path.c_str(), e.what());
@@ -115,9 +114,5 @@ int RunErrataCommand(int argc, char** args) {
     std::string out;
     for (std::size_t i = 0; i < places.size(); ++i)
         out += PlaceJson(list.errata[i], places[i]);
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "%s: cannot write the output: %s\n", kProgram, std::strerror(errno));
-        return 1;
-    }
-    return 0;
+    return WriteOutput(out) ? 0 : 1;
 }

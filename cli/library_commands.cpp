@@ -1,12 +1,12 @@
 #include "library_commands.h"
 
+#include "cli_io.h"
+#include "json_object_writer.h"
 #include "json_string.h"
 #include "library_index.h"
 #include "library_locations.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,13 +72,6 @@ void PrintMessages(const CLibraryIndex& index) {
         std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
 }
 
-bool WriteOut(const std::string& text) {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
-        return true;
-    std::fprintf(stderr, "%s: cannot write the output: %s\n", kProgram, std::strerror(errno));
-    return false;
-}
-
 void AppendStringArray(std::string& out, const std::vector<std::string>& items) {
     out += '[';
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -89,16 +82,22 @@ void AppendStringArray(std::string& out, const std::vector<std::string>& items) 
     out += ']';
 }
 
+// Reading commands need an index that is there: one that does not exist is said, not made.
+bool IndexIsMissing(const LibraryArgs& args) {
+    if (std::filesystem::exists(args.database))
+        return false;
+    std::fprintf(stderr, "%s: no library index at '%s'; 'scrivolo-text reindex' builds it\n", kProgram,
+                 args.database.c_str());
+    return true;
+}
+
 int Search(const LibraryArgs& args) {
     if (args.words.empty()) {
         std::fprintf(stderr, "%s: search needs a query\n", kProgram);
         return 2;
     }
-    if (!std::filesystem::exists(args.database)) {
-        std::fprintf(stderr, "%s: no library index at '%s'; 'scrivolo-text reindex' builds it\n", kProgram,
-                     args.database.c_str());
+    if (IndexIsMissing(args))
         return 1;
-    }
     std::string query;
     for (const std::string& w : args.words)
         query += (query.empty() ? "" : " ") + w;
@@ -111,25 +110,19 @@ int Search(const LibraryArgs& args) {
     for (const LibrarySearchHit& hit : index.Search(query, options)) {
         char rank[32];
         std::snprintf(rank, sizeof rank, "%.4f", hit.rank);
-        out += "{\"document\": ";
-        AppendJsonString(out, hit.document);
-        out += ", \"title\": ";
-        AppendJsonString(out, hit.title);
-        out += ", \"anchor\": ";
-        AppendJsonString(out, hit.anchor);
-        out += ", \"heading\": ";
-        AppendJsonString(out, hit.heading);
-        out += ", \"snippet\": ";
-        AppendJsonString(out, hit.snippet);
-        out += ", \"rank\": " + std::string(rank) + ", \"status\": ";
-        AppendJsonString(out, hit.status);
-        out += ", \"obsoletedBy\": ";
-        AppendStringArray(out, hit.obsoletedBy);
-        out += ", \"path\": ";
-        AppendJsonString(out, hit.path);
-        out += "}\n";
+        JsonObjectWriter line(out);
+        line.String("document", hit.document)
+            .String("title", hit.title)
+            .String("anchor", hit.anchor)
+            .String("heading", hit.heading)
+            .String("snippet", hit.snippet)
+            .Raw("rank", rank)
+            .String("status", hit.status);
+        AppendStringArray(line.Member("obsoletedBy"), hit.obsoletedBy);
+        line.String("path", hit.path).End();
+        out += '\n';
     }
-    return WriteOut(out) ? 0 : 1;
+    return WriteOutput(out) ? 0 : 1;
 }
 
 int Reindex(const LibraryArgs& args) {
@@ -166,13 +159,14 @@ void AppendEntries(std::string& out, const std::vector<LibraryRelatedEntry>& ent
     out += '[';
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const LibraryRelatedEntry& e = entries[i];
-        out += i > 0 ? ", {\"document\": " : "{\"document\": ";
-        AppendJsonString(out, e.document);
-        out += ", \"title\": ";
-        AppendJsonString(out, e.title);
-        out += ", \"date\": ";
-        AppendJsonString(out, e.date);
-        out += e.inLibrary ? ", \"inLibrary\": true}" : ", \"inLibrary\": false}";
+        if (i > 0)
+            out += ", ";
+        JsonObjectWriter(out)
+            .String("document", e.document)
+            .String("title", e.title)
+            .String("date", e.date)
+            .Bool("inLibrary", e.inLibrary)
+            .End();
     }
     out += ']';
 }
@@ -182,35 +176,29 @@ int Related(const LibraryArgs& args) {
         std::fprintf(stderr, "%s: related takes one RFC number or draft name\n", kProgram);
         return 2;
     }
-    if (!std::filesystem::exists(args.database)) {
-        std::fprintf(stderr, "%s: no library index at '%s'; 'scrivolo-text reindex' builds it\n", kProgram,
-                     args.database.c_str());
+    if (IndexIsMissing(args))
         return 1;
-    }
     const CLibraryIndex index(args.database);
     PrintMessages(index);
     const LibraryRelated r = index.Related(args.words.front());
-    std::string out = "{\"document\": ";
-    AppendJsonString(out, r.document);
-    out += ", \"title\": ";
-    AppendJsonString(out, r.title);
-    out += r.inLibrary ? ", \"inLibrary\": true" : ", \"inLibrary\": false";
-    out += ", \"obsoletes\": ";
-    AppendEntries(out, r.obsoletes);
-    out += ", \"obsoletedBy\": ";
-    AppendEntries(out, r.obsoletedBy);
-    out += ", \"updates\": ";
-    AppendEntries(out, r.updates);
-    out += ", \"updatedBy\": ";
-    AppendEntries(out, r.updatedBy);
-    out += ", \"cites\": {\"normative\": ";
-    AppendEntries(out, r.citesNormative);
-    out += ", \"informative\": ";
-    AppendEntries(out, r.citesInformative);
-    out += "}, \"citedBy\": {\"count\": " + std::to_string(r.citedBy.size()) + ", \"documents\": ";
-    AppendEntries(out, r.citedBy);
-    out += "}}\n";
-    return WriteOut(out) ? 0 : 1;
+    std::string out;
+    JsonObjectWriter json(out);
+    json.String("document", r.document).String("title", r.title).Bool("inLibrary", r.inLibrary);
+    AppendEntries(json.Member("obsoletes"), r.obsoletes);
+    AppendEntries(json.Member("obsoletedBy"), r.obsoletedBy);
+    AppendEntries(json.Member("updates"), r.updates);
+    AppendEntries(json.Member("updatedBy"), r.updatedBy);
+    JsonObjectWriter cites(json.Member("cites"));
+    AppendEntries(cites.Member("normative"), r.citesNormative);
+    AppendEntries(cites.Member("informative"), r.citesInformative);
+    cites.End();
+    JsonObjectWriter citedBy(json.Member("citedBy"));
+    citedBy.Number("count", r.citedBy.size());
+    AppendEntries(citedBy.Member("documents"), r.citedBy);
+    citedBy.End();
+    json.End();
+    out += '\n';
+    return WriteOutput(out) ? 0 : 1;
 }
 
 } // namespace

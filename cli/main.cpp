@@ -1,8 +1,9 @@
 // scrivolo-text: prints what the viewer derives from an RFC file, through the very same load.
 #include "build_info.h"
+#include "cli_io.h"
 #include "errata_command.h"
 #include "full_contents.h"
-#include "json_string.h"
+#include "json_object_writer.h"
 #include "library_commands.h"
 #include "reference_finder.h"
 #include "reference_resolver.h"
@@ -53,10 +54,12 @@ void AppendSections(std::string& out, const std::vector<SectionHeading>& heading
     for (std::size_t i = 0; i < headings.size(); ++i) {
         if (i > 0)
             out += ", ";
-        out += "{\"line\": " + std::to_string(headings[i].line) +
-               ", \"level\": " + std::to_string(headings[i].level) + ", \"text\": ";
-        AppendJsonString(out, ToUtf8(headings[i].text, utf8));
-        out += ", \"parent\": " + std::to_string(parents[i]) + '}';
+        JsonObjectWriter(out)
+            .Number("line", headings[i].line)
+            .Number("level", headings[i].level)
+            .String("text", ToUtf8(headings[i].text, utf8))
+            .Number("parent", parents[i])
+            .End();
     }
     out += ']';
 }
@@ -70,9 +73,7 @@ std::string IndexJson(const CRfcDocument& doc, bool loaded) {
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (i > 0)
                 out += ", ";
-            out += "{\"label\": ";
-            AppendJsonString(out, pages[i].label);
-            out += ", \"line\": " + std::to_string(pages[i].line) + '}';
+            JsonObjectWriter(out).String("label", pages[i].label).Number("line", pages[i].line).End();
         }
     }
     out += "], \"pageLines\": [";
@@ -113,18 +114,17 @@ void AppendLanding(std::string& out, const ReferenceLanding& landing, bool utf8)
         out += "null";
         return;
     case ReferenceLanding::Kind::Line:
-        out += "{\"line\": " + std::to_string(landing.line) + '}';
+        JsonObjectWriter(out).Number("line", landing.line).End();
         return;
     case ReferenceLanding::Kind::Document: {
         ReferenceTarget document;
         document.document = landing.document;
-        out += landing.document.kind == ReferencedDocument::Kind::Url ? "{\"url\": " : "{\"document\": ";
-        AppendJsonString(out, ToUtf8(document.TargetText(), utf8));
-        if (landing.anchor.kind != ReferenceAnchor::Kind::None) {
-            out += ", \"anchor\": ";
-            AppendJsonString(out, landing.anchor.number);
-        }
-        out += '}';
+        JsonObjectWriter json(out);
+        json.String(landing.document.kind == ReferencedDocument::Kind::Url ? "url" : "document",
+                    ToUtf8(document.TargetText(), utf8));
+        if (landing.anchor.kind != ReferenceAnchor::Kind::None)
+            json.String("anchor", landing.anchor.number);
+        json.End();
         return;
     }
     }
@@ -147,15 +147,16 @@ std::string ReferencesJson(const CRfcDocument& doc, std::string_view fileName, b
         const LineColumn at = counter.At(ref.offset);
         if (!resolver.IsLive(ref, at.line))
             continue;
-        out += "{\"line\": " + std::to_string(at.line) + ", \"column\": " + std::to_string(at.column) +
-               ", \"length\": " + std::to_string(ref.length) + ", \"kind\": \"" +
-               ReferenceKindName(ref.kind) + "\", \"target\": ";
-        AppendJsonString(out, ToUtf8(ref.TargetText(), utf8));
-        if (resolve) {
-            out += ", \"resolved\": ";
-            AppendLanding(out, resolver.Resolve(ref), utf8);
-        }
-        out += "}\n";
+        JsonObjectWriter json(out);
+        json.Number("line", at.line)
+            .Number("column", at.column)
+            .Number("length", ref.length)
+            .String("kind", ReferenceKindName(ref.kind))
+            .String("target", ToUtf8(ref.TargetText(), utf8));
+        if (resolve)
+            AppendLanding(json.Member("resolved"), resolver.Resolve(ref), utf8);
+        json.End();
+        out += '\n';
     }
     return out;
 }
@@ -171,12 +172,13 @@ void AppendFullSections(std::string& out, const std::vector<FullContentsEntry>& 
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i > 0)
             out += ", ";
-        out += "{\"line\": " + std::to_string(entries[i].line) +
-               ", \"level\": " + std::to_string(entries[i].level) + ", \"number\": ";
-        AppendJsonString(out, ToUtf8(entries[i].number, utf8));
-        out += ", \"text\": ";
-        AppendJsonString(out, ToUtf8(entries[i].text, utf8));
-        out += ", \"parent\": " + std::to_string(entries[i].parent) + '}';
+        JsonObjectWriter(out)
+            .Number("line", entries[i].line)
+            .Number("level", entries[i].level)
+            .String("number", ToUtf8(entries[i].number, utf8))
+            .String("text", ToUtf8(entries[i].text, utf8))
+            .Number("parent", entries[i].parent)
+            .End();
     }
     out += ']';
 }
@@ -205,10 +207,6 @@ std::string FullContentsOutput(const CRfcDocument& doc, std::string_view command
     AppendFullSections(out, FullContentsOf(doc, DisplayMode::NoHeaderFooter), doc.IsUtf8());
     out += "}\n";
     return out;
-}
-
-bool WriteAll(const char* data, std::size_t n) {
-    return std::fwrite(data, 1, n, stdout) == n && std::fflush(stdout) == 0;
 }
 
 } // namespace
@@ -258,12 +256,7 @@ int main(int argc, char** argv) {
 
     auto doc = std::make_unique<CRfcDocument>();
     try {
-        std::unique_ptr<CFile> file;
-        if (path == "-")
-            // One byte more than is read, so that the load sees whether the input is longer.
-            file = std::make_unique<CMemFile>(ReadWholeStream(stdin, RFC_READ_LIMIT + 1));
-        else
-            file = std::make_unique<CDiskFile>(path);
+        const std::unique_ptr<CFile> file = OpenInput(path);
         try {
             doc->LoadRfc(file.get());
         } catch (const CFileException& e) {
@@ -284,25 +277,21 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (full) {
         const std::string out = FullContentsOutput(*doc, command);
-        ok = WriteAll(out.data(), out.size());
+        ok = WriteOutput(out);
     } else if (command == "original") {
-        ok = WriteAll(doc->OriginalBuffer(), doc->OriginalLength());
+        ok = WriteOutput(std::string_view(doc->OriginalBuffer(), doc->OriginalLength()));
     } else if (command == "nohf") {
-        ok = WriteAll(doc->NoHFBuffer(), doc->NoHFLength());
+        ok = WriteOutput(std::string_view(doc->NoHFBuffer(), doc->NoHFLength()));
     } else if (command == "index") {
         const std::string json = IndexJson(*doc, doc->IsLoaded());
-        ok = WriteAll(json.data(), json.size());
+        ok = WriteOutput(json);
     } else if (command == "refs") {
         const std::string refs =
             ReferencesJson(*doc, path == "-" ? std::string_view() : std::string_view(path), resolve);
-        ok = WriteAll(refs.data(), refs.size());
+        ok = WriteOutput(refs);
     } else {
         const std::string outline = Outline(doc->SectionHeadings());
-        ok = WriteAll(outline.data(), outline.size());
+        ok = WriteOutput(outline);
     }
-    if (!ok) {
-        std::fprintf(stderr, "%s: cannot write the output: %s\n", kProgram, std::strerror(errno));
-        return 1;
-    }
-    return 0;
+    return ok ? 0 : 1;
 }

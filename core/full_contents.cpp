@@ -9,6 +9,7 @@
 
 #include "rfc_text_parts.h"
 #include "simd.h"
+#include "text_chars.h"
 
 #include <algorithm>
 #include <array>
@@ -25,18 +26,11 @@ using rfc_text_parts::LF;
 
 constexpr uint32_t kNone = UINT32_MAX;
 
-inline bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-inline bool IsUpper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-inline bool IsLower(char c) {
-    return c >= 'a' && c <= 'z';
-}
-inline bool IsSpace(char c) {
-    return c == ' ' || c == '\t';
-}
+using text_chars::IsDigit;
+using text_chars::IsLower;
+using text_chars::IsSpaceOrTab;
+using text_chars::IsUpper;
+using text_chars::TrimSpaceOrTab;
 
 // A line start that the search found, with the form feeds around it: the last one before the line
 // and the first one from its start on (kNone when there is none).
@@ -94,7 +88,7 @@ inline bool StartsWithFolded(const char* text, std::size_t at, std::size_t lengt
 // with none of them, and it is most of the indented lines that follow a blank line.
 inline bool MayOpenIndentedHeading(const char* text, std::size_t start, std::size_t length) {
     std::size_t i = start;
-    while (i < length && IsSpace(text[i]))
+    while (i < length && IsSpaceOrTab(text[i]))
         ++i;
     if (i + 1 >= length)
         return false;
@@ -243,13 +237,13 @@ public:
     // Blank: spaces, tabs and carriage returns only (a form feed makes a form-feed line).
     bool IsBlank(std::size_t start) const {
         for (std::size_t i = start; i < m_nLength && m_text[i] != LF; ++i)
-            if (!IsSpace(m_text[i]) && m_text[i] != CR)
+            if (!IsSpaceOrTab(m_text[i]) && m_text[i] != CR)
                 return false;
         return true;
     }
     bool HasText(std::size_t start) const {
         for (std::size_t i = start; i < m_nLength && m_text[i] != LF; ++i)
-            if (!IsSpace(m_text[i]) && m_text[i] != CR && m_text[i] != FF)
+            if (!IsSpaceOrTab(m_text[i]) && m_text[i] != CR && m_text[i] != FF)
                 return true;
         return false;
     }
@@ -308,7 +302,7 @@ public:
             const char c = m_text[i - 1];
             if (c == LF || c == FF)
                 return true;
-            if (IsSpace(c) || c == CR)
+            if (IsSpaceOrTab(c) || c == CR)
                 continue;
             // A text line: a separator when it holds a form feed or is a header line.
             if (around.ffBefore == kNone)
@@ -411,7 +405,7 @@ std::size_t ReadAppendix(std::string_view s, std::string& number) {
     if (k >= s.size() || !IsUpper(s[k]))
         return 0;
     const std::size_t letter = k++;
-    if (k < s.size() && !IsSpace(s[k]) && s[k] != '.' && s[k] != ':' && s[k] != '-' && s[k] != ',')
+    if (k < s.size() && !IsSpaceOrTab(s[k]) && s[k] != '.' && s[k] != ':' && s[k] != '-' && s[k] != ',')
         return 0; // a word, not a letter
     number.assign(1, s[letter]);
     if (k + 1 < s.size() && s[k] == '.' && IsDigit(s[k + 1])) {
@@ -426,26 +420,18 @@ std::size_t ReadAppendix(std::string_view s, std::string& number) {
     return k;
 }
 
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && IsSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsSpace(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 // The title after a number: what follows the separating spaces, a dash or a colon.
 std::string_view TitleAfter(std::string_view s) {
-    s = Trimmed(s);
+    s = TrimSpaceOrTab(s);
     while (!s.empty() && (s.front() == '-' || s.front() == ':' || s.front() == '.'))
         s.remove_prefix(1);
-    return Trimmed(s);
+    return TrimSpaceOrTab(s);
 }
 
 // A page number closing a contents line: digits or a lower-case roman numeral after a dot leader
 // or a gap of two spaces. Returns the line without it, or nothing when there is none.
 bool StripPageNumber(std::string_view& s) {
-    std::string_view t = Trimmed(s);
+    std::string_view t = TrimSpaceOrTab(s);
     std::size_t k = t.size();
     while (k > 0 && IsDigit(t[k - 1]))
         --k;
@@ -465,7 +451,7 @@ bool StripPageNumber(std::string_view& s) {
     if (!dot && !gap)
         return false;
     std::string_view rest = t.substr(0, k);
-    while (!rest.empty() && (rest.back() == '.' || IsSpace(rest.back())))
+    while (!rest.empty() && (rest.back() == '.' || IsSpaceOrTab(rest.back())))
         rest.remove_suffix(1);
     if (rest.empty())
         return false;
@@ -483,7 +469,7 @@ constexpr std::array<bool, 256> kNotInTitles = [] {
 
 // A line of the first column read as a heading's title: short, one phrase, no sentence end.
 bool ReadsAsTitle(std::string_view s) {
-    s = Trimmed(s);
+    s = TrimSpaceOrTab(s);
     if (s.size() < 2 || s.size() > 72 || !IsUpper(s[0]))
         return false;
     if (s.size() > 3 && s[0] == 'R' && s[1] == 'F' && s[2] == 'C' && (s[3] == ' ' || s[3] == ':'))
@@ -508,7 +494,7 @@ bool ReadsAsTitle(std::string_view s) {
 }
 
 bool IsContentsTitle(std::string_view s) {
-    s = Trimmed(s);
+    s = TrimSpaceOrTab(s);
     auto equalsFolded = [&](std::string_view word) {
         if (s.size() != word.size())
             return false;
@@ -601,17 +587,18 @@ struct ContentsList {
 // Reads one line of a contents list into the list; false when the line is none. A forced line is
 // an entry whose title goes on in the next line.
 bool ReadContentsLine(std::string_view s, bool pageless, bool forced, ContentsList& list) {
-    const bool indented = !s.empty() && IsSpace(s[0]);
+    const bool indented = !s.empty() && IsSpaceOrTab(s[0]);
     std::string_view body = s;
     const bool paged = StripPageNumber(body);
     if (!paged && !(pageless && indented) && !forced)
         return false;
-    body = Trimmed(body);
+    body = TrimSpaceOrTab(body);
     std::string number;
     std::size_t taken = ReadAppendix(body, number);
     if (taken == 0)
         taken = ReadNumber(body, number);
-    if (taken > 0 && taken < body.size() && !IsSpace(body[taken]) && body[taken] != '-' && body[taken] != ':')
+    if (taken > 0 && taken < body.size() && !IsSpaceOrTab(body[taken]) && body[taken] != '-' &&
+        body[taken] != ':')
         taken = 0; // "A.B.C. Jones", "3rd"
     if (taken > 0) {
         list.numbered.emplace_back(std::move(number), TitleKey(TitleAfter(body.substr(taken))));
@@ -649,10 +636,10 @@ bool ReadContentsAfter(TextLines& lines, const Mark& title, ContentsList& list) 
             pageless = !HasPageNumber(s);
         // An indented title too long for one line carries its page number on the next.
         bool wraps = false;
-        if (!pageless && IsSpace(s[0])) {
+        if (!pageless && IsSpaceOrTab(s[0])) {
             const std::size_t next = lines.NextLine(at);
             if (next < length && lines.HasText(next) && !lines.HoldsFormFeed(next, around.ffAfter) &&
-                IsSpace(text[next]))
+                IsSpaceOrTab(text[next]))
                 wraps = HasPageNumber(lines.Body(next));
         }
         if (!ReadContentsLine(s, pageless, wraps, list))
@@ -885,9 +872,9 @@ void ReadEntries(TextLines& lines, const std::vector<Mark>& marks,
                 builder.Add(i, start, std::string());
             continue;
         }
-        if (!IsSpace(s[0]))
+        if (!IsSpaceOrTab(s[0]))
             continue;
-        const std::string_view body = Trimmed(s);
+        const std::string_view body = TrimSpaceOrTab(s);
         if (body.empty() || (!IsDigit(body[0]) && !IsUpper(body[0])))
             continue; // prose, most indented lines are
         std::size_t taken = ReadAppendix(body, number);
@@ -902,7 +889,7 @@ void ReadEntries(TextLines& lines, const std::vector<Mark>& marks,
                 builder.Add(i, start, std::string());
             continue;
         }
-        if (taken < body.size() && !IsSpace(body[taken]))
+        if (taken < body.size() && !IsSpaceOrTab(body[taken]))
             continue;
         // An indented heading follows a blank line; a number alone on its line stands alone, unlike
         // a reference ("see\n   Appendix A.1.") that a sentence wrapped. A number without a dot

@@ -45,31 +45,14 @@ CDWordArray ScanPageBreaks(const char* text, std::size_t length) {
     uint32_t lineFeeds = 0; // before position k
     std::size_t k = 0;
 #if SCRIVOLO_SSE2
-    const __m128i lf = _mm_set1_epi8(LF);
     const __m128i ff = _mm_set1_epi8(FF);
     // As in the section scan, the loop stops at a step with a form feed.
     while (k + 64 <= length) {
         const std::size_t steps = std::min((length - k) / 64, LANE_STEPS);
-        __m128i lanes = _mm_setzero_si128();
-        bool bHit = false;
-        for (std::size_t s = 0; s < steps; ++s) {
-            __m128i isLineFeed[4];
-            __m128i isFormFeed[4];
-            for (int b = 0; b < 4; ++b) {
-                const __m128i v = Load(text + k + 16 * b);
-                isLineFeed[b] = _mm_cmpeq_epi8(v, lf);
-                isFormFeed[b] = _mm_cmpeq_epi8(v, ff);
-            }
-            const __m128i any = _mm_or_si128(_mm_or_si128(isFormFeed[0], isFormFeed[1]),
-                                             _mm_or_si128(isFormFeed[2], isFormFeed[3]));
-            if (_mm_movemask_epi8(any) != 0) {
-                bHit = true;
-                break;
-            }
-            lanes = SubtractLineFeeds(lanes, isLineFeed[0], isLineFeed[1], isLineFeed[2], isLineFeed[3]);
-            k += 64;
-        }
-        lineFeeds += LaneSum(lanes);
+        const bool bHit =
+            CountLineFeedsToMark(text, k, steps, lineFeeds, [ff](const char*, __m128i bytes, __m128i) {
+                return _mm_cmpeq_epi8(bytes, ff);
+            });
         if (bHit) {
             lineFeeds += AddPageBreaks(text + k, lineFeeds, breaks);
             k += 64;

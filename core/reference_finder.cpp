@@ -3,6 +3,7 @@
 #include "reference_finder.h"
 
 #include "simd.h"
+#include "text_chars.h"
 
 #include <algorithm>
 #include <bit>
@@ -15,21 +16,11 @@ constexpr std::size_t kMaxGapSpaces = 72;
 constexpr std::size_t kMaxTagLength = 48;
 constexpr std::size_t kMaxUrlLines = 4;
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool IsUpper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-bool IsLower(char c) {
-    return c >= 'a' && c <= 'z';
-}
-bool IsAlnum(char c) {
-    return IsDigit(c) || IsUpper(c) || IsLower(c);
-}
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t';
-}
+using text_chars::IsAlnum;
+using text_chars::IsDigit;
+using text_chars::IsLower;
+using text_chars::IsSpaceOrTab;
+using text_chars::IsUpper;
 
 ReferencedDocument RfcDocument(unsigned number) {
     ReferencedDocument document;
@@ -94,6 +85,9 @@ private:
     std::size_t ParseSectionNumber(std::size_t p, bool leadingLetter, bool letterAlone) const;
     // "RFC 5246", "RFC5246", "RFC\n   5246": the end and the number, or npos.
     std::size_t ParseRfc(std::size_t p, unsigned& number) const;
+    // An RFC's number alone: one to five digits, not zero, no letter or digit after them; the end
+    // and the number, or npos with number untouched.
+    std::size_t ParseRfcNumber(std::size_t p, unsigned& number) const;
     // "[TAG]" with its boundaries: the end and the tag, or npos.
     std::size_t ParseBracket(std::size_t p, std::string& tag) const;
     struct Item {
@@ -120,12 +114,12 @@ private:
     // "[TAG]" starting a line after a few spaces, followed by two spaces or the line end.
     bool IsEntryTag(std::size_t begin, std::size_t end) const {
         std::size_t indent = 0;
-        while (indent <= 8 && begin > indent && IsSpace(m_text[begin - indent - 1]))
+        while (indent <= 8 && begin > indent && IsSpaceOrTab(m_text[begin - indent - 1]))
             ++indent;
         if (indent > 8 || (begin > indent && m_text[begin - indent - 1] != '\n'))
             return false;
         const char a = At(end);
-        return a == '\r' || a == '\n' || a == '\0' || (IsSpace(a) && IsSpace(At(end + 1)));
+        return a == '\r' || a == '\n' || a == '\0' || (IsSpaceOrTab(a) && IsSpaceOrTab(At(end + 1)));
     }
     std::size_t ScanUrl(std::size_t p);
     // "ftp://..." seen from its colon.
@@ -190,7 +184,7 @@ bool TagIsRfc(std::string_view tag, unsigned& number) {
 
 std::size_t CScanner::SkipGap(std::size_t p) const {
     std::size_t spaces = 0;
-    while (IsSpace(At(p)) && spaces++ < kMaxGapSpaces)
+    while (IsSpaceOrTab(At(p)) && spaces++ < kMaxGapSpaces)
         ++p;
     std::size_t q = p;
     if (At(q) == '\r')
@@ -198,7 +192,7 @@ std::size_t CScanner::SkipGap(std::size_t p) const {
     if (At(q) == '\n') {
         p = q + 1;
         spaces = 0;
-        while (IsSpace(At(p)) && spaces++ < kMaxGapSpaces)
+        while (IsSpaceOrTab(At(p)) && spaces++ < kMaxGapSpaces)
             ++p;
     }
     return p;
@@ -252,11 +246,15 @@ std::size_t CScanner::ParseRfc(std::size_t p, unsigned& number) const {
         ++q; // "RFC-850", as older RFCs write it
     if (!IsDigit(At(q)))
         q = SkipGap(q);
-    const std::size_t end = ParseDigits(q, 5);
+    return ParseRfcNumber(q, number);
+}
+
+std::size_t CScanner::ParseRfcNumber(std::size_t p, unsigned& number) const {
+    const std::size_t end = ParseDigits(p, 5);
     if (end == npos || IsAlnum(At(end)))
         return npos;
     number = 0;
-    for (std::size_t i = q; i < end; ++i)
+    for (std::size_t i = p; i < end; ++i)
         number = number * 10 + static_cast<unsigned>(m_text[i] - '0');
     return number > 0 ? end : npos;
 }
@@ -409,7 +407,7 @@ std::size_t CScanner::ParseOwner(std::size_t p, ReferencedDocument& owner, bool&
             return end;
         }
         std::size_t w = q;
-        while (w < m_text.size() && !IsSpace(m_text[w]) && m_text[w] != '\r' && m_text[w] != '\n' &&
+        while (w < m_text.size() && !IsSpaceOrTab(m_text[w]) && m_text[w] != '\r' && m_text[w] != '\n' &&
                m_text[w] != '[')
             ++w;
         const char last = w > q ? m_text[w - 1] : '\0';
@@ -453,7 +451,7 @@ std::size_t CScanner::ScanUrl(std::size_t p) {
         std::size_t e = q;
         for (std::size_t lines = 0; At(e) != '>' && lines < kMaxUrlLines; ++lines) {
             std::size_t lineEnd = e;
-            while (IsSpace(At(lineEnd)))
+            while (IsSpaceOrTab(At(lineEnd)))
                 ++lineEnd;
             if (At(lineEnd) != '\r' && At(lineEnd) != '\n')
                 break;
@@ -524,31 +522,22 @@ std::size_t CScanner::ScanHeaderField(std::size_t p) {
     if (label == npos)
         return npos;
     std::size_t indent = 0;
-    while (indent < 4 && label > indent && IsSpace(m_text[label - indent - 1]))
+    while (indent < 4 && label > indent && IsSpaceOrTab(m_text[label - indent - 1]))
         ++indent;
     if (label > indent && m_text[label - indent - 1] != '\n')
         return npos;
-    auto number = [&](std::size_t at, unsigned& value) -> std::size_t {
-        const std::size_t end = ParseDigits(at, 5);
-        if (end == npos || IsAlnum(At(end)))
-            return npos;
-        value = 0;
-        for (std::size_t i = at; i < end; ++i)
-            value = value * 10 + static_cast<unsigned>(m_text[i] - '0');
-        return value > 0 ? end : npos;
-    };
     std::size_t at = p + 1;
-    while (IsSpace(At(at)))
+    while (IsSpaceOrTab(At(at)))
         ++at;
     unsigned value = 0;
-    std::size_t end = number(at, value);
+    std::size_t end = ParseRfcNumber(at, value);
     if (end == npos)
         return npos;
     Add(at, end, RfcDocument(value));
     // "5077, 5246, 6961", a list that may go on over the next line after a comma.
     while (At(end) == ',') {
         const std::size_t s = SkipGap(end + 1);
-        const std::size_t next = number(s, value);
+        const std::size_t next = ParseRfcNumber(s, value);
         if (next == npos)
             break;
         Add(s, next, RfcDocument(value));
@@ -559,7 +548,7 @@ std::size_t CScanner::ScanHeaderField(std::size_t p) {
 
 std::size_t CScanner::ScanContentsLine(std::size_t p) {
     std::size_t q = p;
-    while (IsSpace(At(q)) && q - p < 16)
+    while (IsSpaceOrTab(At(q)) && q - p < 16)
         ++q;
     const std::size_t begin = q;
     bool appendix = false;
@@ -580,9 +569,9 @@ std::size_t CScanner::ScanContentsLine(std::size_t p) {
         ++q;
     else if (IsUpper(m_text[numberBegin]) && numberEnd == numberBegin + 1 && !StartsWith(begin, "Appendix "))
         return npos;
-    if (!IsSpace(At(q)))
+    if (!IsSpaceOrTab(At(q)))
         return npos;
-    while (IsSpace(At(q)))
+    while (IsSpaceOrTab(At(q)))
         ++q;
     if (!IsAlnum(At(q)))
         return npos;
@@ -593,7 +582,7 @@ std::size_t CScanner::ScanContentsLine(std::size_t p) {
     std::size_t e = lineEnd;
     if (e > q && m_text[e - 1] == '\r')
         --e;
-    while (e > q && IsSpace(m_text[e - 1]))
+    while (e > q && IsSpaceOrTab(m_text[e - 1]))
         --e;
     // The page number after a leader of at least two dots.
     const std::size_t pageEnd = e;
@@ -602,7 +591,7 @@ std::size_t CScanner::ScanContentsLine(std::size_t p) {
     if (e == pageEnd || pageEnd - e > 4)
         return npos;
     std::size_t dots = 0;
-    while (e > q && (IsSpace(m_text[e - 1]) || m_text[e - 1] == '.')) {
+    while (e > q && (IsSpaceOrTab(m_text[e - 1]) || m_text[e - 1] == '.')) {
         dots += m_text[e - 1] == '.';
         --e;
     }
@@ -616,24 +605,15 @@ std::size_t CScanner::ScanRfcList(std::size_t p) {
     const std::size_t first = Word(p, "RFCs");
     if (first == npos || !LeftBoundary(p))
         return npos;
-    auto number = [&](std::size_t at, unsigned& value) -> std::size_t {
-        const std::size_t end = ParseDigits(at, 5);
-        if (end == npos || IsAlnum(At(end)))
-            return npos;
-        value = 0;
-        for (std::size_t i = at; i < end; ++i)
-            value = value * 10 + static_cast<unsigned>(m_text[i] - '0');
-        return value > 0 ? end : npos;
-    };
     unsigned value = 0;
-    std::size_t end = number(first, value);
+    std::size_t end = ParseRfcNumber(first, value);
     if (end == npos)
         return npos;
     Add(p, end, RfcDocument(value));
     // "RFCs 5077, 5246, and 6961": every number is a reference of its own.
     for (;;) {
         const std::size_t s = NextListItem(end);
-        const std::size_t next = s != npos ? number(s, value) : npos;
+        const std::size_t next = s != npos ? ParseRfcNumber(s, value) : npos;
         if (next == npos)
             return end;
         Add(s, next, RfcDocument(value));
@@ -860,30 +840,12 @@ std::vector<TextReference> CScanner::Run() {
     return std::move(m_refs);
 }
 
-// Calls f(line, begin, end) for each line of the text until f returns true.
-template <typename F> void ForEachLine(std::string_view text, F f) {
-    uint32_t line = 0;
-    std::size_t begin = 0;
-    while (begin <= text.size()) {
-        std::size_t end = text.find('\n', begin);
-        const std::size_t next = end == npos ? text.size() + 1 : end + 1;
-        if (end == npos)
-            end = text.size();
-        if (end > begin && text[end - 1] == '\r')
-            --end;
-        if (f(line, text.substr(begin, end - begin)))
-            return;
-        ++line;
-        begin = next;
-    }
-}
-
 // "B.2" starts the line and is followed by a space, a dot or nothing ("B.2.1" is another heading).
 bool StartsWithNumber(std::string_view line, std::string_view number) {
     if (line.substr(0, number.size()) != number)
         return false;
     const std::string_view rest = line.substr(number.size());
-    if (rest.empty() || IsSpace(rest[0]))
+    if (rest.empty() || IsSpaceOrTab(rest[0]))
         return true;
     return rest[0] == '.' && (rest.size() == 1 || !IsAlnum(rest[1]));
 }
@@ -937,7 +899,7 @@ std::optional<uint32_t> FindSectionHeading(std::string_view text, const std::vec
         return std::nullopt;
     std::optional<uint32_t> found;
     std::size_t next = 0;
-    ForEachLine(text, [&](uint32_t line, std::string_view s) {
+    text_chars::ForEachLine(text, [&](uint32_t line, std::string_view s) {
         while (next < headingLines.size() && headingLines[next] < line)
             ++next;
         if (next == headingLines.size())
@@ -957,7 +919,7 @@ std::optional<uint32_t> FindAppendixHeading(std::string_view text, std::string_v
     const std::string titled = "Appendix " + std::string(appendix);
     const bool subsection = appendix.size() > 1;
     std::optional<uint32_t> found;
-    ForEachLine(text, [&](uint32_t line, std::string_view s) {
+    text_chars::ForEachLine(text, [&](uint32_t line, std::string_view s) {
         if (StartsWithNumber(s, titled) || (subsection && StartsWithNumber(s, appendix))) {
             found = line;
             return true;
@@ -970,14 +932,14 @@ std::optional<uint32_t> FindAppendixHeading(std::string_view text, std::string_v
 std::optional<uint32_t> FindCitationEntry(std::string_view text, std::string_view tag) {
     const std::string bracketed = '[' + std::string(tag) + ']';
     std::optional<uint32_t> found;
-    ForEachLine(text, [&](uint32_t line, std::string_view s) {
+    text_chars::ForEachLine(text, [&](uint32_t line, std::string_view s) {
         std::size_t indent = 0;
-        while (indent < s.size() && indent <= 8 && IsSpace(s[indent]))
+        while (indent < s.size() && indent <= 8 && IsSpaceOrTab(s[indent]))
             ++indent;
         if (indent <= 8 && s.substr(indent, bracketed.size()) == bracketed) {
             const std::string_view rest = s.substr(indent + bracketed.size());
             const bool onlySpaces = rest.find_first_not_of(" \t") == npos;
-            if (onlySpaces || (rest.size() >= 2 && IsSpace(rest[0]) && IsSpace(rest[1])))
+            if (onlySpaces || (rest.size() >= 2 && IsSpaceOrTab(rest[0]) && IsSpaceOrTab(rest[1])))
                 found = line;
         }
         return false;

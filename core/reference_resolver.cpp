@@ -4,6 +4,7 @@
 #include "reference_resolver.h"
 
 #include "full_contents.h"
+#include "text_chars.h"
 
 #include <algorithm>
 
@@ -17,22 +18,14 @@ constexpr std::size_t kMaxHeadingIndent = 12;
 // Lines of an entry read for the document it names.
 constexpr uint32_t kMaxEntryLines = 12;
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool IsUpper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-bool IsAlnum(char c) {
-    return IsDigit(c) || IsUpper(c) || (c >= 'a' && c <= 'z');
-}
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t';
-}
+using text_chars::IsAlnum;
+using text_chars::IsDigit;
+using text_chars::IsSpaceOrTab;
+using text_chars::IsUpper;
 
 std::size_t Indent(std::string_view line) {
     std::size_t i = 0;
-    while (i < line.size() && IsSpace(line[i]))
+    while (i < line.size() && IsSpaceOrTab(line[i]))
         ++i;
     return i;
 }
@@ -40,18 +33,10 @@ std::size_t Indent(std::string_view line) {
 // The lines of the text without their line ends.
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
-    std::size_t begin = 0;
-    while (begin <= text.size()) {
-        std::size_t end = text.find('\n', begin);
-        const std::size_t next = end == npos ? text.size() + 1 : end + 1;
-        if (end == npos)
-            end = text.size();
-        std::size_t stop = end;
-        if (stop > begin && text[stop - 1] == '\r')
-            --stop;
-        lines.push_back(text.substr(begin, stop - begin));
-        begin = next;
-    }
+    text_chars::ForEachLine(text, [&](uint32_t, std::string_view line) {
+        lines.push_back(line);
+        return false;
+    });
     return lines;
 }
 
@@ -80,7 +65,7 @@ std::size_t NumberLength(std::string_view s) {
 // A line of a contents list: it ends in a page number after a dot leader or a wide gap.
 bool EndsInPageNumber(std::string_view line) {
     std::size_t e = line.size();
-    while (e > 0 && IsSpace(line[e - 1]))
+    while (e > 0 && IsSpaceOrTab(line[e - 1]))
         --e;
     const std::size_t digitsEnd = e;
     while (e > 0 && IsDigit(line[e - 1]))
@@ -89,7 +74,7 @@ bool EndsInPageNumber(std::string_view line) {
         return false;
     std::size_t dots = 0;
     std::size_t spaces = 0;
-    while (e > 0 && (IsSpace(line[e - 1]) || line[e - 1] == '.')) {
+    while (e > 0 && (IsSpaceOrTab(line[e - 1]) || line[e - 1] == '.')) {
         dots += line[e - 1] == '.';
         spaces += line[e - 1] != '.';
         --e;
@@ -119,7 +104,7 @@ std::string HeadingNumber(std::string_view line) {
         return {}; // "A word" is no appendix
     if (!rest.empty() && rest[0] == '.')
         rest.remove_prefix(1);
-    else if (!titled && !(rest.size() >= 2 && IsSpace(rest[0]) && IsSpace(rest[1])))
+    else if (!titled && !(rest.size() >= 2 && IsSpaceOrTab(rest[0]) && IsSpaceOrTab(rest[1])))
         return {}; // "1 octet", "2 the": a number in a sentence
     const std::size_t gap = Indent(rest);
     rest.remove_prefix(gap);
@@ -140,7 +125,7 @@ bool IsReferencesHeading(std::string_view line) {
     if (Indent(line) > 4 || line.size() > 72 || EndsInPageNumber(line))
         return false;
     std::size_t e = line.size();
-    while (e > 0 && IsSpace(line[e - 1]))
+    while (e > 0 && IsSpaceOrTab(line[e - 1]))
         --e;
     const std::string_view s = line.substr(0, e);
     for (const std::string_view word : {"References", "REFERENCES", "Bibliography", "BIBLIOGRAPHY"})
@@ -165,11 +150,11 @@ std::string_view BracketedEntryTag(std::string_view line) {
     const std::size_t close = line.find(']', indent + 1);
     if (close == npos || close == indent + 1 || close - indent > 50)
         return {};
-    if (close + 1 < line.size() && !IsSpace(line[close + 1]))
+    if (close + 1 < line.size() && !IsSpaceOrTab(line[close + 1]))
         return {};
     // After one space a sentence may go on ("[RFC2119] defines", "[OSPF] Section 10.5"); an entry
     // goes on with its authors or its title.
-    if (close + 2 < line.size() && !IsSpace(line[close + 2])) {
+    if (close + 2 < line.size() && !IsSpaceOrTab(line[close + 2])) {
         const std::string_view next = line.substr(close + 2);
         if (!IsUpper(next[0]) && next[0] != '"' && !IsDigit(next[0]))
             return {};
@@ -200,8 +185,8 @@ std::string_view PlainEntryTag(std::string_view line) {
         letter = letter || !IsDigit(s[q]);
         ++q;
     }
-    if (q == wordBegin || !letter || s[q - 1] == '.' || q + 2 > s.size() || !IsSpace(s[q]) ||
-        !IsSpace(s[q + 1]))
+    if (q == wordBegin || !letter || s[q - 1] == '.' || q + 2 > s.size() || !IsSpaceOrTab(s[q]) ||
+        !IsSpaceOrTab(s[q + 1]))
         return {};
     return s.substr(0, q);
 }

@@ -3,6 +3,7 @@
 // tree they nest in.
 #include "rfc_text_parts.h"
 #include "simd.h"
+#include "text_chars.h"
 
 #include <bit>
 #include <cstring>
@@ -13,9 +14,7 @@ namespace {
 using namespace rfc_text_parts;
 using namespace simd;
 
-inline bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+using text_chars::IsDigit;
 
 // The digit groups at the start of the line's first length bytes; a byte other than a digit or a
 // dot ends them.
@@ -137,7 +136,6 @@ std::vector<SectionHeading> ScanSectionHeadings(const char* text, std::size_t le
     uint32_t lineFeeds = 0; // before position k
     std::size_t k = 0;
 #if SCRIVOLO_SSE2
-    const __m128i lf = _mm_set1_epi8(LF);
     const __m128i highNibble = _mm_set1_epi8(static_cast<char>(0xF0));
     const __m128i digitRow = _mm_set1_epi8(0x30);
     // 64 bytes a step, each block compared with the block one byte further on, which must lie
@@ -146,27 +144,12 @@ std::vector<SectionHeading> ScanSectionHeadings(const char* text, std::size_t le
     // inside, the loop keeps its counts in registers.
     while (k + 65 <= length) {
         const std::size_t steps = std::min((length - k - 1) / 64, LANE_STEPS);
-        __m128i lanes = _mm_setzero_si128();
-        bool bHit = false;
-        for (std::size_t s = 0; s < steps; ++s) {
-            __m128i isLineFeed[4];
-            __m128i starts[4];
-            for (int b = 0; b < 4; ++b) {
-                const __m128i next = Load(text + k + 16 * b + 1);
-                isLineFeed[b] = _mm_cmpeq_epi8(Load(text + k + 16 * b), lf);
-                starts[b] =
-                    _mm_and_si128(isLineFeed[b], _mm_cmpeq_epi8(_mm_and_si128(next, highNibble), digitRow));
-            }
-            const __m128i any =
-                _mm_or_si128(_mm_or_si128(starts[0], starts[1]), _mm_or_si128(starts[2], starts[3]));
-            if (_mm_movemask_epi8(any) != 0) {
-                bHit = true;
-                break;
-            }
-            lanes = SubtractLineFeeds(lanes, isLineFeed[0], isLineFeed[1], isLineFeed[2], isLineFeed[3]);
-            k += 64;
-        }
-        lineFeeds += LaneSum(lanes);
+        const bool bHit = CountLineFeedsToMark(
+            text, k, steps, lineFeeds,
+            [highNibble, digitRow](const char* block, __m128i, __m128i isLineFeed) {
+                const __m128i next = Load(block + 1);
+                return _mm_and_si128(isLineFeed, _mm_cmpeq_epi8(_mm_and_si128(next, highNibble), digitRow));
+            });
         if (bHit) {
             lineFeeds += collector.ExamineStep(k, lineFeeds);
             k += 64;

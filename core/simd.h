@@ -69,6 +69,41 @@ constexpr std::size_t LANE_STEPS = 63;
 inline __m128i SubtractLineFeeds(__m128i lanes, __m128i lf0, __m128i lf1, __m128i lf2, __m128i lf3) {
     return _mm_sub_epi8(lanes, _mm_add_epi8(_mm_add_epi8(lf0, lf1), _mm_add_epi8(lf2, lf3)));
 }
+
+// One round of the line counting of a scan that leaves the vector loop at the rare step worth a
+// look on its own: at most steps steps from k, stopped before the first in which marks(block,
+// bytes, isLineFeed) sets a byte of one of its four blocks of 16. The line feeds of the steps gone
+// through are added to lineFeeds and k is left at the step that stopped the round, if one did,
+// which the result tells. Inlined with its marks, the round keeps its counts in registers.
+template <typename Marks>
+inline bool CountLineFeedsToMark(const char* text, std::size_t& k, std::size_t steps, uint32_t& lineFeeds,
+                                 Marks marks) {
+    const __m128i lf = _mm_set1_epi8(0x0A);
+    std::size_t at = k;
+    __m128i lanes = _mm_setzero_si128();
+    bool bHit = false;
+    for (std::size_t s = 0; s < steps; ++s) {
+        __m128i isLineFeed[4];
+        __m128i marked[4];
+        for (int b = 0; b < 4; ++b) {
+            const char* block = text + at + 16 * b;
+            const __m128i bytes = Load(block);
+            isLineFeed[b] = _mm_cmpeq_epi8(bytes, lf);
+            marked[b] = marks(block, bytes, isLineFeed[b]);
+        }
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(marked[0], marked[1]), _mm_or_si128(marked[2], marked[3]));
+        if (_mm_movemask_epi8(any) != 0) {
+            bHit = true;
+            break;
+        }
+        lanes = SubtractLineFeeds(lanes, isLineFeed[0], isLineFeed[1], isLineFeed[2], isLineFeed[3]);
+        at += 64;
+    }
+    lineFeeds += LaneSum(lanes);
+    k = at;
+    return bHit;
+}
 #endif
 
 } // namespace simd

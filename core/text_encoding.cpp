@@ -1,5 +1,7 @@
 #include "text_encoding.h"
 
+#include "text_chars.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -12,19 +14,6 @@ constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x
                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
-
-void AppendCodePoint(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // The length of the well-formed UTF-8 sequence at bytes[i] (RFC 3629: no overlong forms, no
 // surrogates, nothing above U+10FFFF), or 0 when there is none. cut is set when the bytes end
@@ -96,7 +85,7 @@ std::string ToUtf8(std::string_view bytes, bool utf8) {
     for (std::size_t i = 0; i < bytes.size();) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         if (!utf8) {
-            AppendCodePoint(out, c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
+            text_chars::AppendUtf8(out, c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
             ++i;
             continue;
         }

@@ -2,6 +2,8 @@
 // values that are skipped, so deep nesting costs a counter and never the call stack.
 #include "errata_list.h"
 
+#include "text_chars.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -101,23 +103,6 @@ private:
         m_p += 4;
         return true;
     }
-    static void AppendUtf8(std::string& out, unsigned cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
 
     // A string at m_p (its opening quote); out null skips it. Runs of plain bytes are appended whole.
     bool ReadString(std::string* out) {
@@ -185,7 +170,7 @@ private:
                 if (cp >= 0xD800 && cp < 0xE000)
                     cp = 0xFFFD;
                 if (out != nullptr)
-                    AppendUtf8(*out, cp);
+                    text_chars::AppendUtf8(*out, cp);
                 continue;
             }
             default:

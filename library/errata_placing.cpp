@@ -12,6 +12,7 @@
 #include "full_contents.h"
 #include "reference_finder.h"
 #include "simd.h"
+#include "text_chars.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +21,12 @@
 #include <optional>
 
 namespace {
+
+using text_chars::AsciiLower;
+using text_chars::IsAlnum;
+using text_chars::IsWhitespace;
+using text_chars::StartsWith;
+using text_chars::TrimWhitespace;
 
 constexpr std::size_t npos = std::string_view::npos;
 // How far after one piece of a quote the next may begin: text left out with "[...]", and the lines
@@ -30,64 +37,30 @@ constexpr std::size_t kLineGap = 1024;
 // text without furniture: the furniture of a few close page breaks.
 constexpr uint32_t kAlignWindow = 64;
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
 // Whitespace as quotes are compared: a table's column rule counts as space too, since submitters
 // often quote a row without its rules.
 bool IsBlank(char c) {
-    return IsSpace(c) || c == '|';
-}
-
-bool IsAlnum(char c) {
-    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsSpace(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c | 0x20);
-    return out;
-}
-
-bool StartsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
+    return IsWhitespace(c) || c == '|';
 }
 
 // The section number at the start of s: "4.2.10." gives "4.2.10".
 std::string NumberAt(std::string_view s) {
-    std::size_t k = 0;
-    while (k < s.size() && ((s[k] >= '0' && s[k] <= '9') || s[k] == '.'))
-        ++k;
-    std::string_view number = s.substr(0, k);
-    while (!number.empty() && number.back() == '.')
-        number.remove_suffix(1);
-    return std::string(number);
+    return std::string(text_chars::LeadingNumber(s));
 }
 
 // An appendix's name at the start of s: a capital letter alone or followed by ".N" groups.
 std::string AppendixAt(std::string_view s) {
     if (s.empty() || s[0] < 'A' || s[0] > 'Z')
         return {};
-    if (s.size() > 1 && !IsSpace(s[1]) && s[1] != '.' && s[1] != ',' && s[1] != ':')
+    if (s.size() > 1 && !IsWhitespace(s[1]) && s[1] != '.' && s[1] != ',' && s[1] != ':')
         return {};
     // "A number of details ..." is a sentence, not appendix A.
-    if (s.size() > 1 && IsSpace(s[1])) {
-        const std::string_view rest = Trim(s.substr(1));
+    if (s.size() > 1 && IsWhitespace(s[1])) {
+        const std::string_view rest = TrimWhitespace(s.substr(1));
         if (!rest.empty() && IsAlnum(rest[0]))
             return {};
     }
-    if (s.size() > 1 && s[1] == '.' && s.size() > 2 && !(s[2] >= '0' && s[2] <= '9') && !IsSpace(s[2]))
+    if (s.size() > 1 && s[1] == '.' && s.size() > 2 && !(s[2] >= '0' && s[2] <= '9') && !IsWhitespace(s[2]))
         return {};
     std::string name(1, s[0]);
     if (s.size() > 2 && s[1] == '.') {
@@ -100,11 +73,11 @@ std::string AppendixAt(std::string_view s) {
 
 // The section a word of s introduces ("section 3.7", "appendix b"), searched case-blind.
 std::optional<ErratumSection> AfterWord(std::string_view s, std::string_view lowerWord) {
-    const std::string lower = Lower(s);
+    const std::string lower = AsciiLower(s);
     const std::size_t at = lower.find(lowerWord);
     if (at == npos || (at > 0 && IsAlnum(lower[at - 1])))
         return std::nullopt;
-    std::string_view rest = Trim(s.substr(at + lowerWord.size()));
+    std::string_view rest = TrimWhitespace(s.substr(at + lowerWord.size()));
     ErratumSection found;
     if (!rest.empty() && rest[0] >= '0' && rest[0] <= '9') {
         found.kind = ErratumSection::Kind::Number;
@@ -141,19 +114,7 @@ bool IsCorrectionStart(std::string_view lower) {
 // A piece with its whitespace made single spaces and its ends trimmed to a letter or digit, since
 // a quote's punctuation at either end is often the submitter's own.
 void AddPiece(std::vector<std::string>& pieces, std::string_view text) {
-    std::string piece;
-    piece.reserve(text.size());
-    bool space = false;
-    for (const char c : text) {
-        if (IsBlank(c)) {
-            space = !piece.empty();
-            continue;
-        }
-        if (space)
-            piece += ' ';
-        space = false;
-        piece += c;
-    }
+    const std::string piece = text_chars::CollapseRuns(text, [](char c) { return IsBlank(c); });
     const auto firstAlnum = std::find_if(piece.begin(), piece.end(), IsAlnum);
     if (firstAlnum == piece.end())
         return;
@@ -626,7 +587,7 @@ private:
 };
 
 std::string_view HeadingWords(std::string_view text) {
-    return Trim(text);
+    return TrimWhitespace(text);
 }
 
 // The sections of the printed text: the section scan's headings, and the full contents
@@ -674,7 +635,7 @@ private:
         for (std::size_t k = 0; k < entries.size(); ++k) {
             const FullContentsEntry& e = entries[k];
             const bool match = kind == ErratumSection::Kind::Named
-                                   ? e.number.empty() && Lower(HeadingWords(e.text)) == Lower(name)
+                                   ? e.number.empty() && AsciiLower(HeadingWords(e.text)) == AsciiLower(name)
                                    : e.number == name;
             if (!match)
                 continue;
@@ -738,7 +699,7 @@ bool IsPageNote(std::string_view lower) {
         return false;
     if (!lower.empty() && lower[0] == '.')
         lower.remove_prefix(1);
-    lower = Trim(lower);
+    lower = TrimWhitespace(lower);
     return !lower.empty() &&
            std::all_of(lower.begin(), lower.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -755,7 +716,7 @@ std::vector<std::string> QuoteBlocks(std::string_view origText) {
             e = origText.size();
         const std::string_view line = origText.substr(k, e - k);
         k = e + 1;
-        lower.assign(Trim(line));
+        lower.assign(TrimWhitespace(line));
         for (char& c : lower)
             if (c >= 'A' && c <= 'Z')
                 c = static_cast<char>(c | 0x20);
@@ -786,7 +747,7 @@ std::vector<std::vector<std::string>> QuoteParagraphs(const std::vector<std::str
                 e = block.size();
             const std::string_view line(block.data() + k, e - k);
             k = e + 1;
-            if (Trim(line).empty() || k > block.size()) {
+            if (TrimWhitespace(line).empty() || k > block.size()) {
                 paragraph.append(line);
                 std::vector<std::string> pieces;
                 SplitBlock(pieces, paragraph);
@@ -874,8 +835,8 @@ const char* ErratumPlacedAtName(ErratumPlacedAt at) {
 }
 
 ErratumSection ParseErratumSection(std::string_view section) {
-    const std::string_view s = Trim(section);
-    const std::string lower = Lower(s);
+    const std::string_view s = TrimWhitespace(section);
+    const std::string lower = AsciiLower(s);
     if (s.empty() || lower == "global")
         return {};
     if (auto found = AfterWord(s, "appendix "))

@@ -2,6 +2,7 @@
 
 #include "reference_finder.h"
 #include "rfc_index_xml.h"
+#include "text_chars.h"
 #include "text_encoding.h"
 
 #include <algorithm>
@@ -10,24 +11,9 @@
 
 namespace {
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
-std::string_view TrimView(std::string_view s) {
-    while (!s.empty() && IsSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsSpace(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+using text_chars::AsciiLower;
+using text_chars::IsWhitespace;
+using text_chars::TrimWhitespace;
 
 // The lines of a text whose lines end in CR LF (or LF), without their line ends.
 std::vector<std::string_view> SplitLines(std::string_view text) {
@@ -47,7 +33,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 }
 
 bool IsBlank(std::string_view line) {
-    return TrimView(line).empty();
+    return TrimWhitespace(line).empty();
 }
 
 // The one place that reads what the reference finder points at: the RFC or draft cited, if any.
@@ -56,7 +42,7 @@ std::string CitedDocument(const TextReference& ref) {
     case ReferencedDocument::Kind::Rfc:
         return ref.document.rfc != 0 ? "RFC" + std::to_string(ref.document.rfc) : std::string();
     case ReferencedDocument::Kind::Draft:
-        return Lower(ref.document.name);
+        return AsciiLower(ref.document.name);
     default:
         return {};
     }
@@ -85,14 +71,7 @@ std::string AppendixAnchor(std::string_view line, bool inAppendices) {
 
 // The number that opens a numbered heading, without its last dot: "7.2.  Foo" gives "7.2".
 std::string NumberAnchor(std::string_view heading) {
-    std::size_t end = 0;
-    while (end < heading.size() &&
-           (std::isdigit(static_cast<unsigned char>(heading[end])) || heading[end] == '.'))
-        ++end;
-    std::string_view anchor = heading.substr(0, end);
-    while (!anchor.empty() && anchor.back() == '.')
-        anchor.remove_suffix(1);
-    return std::string(anchor);
+    return std::string(text_chars::LeadingNumber(heading));
 }
 
 // The left column of a header line: the text before the gap that opens the right column.
@@ -100,7 +79,7 @@ std::string_view LeftColumn(std::string_view line) {
     const std::size_t start = line.find_first_not_of(' ');
     if (start == std::string_view::npos)
         return {};
-    return TrimView(line.substr(start, line.find("  ", start) - start));
+    return TrimWhitespace(line.substr(start, line.find("  ", start) - start));
 }
 
 // "5077, 5246, 6961", "RFC 1234, RFC 2345" or "RFCs 1234 and 2345": every number, as a name.
@@ -141,14 +120,14 @@ void ReadRelationLines(const std::vector<std::string_view>& lines, std::size_t f
         if (left.substr(0, 10) == "Obsoletes:" || left.substr(0, 8) == "Updates:") {
             list = left.front() == 'O' ? &digest.obsoletes : &digest.updates;
             rest = left.substr(left.find(':') + 1);
-        } else if (list != nullptr && IsSpace(lines[h].front()) && IsNumberList(left)) {
+        } else if (list != nullptr && IsWhitespace(lines[h].front()) && IsNumberList(left)) {
             rest = left;
         } else {
             list = nullptr;
             continue;
         }
         AppendNumbers(rest, *list);
-        if (TrimView(rest).empty() || TrimView(rest).back() != ',')
+        if (TrimWhitespace(rest).empty() || TrimWhitespace(rest).back() != ',')
             list = nullptr;
     }
 }
@@ -173,20 +152,20 @@ void ReadFirstPage(const std::vector<std::string_view>& lines, bool utf8, RfcDig
         const std::string_view line = lines[h];
         if (const std::size_t at = line.find("Category:");
             at != std::string_view::npos && digest.status.empty()) {
-            std::string_view rest = TrimView(line.substr(at + 9));
+            std::string_view rest = TrimWhitespace(line.substr(at + 9));
             rest = rest.substr(0, rest.find("  "));
             digest.status = ToUtf8(rest, utf8);
         }
         // The date closes the right column: "August 2018" or "August 10, 2018".
-        const std::string_view right = TrimView(line);
+        const std::string_view right = TrimWhitespace(line);
         const std::size_t lastSpace = right.rfind(' ');
         if (lastSpace == std::string_view::npos)
             continue;
         const std::string_view year = right.substr(lastSpace + 1);
-        std::string_view before = TrimView(right.substr(0, lastSpace));
+        std::string_view before = TrimWhitespace(right.substr(0, lastSpace));
         if (!before.empty() && before.back() == ',') {
             before.remove_suffix(1);
-            before = TrimView(
+            before = TrimWhitespace(
                 before.substr(0, before.rfind(' ') == std::string_view::npos ? 0 : before.rfind(' ')));
         }
         const std::size_t monthAt = before.rfind(' ');
@@ -201,10 +180,10 @@ void ReadFirstPage(const std::vector<std::string_view>& lines, bool utf8, RfcDig
         ++i;
     std::string title;
     for (int taken = 0; i < limit && !IsBlank(lines[i]) && taken < 3; ++i, ++taken) {
-        const std::string_view line = TrimView(lines[i]);
+        const std::string_view line = TrimWhitespace(lines[i]);
         // Centred lines only: a line in the first column is already the text (or a draft's name).
-        if (!IsSpace(lines[i].front()) || line.substr(0, 6) == "draft-" || line.substr(0, 8) == "Abstract" ||
-            line.substr(0, 9) == "Status of")
+        if (!IsWhitespace(lines[i].front()) || line.substr(0, 6) == "draft-" ||
+            line.substr(0, 8) == "Abstract" || line.substr(0, 9) == "Status of")
             break;
         if (!title.empty())
             title += ' ';
@@ -216,20 +195,7 @@ void ReadFirstPage(const std::vector<std::string_view>& lines, bool utf8, RfcDig
 } // namespace
 
 std::string CollapseSpace(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    bool space = false;
-    for (const char c : text) {
-        if (IsSpace(c)) {
-            space = !out.empty();
-            continue;
-        }
-        if (space)
-            out += ' ';
-        space = false;
-        out += c;
-    }
-    return out;
+    return text_chars::CollapseRuns(text, [](char c) { return IsWhitespace(c); });
 }
 
 RfcDigest DigestDocument(const CRfcDocument& doc, std::string_view fileName) {
@@ -276,7 +242,7 @@ RfcDigest DigestDocument(const CRfcDocument& doc, std::string_view fileName) {
         section.anchor = std::move(anchor);
         section.heading = ToUtf8(CollapseSpace(heading), utf8);
         section.body = ToUtf8(CollapseSpace(text.substr(from, to - from)), utf8);
-        const std::string lower = Lower(section.heading);
+        const std::string lower = AsciiLower(section.heading);
         normative.push_back(lower.find("normative reference") != std::string::npos &&
                             lower.find("non-normative") == std::string::npos);
         digest.sections.push_back(std::move(section));

@@ -1,5 +1,7 @@
 #include "rfc_index_xml.h"
 
+#include "text_chars.h"
+
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -11,21 +13,7 @@ namespace {
 void AppendCodePoint(std::string& out, uint32_t cp) {
     if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
         cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    text_chars::AppendUtf8(out, cp);
 }
 
 // Character data with its entities decoded and runs of white space made one space.
@@ -82,8 +70,9 @@ std::string Decode(std::string_view raw) {
 
 // The character data of the first <tag>...</tag> in text, or empty.
 std::string_view Element(std::string_view text, std::string_view tag, std::size_t from = 0) {
-    const std::string open = "<" + std::string(tag) + ">";
-    const std::string close = "</" + std::string(tag) + ">";
+    // Appended, not a literal before a temporary: GCC 12 misreads that prepend as an overlapping copy.
+    const std::string open = std::string("<").append(tag).append(">");
+    const std::string close = std::string("</").append(tag).append(">");
     const std::size_t start = text.find(open, from);
     if (start == std::string_view::npos)
         return {};

@@ -271,8 +271,9 @@ TEST_F(SettingsTest, FaceNamesAreCutToWholeCharactersWithin31Bytes) {
         {std::string(300, 'A'), std::string(31, 'A')},
         {"Ünïcødé Mono", "Ünïcødé Mono"},
         {times(eacute, 20), times(eacute, 15)},
-        {"A" + times(euro, 10), "A" + times(euro, 10)},
-        {"AA" + times(euro, 10), "AA" + times(euro, 9)},
+        // Appended, not a literal before a temporary: GCC 12 misreads that prepend as an overlapping copy.
+        {std::string("A").append(times(euro, 10)), std::string("A").append(times(euro, 10))},
+        {std::string("AA").append(times(euro, 10)), std::string("AA").append(times(euro, 9))},
         {times(grin, 8), times(grin, 7)},
         {std::string(30, 'a') + grin, std::string(30, 'a')},
         {std::string(29, 'a') + eacute + "b", std::string(29, 'a') + eacute},

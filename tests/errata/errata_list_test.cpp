@@ -63,6 +63,9 @@ std::string Repeat(const std::string& s, std::size_t n) {
 
 TEST(ErrataListTest, HostileListsAreReadAsFarAsTheyGo) {
     const std::string good = R"({"errata_id": "9", "doc-id": "RFC1"})";
+    // Named, not built in place: GCC 12 misreads a literal prepended to a temporary as an
+    // overlapping copy.
+    const std::string nestedWithinLimit = Repeat("[", 500) + Repeat("]", 500);
     const std::vector<HostileCase> cases = {
         {"empty", "", 0, 0, true, true},
         {"not json", "<html>errata</html>", 0, 0, true, true},
@@ -84,8 +87,7 @@ TEST(ErrataListTest, HostileListsAreReadAsFarAsTheyGo) {
          false},
         {"deep nesting in a field",
          "[" + good + R"(, {"doc-id": "RFC3", "notes": )" + Repeat("{\"a\":", 100000), 1, 0, true, false},
-        {"nesting within the limit", "[" + Repeat("[", 500) + Repeat("]", 500) + ", " + good + "]", 1, 1,
-         false, false},
+        {"nesting within the limit", "[" + nestedWithinLimit + ", " + good + "]", 1, 1, false, false},
         {"a lone surrogate", R"([{"doc-id": "RFC4", "notes": "\ud800x"}])", 1, 0, false, false},
     };
     for (const HostileCase& c : cases) {

@@ -6,6 +6,7 @@
 #include "full_contents.h"
 #include "reference_finder.h"
 #include "simd.h"
+#include "text_chars.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +17,12 @@ namespace errata_literal {
 
 namespace {
 
+using text_chars::AsciiLower;
+using text_chars::IsAlnum;
+using text_chars::IsWhitespace;
+using text_chars::StartsWith;
+using text_chars::TrimWhitespace;
+
 constexpr std::size_t npos = std::string_view::npos;
 // How far after one piece of a quote the next may begin: text left out with "[...]", and the lines
 // between two lines that a submitter picked out of a passage.
@@ -25,38 +32,10 @@ constexpr std::size_t kLineGap = 1024;
 // text without furniture: the furniture of a few close page breaks.
 constexpr uint32_t kAlignWindow = 64;
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
 // Whitespace as quotes are compared: a table's column rule counts as space too, since submitters
 // often quote a row without its rules.
 bool IsBlank(char c) {
-    return IsSpace(c) || c == '|';
-}
-
-bool IsAlnum(char c) {
-    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsSpace(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c | 0x20);
-    return out;
-}
-
-bool StartsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
+    return IsWhitespace(c) || c == '|';
 }
 
 // The blocks of a quote between the submitter's own lines: "Section 4 says:" and the like start a
@@ -79,18 +58,7 @@ bool IsCorrectionStart(std::string_view lower) {
 // A piece with its whitespace made single spaces and its ends trimmed to a letter or digit, since
 // a quote's punctuation at either end is often the submitter's own.
 void AddPiece(std::vector<std::string>& pieces, std::string_view text) {
-    std::string piece;
-    bool space = false;
-    for (const char c : text) {
-        if (IsBlank(c)) {
-            space = !piece.empty();
-            continue;
-        }
-        if (space)
-            piece += ' ';
-        space = false;
-        piece += c;
-    }
+    const std::string piece = text_chars::CollapseRuns(text, [](char c) { return IsBlank(c); });
     const auto firstAlnum = std::find_if(piece.begin(), piece.end(), IsAlnum);
     if (firstAlnum == piece.end())
         return;
@@ -419,7 +387,7 @@ private:
 };
 
 std::string_view HeadingWords(std::string_view text) {
-    return Trim(text);
+    return TrimWhitespace(text);
 }
 
 // The sections of the printed text: the section scan's headings, and the full contents
@@ -477,7 +445,7 @@ private:
         for (std::size_t k = 0; k < entries.size(); ++k) {
             const FullContentsEntry& e = entries[k];
             const bool match = kind == ErratumSection::Kind::Named
-                                   ? e.number.empty() && Lower(HeadingWords(e.text)) == Lower(name)
+                                   ? e.number.empty() && AsciiLower(HeadingWords(e.text)) == AsciiLower(name)
                                    : e.number == name;
             if (!match)
                 continue;
@@ -518,7 +486,7 @@ bool IsPageNote(std::string_view lower) {
         return false;
     if (!lower.empty() && lower[0] == '.')
         lower.remove_prefix(1);
-    lower = Trim(lower);
+    lower = TrimWhitespace(lower);
     return !lower.empty() &&
            std::all_of(lower.begin(), lower.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -534,7 +502,7 @@ std::vector<std::string> QuoteBlocks(std::string_view origText) {
             e = origText.size();
         const std::string_view line = origText.substr(k, e - k);
         k = e + 1;
-        const std::string lower = Lower(Trim(line));
+        const std::string lower = AsciiLower(TrimWhitespace(line));
         if (IsCorrectionStart(lower))
             break;
         if (IsIntroLine(lower)) {
@@ -562,7 +530,7 @@ std::vector<std::vector<std::string>> QuoteParagraphs(std::string_view origText)
                 e = block.size();
             const std::string_view line(block.data() + k, e - k);
             k = e + 1;
-            if (Trim(line).empty() || k > block.size()) {
+            if (TrimWhitespace(line).empty() || k > block.size()) {
                 paragraph.append(line);
                 std::vector<std::string> pieces;
                 SplitBlock(pieces, paragraph);
