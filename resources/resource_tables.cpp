@@ -58,6 +58,11 @@ const std::vector<CommandResource> kCommands = {
      "Open an RFC by its number or a draft by its name, downloading it when missing\nOpen RFC", nullptr},
     {ID_UPDATE_RFC_INDEX, "Download the RFC Editor's index of all RFCs into the library\nUpdate RFC Index",
      nullptr},
+    {ID_UPDATE_ERRATA, "Download the RFC Editor's list of errata into the library\nUpdate Errata", nullptr},
+    {ID_VIEW_SHOW_REJECTED_ERRATA, "Mark rejected errata in the text as well\nShow Rejected Errata", nullptr},
+    {ID_NEXT_ERRATUM, "Go to the next erratum of the text\nNext Erratum", nullptr},
+    {ID_PREVIOUS_ERRATUM, "Go to the previous erratum of the text\nPrevious Erratum", nullptr},
+    {ID_SHOW_ERRATUM, "Show the errata of this line in the erratum panel\nShow Erratum", nullptr},
 };
 
 const std::vector<MenuResource> kMenuNoDoc = {
@@ -65,6 +70,7 @@ const std::vector<MenuResource> kMenuNoDoc = {
      {{ID_FILE_OPEN, "&Open...\tCtrl+O"},
       {ID_FILE_OPEN_RFC, "Open &RFC...\tCtrl+Shift+O"},
       {ID_UPDATE_RFC_INDEX, "Update RFC &Index"},
+      {ID_UPDATE_ERRATA, "Update &Errata"},
       {ID_SEPARATOR, ""},
       {ID_FILE_PRINT_SETUP, "P&rint Setup..."},
       {ID_SEPARATOR, ""},
@@ -76,6 +82,7 @@ const std::vector<MenuResource> kMenuNoDoc = {
       {ID_VIEW_STATUS_BAR, "&Status Bar"},
       {ID_SEPARATOR, ""},
       {ID_VIEW_FULL_CONTENTS, "F&ull Contents"},
+      {ID_VIEW_SHOW_REJECTED_ERRATA, "Show &Rejected Errata"},
       {ID_VIEW_DARK_BACKGROUND, "&Dark Background"}}},
     {"&Tools",
      {{ID_RESERVE_HEADER_FOOTER, "Reserve header and footer"},
@@ -97,6 +104,7 @@ const std::vector<MenuResource> kMenuDoc = {
      {{ID_FILE_OPEN, "&Open...\tCtrl+O"},
       {ID_FILE_OPEN_RFC, "Open &RFC...\tCtrl+Shift+O"},
       {ID_UPDATE_RFC_INDEX, "Update RFC &Index"},
+      {ID_UPDATE_ERRATA, "Update &Errata"},
       {ID_FILE_CLOSE, "&Close"},
       {ID_SEPARATOR, ""},
       {ID_FILE_PRINT, "&Print...\tCtrl+P"},
@@ -121,6 +129,10 @@ const std::vector<MenuResource> kMenuDoc = {
       {ID_TOGGLE_PAGE_INDEX, "Toggle Page Index"},
       {ID_TOGGLE_SECTION_INDEX, "Toggle Section Index Tree"},
       {ID_VIEW_FULL_CONTENTS, "F&ull Contents"},
+      {ID_SEPARATOR, ""},
+      {ID_NEXT_ERRATUM, "Next &Erratum\tF8"},
+      {ID_PREVIOUS_ERRATUM, "Pre&vious Erratum\tShift+F8"},
+      {ID_VIEW_SHOW_REJECTED_ERRATA, "Show &Rejected Errata"},
       {ID_SEPARATOR, ""},
       {ID_VIEW_ZOOM_IN, "Zoom &In\tCtrl++"},
       {ID_VIEW_ZOOM_OUT, "Zoom &Out\tCtrl+-"},
@@ -230,6 +242,8 @@ const std::vector<AcceleratorResource>& AcceleratorResources() {
         {QKeySequence(Qt::ALT | Qt::Key_Left), ID_HISTORY_BACK},
         {QKeySequence(Qt::ALT | Qt::Key_Right), ID_HISTORY_FORWARD},
         {QKeySequence(Qt::CTRL | Qt::Key_Q), ID_APP_EXIT},
+        {QKeySequence(Qt::Key_F8), ID_NEXT_ERRATUM},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F8), ID_PREVIOUS_ERRATUM},
     };
     return table;
 }

@@ -1,6 +1,7 @@
 #include "quillet_app.h"
 
 #include "open_rfc_dlg.h"
+#include "rfc_errata.h"
 #include "rfc_fetcher.h"
 #include "rfc_library.h"
 
@@ -52,10 +53,18 @@ CQuilletApp::CQuilletApp() : CWinApp(QStringLiteral("Scrivolo")) {
     OnCommand<CQuilletApp>(ID_HELP_CONTENTS, &CQuilletApp::OnHelpContents);
     OnCommand<CQuilletApp>(ID_FILE_OPEN_RFC, &CQuilletApp::OnFileOpenRfc);
     OnCommand<CQuilletApp>(ID_UPDATE_RFC_INDEX, &CQuilletApp::OnUpdateRfcIndex);
+    OnCommand(ID_UPDATE_ERRATA, [this] { RfcErrata()->Update(); });
+    OnCommand(ID_VIEW_SHOW_REJECTED_ERRATA,
+              [this] { RfcErrata()->SetShowRejected(!RfcErrata()->ShowRejected()); });
+    OnUpdateCommand(ID_VIEW_SHOW_REJECTED_ERRATA, [this](CCmdUI* ui) {
+        ui->Enable(TRUE);
+        ui->SetCheck(RfcErrata()->ShowRejected() ? 1 : 0);
+    });
 }
 
 CQuilletApp::~CQuilletApp() {
     // Downloads report to the main window; they end first.
+    m_pRfcErrata.reset();
     m_pRfcFetcher.reset();
     m_pMainFrame.reset();
 }
@@ -64,6 +73,12 @@ CRfcFetcher* CQuilletApp::RfcFetcher() {
     if (!m_pRfcFetcher)
         m_pRfcFetcher = std::make_unique<CRfcFetcher>(this);
     return m_pRfcFetcher.get();
+}
+
+CRfcErrata* CQuilletApp::RfcErrata() {
+    if (!m_pRfcErrata)
+        m_pRfcErrata = std::make_unique<CRfcErrata>(this);
+    return m_pRfcErrata.get();
 }
 
 BOOL CQuilletApp::OpenDocumentByName(const QString& name, const QString& anchor) {
@@ -168,6 +183,7 @@ BOOL CQuilletApp::InitInstance(const CCommandLineInfo& cmdInfo) {
     }
     // The index is read once per run, while the program goes on; without one nothing waits for it.
     RfcFetcher()->LoadIndexInBackground();
+    RfcErrata()->LoadInBackground();
     // RFCs by number: opened from the library, or downloaded while the window shows.
     for (const QString& name : cmdInfo.m_rfcNames)
         RfcFetcher()->Open(name, QString());
@@ -237,6 +253,8 @@ CDocument* CQuilletApp::OpenDocumentFile(const CNativePath& path) {
         m_session.RestoreView(dynamic_cast<CQuilletView*>(doc->GetFirstView()));
     if (doc != nullptr && m_pRfcFetcher)
         m_pRfcFetcher->ApplyIndex(doc);
+    if (doc != nullptr && m_pRfcErrata)
+        m_pRfcErrata->Apply(doc);
     if (doc != nullptr && m_pRecentFileList) {
         m_pRecentFileList->Add(doc->GetPathName());
         m_pRecentFileList->WriteList();

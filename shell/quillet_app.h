@@ -12,6 +12,7 @@
 
 class CMainFrame;
 class CRecentFileList;
+class CRfcErrata;
 class CRfcFetcher;
 class QApplication;
 
@@ -35,6 +36,8 @@ public:
     void OnUpdateRfcIndex();
     // The library's opener and downloader, made when first needed.
     CRfcFetcher* RfcFetcher();
+    // The errata list and its marks in the documents, made when first needed.
+    CRfcErrata* RfcErrata();
     // The framework's exit work: the recent-file list goes back to the profile.
     void ExitInstance();
 
@@ -73,6 +76,7 @@ private:
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CRfcFetcher> m_pRfcFetcher;
+    std::unique_ptr<CRfcErrata> m_pRfcErrata;
     CSession m_session;
     std::unique_ptr<class CInstanceChannel> m_pInstanceChannel;
 };
