@@ -75,7 +75,7 @@ void CRfcErrata::LoadInBackground() {
     connect(thread, &QThread::finished, this, [this, thread, list] {
         thread->deleteLater();
         m_pThread = nullptr;
-        OnLoaded(list);
+        UseList(list);
         if (m_bReloadWanted) {
             m_bReloadWanted = false;
             LoadInBackground();
@@ -84,7 +84,7 @@ void CRfcErrata::LoadInBackground() {
     thread->start(QThread::LowPriority);
 }
 
-void CRfcErrata::OnLoaded(std::shared_ptr<const ErrataList> list) {
+void CRfcErrata::UseList(std::shared_ptr<const ErrataList> list) {
     if (list->Unreadable()) {
         // Said once for this reading; the errata read before, if any, stay in use.
         AfxMessageBox(QStringLiteral("The errata list %1 cannot be read: %2.")

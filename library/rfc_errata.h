@@ -38,6 +38,9 @@ public:
     // documents show their errata. A list that cannot be read at all is said once, in a message box.
     void LoadInBackground();
     bool IsLoading() const;
+    // Takes a list read elsewhere as the one in use, as a reading of the file does: the open
+    // documents show it. A list that cannot be read at all is said and not taken.
+    void UseList(std::shared_ptr<const ErrataList> list);
     // The list as last read; null before, or without one.
     const ErrataList* List() const { return m_pList.get(); }
 
@@ -74,7 +77,6 @@ signals:
     void downloadEnded(CRfcDownload::Result result);
 
 private:
-    void OnLoaded(std::shared_ptr<const ErrataList> list);
     void OnDownloadFinished(CRfcDownload::Result result, const QString& message);
     void ShowStatus(const QString& text, int ms = 0) const;
     void RemoveProgress();
