@@ -11,6 +11,7 @@
 #include "profile.h"
 #include "quillet_doc.h"
 #include "quillet_view.h"
+#include "rfc_errata.h"
 #include "settings.h"
 #include "text_decode.h"
 
@@ -94,6 +95,61 @@ void BM_OpenAndShow(benchmark::State& state, std::string path) {
         CloseAll();
         state.ResumeTiming();
     }
+}
+
+// The open as above with an errata list of 50 errata of the RFC in use: the errata are placed in both
+// texts and marked before the first paint, as when the program opens an RFC with its list present.
+void BM_OpenAndShowWithErrata(benchmark::State& state, std::string input) {
+    // Named as an RFC, so that its errata are the list's.
+    QTemporaryDir dir;
+    const QString named = dir.filePath(QStringLiteral("rfc9999.txt"));
+    QFile::copy(QString::fromStdString(input), named);
+    const std::string path = named.toStdString();
+    CRfcErrata errata(nullptr);
+    {
+        CQuilletView* view = Open(path);
+        CQuilletDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
+        if (doc == nullptr) {
+            state.SkipWithError("cannot open the file");
+            return;
+        }
+        // Quotes of lines spread over the text, and a few that are nowhere.
+        auto list = std::make_shared<ErrataList>();
+        const RfcText text = doc->Text(DisplayMode::Original);
+        const std::string all(text.text, text.length);
+        const unsigned number = doc->GetRfcNumber();
+        for (int i = 0; i < 50; ++i) {
+            Erratum e;
+            e.id = static_cast<uint64_t>(i + 1);
+            e.rfc = number;
+            e.docId = "RFC" + std::to_string(number);
+            e.status = "Verified";
+            e.type = i % 2 == 0 ? "Technical" : "Editorial";
+            std::size_t at = all.find('\n', all.size() / 50 * static_cast<std::size_t>(i));
+            const std::size_t end = at == std::string::npos ? std::string::npos : all.find('\n', at + 1);
+            e.origText = i % 10 == 9 || end == std::string::npos
+                             ? std::string("words that are nowhere at all")
+                             : all.substr(at + 1, end - at - 1);
+            list->errata.push_back(std::move(e));
+        }
+        errata.UseList(list);
+        CloseAll();
+    }
+    std::size_t marks = 0;
+    for (auto _ : state) {
+        CQuilletView* view = Open(path);
+        if (view == nullptr) {
+            state.SkipWithError("cannot open the file");
+            break;
+        }
+        errata.Apply(view->GetDocument());
+        Paint(view->viewport());
+        marks = view->Errata().Marks().size();
+        state.PauseTiming();
+        CloseAll();
+        state.ResumeTiming();
+    }
+    state.counters["marks"] = static_cast<double>(marks);
 }
 
 // The open as above, and then the underline of the references in sight, which follows the first
@@ -511,6 +567,7 @@ void RegisterGuiBenchmarks() {
                              {"BM_QtFloorMemory", BM_QtFloorMemory},
                              {"BM_OpenAndShow", BM_OpenAndShow},
                              {"BM_OpenShowAndMarkReferences", BM_OpenShowAndMarkReferences},
+                             {"BM_OpenAndShowWithErrata", BM_OpenAndShowWithErrata},
                              {"BM_QtFloor", BM_QtFloor},
                              {"BM_QtFloorNewEdit", BM_QtFloorNewEdit},
                              {"BM_PrintToPdf", BM_PrintToPdf},

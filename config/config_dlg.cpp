@@ -78,6 +78,8 @@ CConfigDlg::CConfigDlg(QWidget* pParent) : CDialog(pParent) {
     m_bShowOriginal = g_bShowOriginal;
     m_bShowMaximised = g_bMaximise;
     m_bFullContents = g_bFullContents;
+    m_crErrataTechnical = g_crErrataTechnical;
+    m_crErrataEditorial = g_crErrataEditorial;
     SetGroupFromFormat(FontSettingId::Default, g_cfDefault);
     SetGroupFromFormat(FontSettingId::Section, g_cfSection);
     SetGroupFromFormat(FontSettingId::HeaderFooter, g_cfHeaderFooter);
@@ -120,6 +122,7 @@ void CConfigDlg::CreateControls() {
                                   QStringLiteral("3.1.  Message Format")));
     groups->addWidget(CreateGroup(FontSettingId::HeaderFooter, QStringLiteral("Header and Footer:"),
                                   QStringLiteral("RFC 9999            Sample Title            May 2024")));
+    groups->addWidget(CreateErrataGroup());
 
     m_chkShowMaximised = new QCheckBox(QStringLiteral("Show the RFC file maximised."), this);
     m_chkShowOriginal =
@@ -162,6 +165,7 @@ void CConfigDlg::CreateControls() {
         const CGroupControls& c = Controls(group);
         order << c.face << c.bold << c.underline << c.red << c.green << c.blue << c.colorButton;
     }
+    order << m_btnErrataTechnical << m_btnErrataEditorial;
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
     m_btnOK->setFocus(Qt::OtherFocusReason);
@@ -248,6 +252,60 @@ QWidget* CConfigDlg::CreateGroup(FontSettingId group, const QString& title, cons
     return box;
 }
 
+namespace {
+
+QColor ToQColor(COLORREF color) {
+    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+} // namespace
+
+QWidget* CConfigDlg::CreateErrataGroup() {
+    auto* box = new QGroupBox(QStringLiteral("Errata:"), this);
+    auto* row = new QHBoxLayout(box);
+    const auto makeButton = [&](const QString& text, const QString& name) {
+        auto* label = new QLabel(text, box);
+        auto* button = new QToolButton(box);
+        button->setObjectName(name);
+        button->setIconSize(QSize(24, 14));
+        button->setToolTip(QStringLiteral("Choose the colour"));
+        button->setAccessibleName(text);
+        label->setBuddy(button);
+        row->addWidget(label);
+        row->addWidget(button);
+        row->addSpacing(16);
+        return button;
+    };
+    m_btnErrataTechnical = makeButton(QStringLiteral("Technical:"), QStringLiteral("errataTechnicalColor"));
+    m_btnErrataEditorial = makeButton(QStringLiteral("Editorial:"), QStringLiteral("errataEditorialColor"));
+    row->addStretch(1);
+    SetDlgItem(IDC_ERRATA_TECHNICAL_COLOR, m_btnErrataTechnical);
+    SetDlgItem(IDC_ERRATA_EDITORIAL_COLOR, m_btnErrataEditorial);
+    connect(m_btnErrataTechnical, &QToolButton::clicked, this,
+            [this] { OnChooseErrataColor(m_crErrataTechnical); });
+    connect(m_btnErrataEditorial, &QToolButton::clicked, this,
+            [this] { OnChooseErrataColor(m_crErrataEditorial); });
+    UpdateErrataButtons();
+    return box;
+}
+
+void CConfigDlg::OnChooseErrataColor(COLORREF& color) {
+    const QColor chosen = QColorDialog::getColor(ToQColor(color), this);
+    if (!chosen.isValid())
+        return;
+    color = RGB(chosen.red(), chosen.green(), chosen.blue());
+    UpdateErrataButtons();
+}
+
+void CConfigDlg::UpdateErrataButtons() {
+    if (m_btnErrataTechnical == nullptr)
+        return;
+    m_btnErrataTechnical->setIcon(
+        ColorSwatch(ToQColor(m_crErrataTechnical), m_btnErrataTechnical->iconSize()));
+    m_btnErrataEditorial->setIcon(
+        ColorSwatch(ToQColor(m_crErrataEditorial), m_btnErrataEditorial->iconSize()));
+}
+
 void CConfigDlg::SetGroupFromFormat(FontSettingId group, const FontSetting& cf) {
     CFontGroup& g = Group(group);
     g.m_nRed = static_cast<int>(cf.crTextColor & 0xFF);
@@ -326,6 +384,9 @@ void CConfigDlg::OnLoadDefault() {
     m_bShowOriginal = defaults.bShowOriginal;
     m_bShowMaximised = defaults.bMaximise;
     m_bFullContents = defaults.bFullContents;
+    m_crErrataTechnical = defaults.crErrataTechnical;
+    m_crErrataEditorial = defaults.crErrataEditorial;
+    UpdateErrataButtons();
     SetGroupFromFormat(FontSettingId::Default, defaults.cfDefault);
     SetGroupFromFormat(FontSettingId::Section, defaults.cfSection);
     SetGroupFromFormat(FontSettingId::HeaderFooter, defaults.cfHeaderFooter);
@@ -342,6 +403,7 @@ void CConfigDlg::OnOK() {
     StoreFontSetting(FontSettingId::Default, FormatFromGroup(FontSettingId::Default));
     StoreFontSetting(FontSettingId::HeaderFooter, FormatFromGroup(FontSettingId::HeaderFooter));
     StoreFontSetting(FontSettingId::Section, FormatFromGroup(FontSettingId::Section));
+    StoreErrataColors(m_crErrataTechnical, m_crErrataEditorial);
 }
 
 QColor CConfigDlg::ColorOfControls(FontSettingId group) const {

@@ -40,6 +40,9 @@ public:
     BOOL m_bShowOriginal = FALSE;
     BOOL m_bFullContents = FALSE;
     std::array<CFontGroup, 3> m_groups; // by FontSettingId
+    // The bars beside the lines that errata correct, technical and editorial.
+    COLORREF m_crErrataTechnical = 0;
+    COLORREF m_crErrataEditorial = 0;
 
     // The faces offered in every list, in this order.
     static const QStringList& StandardFaces();
@@ -76,6 +79,9 @@ private:
     void OnChooseColor(FontSettingId group);
     // The colour button and the sample line follow every change of a group's controls.
     void UpdatePreview(FontSettingId group);
+    QWidget* CreateErrataGroup();
+    void OnChooseErrataColor(COLORREF& color);
+    void UpdateErrataButtons();
 
     std::array<CGroupControls, 3> m_controls;
     QPushButton* m_btnOK = nullptr;
@@ -84,6 +90,8 @@ private:
     QCheckBox* m_chkShowMaximised = nullptr;
     QCheckBox* m_chkShowOriginal = nullptr;
     QCheckBox* m_chkFullContents = nullptr;
+    QToolButton* m_btnErrataTechnical = nullptr;
+    QToolButton* m_btnErrataEditorial = nullptr;
 };
 
 // Runs the configuration dialog modally over the main window.

@@ -64,6 +64,12 @@ FontSetting& FontSettingRef(FontSettingId which) {
     return g_cfDefault;
 }
 
+// A colour above 0x00FFFFFF is as corrupt as text: the default stands in for it.
+COLORREF ReadColor(const char* entry, COLORREF fallback) {
+    const std::uint32_t color = CProfile::GetProfileInt(PROFILE_CONFIG, entry, fallback);
+    return color <= 0xFFFFFFu ? color : fallback;
+}
+
 } // namespace
 
 void SetFaceName(FontSetting& cf, const QString& face) {
@@ -98,6 +104,8 @@ void LoadSettings() {
     g_bMaximise = static_cast<int>(CProfile::GetProfileInt(PROFILE_CONFIG, ENTRY_MAXIMISE, 1));
     g_bShowOriginal = static_cast<int>(CProfile::GetProfileInt(PROFILE_CONFIG, ENTRY_SHOW_ORIGINAL, 1));
     g_bFullContents = CProfile::GetProfileInt(PROFILE_CONFIG, ENTRY_FULL_CONTENTS, 0) != 0 ? 1 : 0;
+    g_crErrataTechnical = ReadColor(ENTRY_ERRATA_TECHNICAL_COLOR, GetDefaultSet().crErrataTechnical);
+    g_crErrataEditorial = ReadColor(ENTRY_ERRATA_EDITORIAL_COLOR, GetDefaultSet().crErrataEditorial);
 }
 
 void ReadFontSetting(const QString& prefix, FontSetting& cf) {
@@ -153,6 +161,13 @@ void StoreFullContents(int bFullContents) {
     const bool stored = CProfile::HasEntry(PROFILE_CONFIG, ENTRY_FULL_CONTENTS);
     if (stored ? CProfile::GetProfileInt(PROFILE_CONFIG, ENTRY_FULL_CONTENTS, 0) != value : value != 0)
         WriteFlag(ENTRY_FULL_CONTENTS, g_bFullContents, false);
+}
+
+void StoreErrataColors(COLORREF crTechnical, COLORREF crEditorial) {
+    g_crErrataTechnical = crTechnical & 0xFFFFFFu;
+    g_crErrataEditorial = crEditorial & 0xFFFFFFu;
+    CProfile::WriteProfileInt(PROFILE_CONFIG, ENTRY_ERRATA_TECHNICAL_COLOR, g_crErrataTechnical);
+    CProfile::WriteProfileInt(PROFILE_CONFIG, ENTRY_ERRATA_EDITORIAL_COLOR, g_crErrataEditorial);
 }
 
 QString GetProgramDir() {

@@ -27,6 +27,10 @@ inline constexpr char ENTRY_SHOW_ORIGINAL[] = "ShowOri";
 // The index reads the full contents (appendices, unnumbered sections, indented old headings).
 // Off unless stored as nonzero; the first start does not write it.
 inline constexpr char ENTRY_FULL_CONTENTS[] = "FullContents";
+// The colours of the bars beside the lines that an erratum corrects, technical and editorial, as
+// 0x00BBGGRR. Missing: the defaults; the first start does not write them.
+inline constexpr char ENTRY_ERRATA_TECHNICAL_COLOR[] = "ErrataTechnical_color";
+inline constexpr char ENTRY_ERRATA_EDITORIAL_COLOR[] = "ErrataEditorial_color";
 // The record that the default set has been written lives outside "Config": a user who deletes
 // "Config" gets the defaults of the individual values, not a second first start.
 inline constexpr char PROFILE_SETUP[] = "Setup";
@@ -57,6 +61,8 @@ struct CDefaultSet {
     int bMaximise;
     int bShowOriginal;
     int bFullContents;
+    COLORREF crErrataTechnical = RGB(200, 40, 40);
+    COLORREF crErrataEditorial = RGB(40, 110, 200);
 };
 
 enum class FontSettingId { Default, Section, HeaderFooter };
@@ -78,6 +84,8 @@ public:
     int m_bMaximise = 0;
     int m_bShowOriginal = 0;
     int m_bFullContents = 0;
+    COLORREF m_crErrataTechnical = RGB(200, 40, 40);
+    COLORREF m_crErrataEditorial = RGB(40, 110, 200);
     QString m_strProgramDir;
     // The reader's zoom and background, kept apart from "Config" (reading_settings.h).
     int m_nZoom = 100;
@@ -93,6 +101,8 @@ inline FontSetting& g_cfHeaderFooter = g_settings.m_cfHeaderFooter;
 inline int& g_bMaximise = g_settings.m_bMaximise;
 inline int& g_bShowOriginal = g_settings.m_bShowOriginal;
 inline int& g_bFullContents = g_settings.m_bFullContents;
+inline COLORREF& g_crErrataTechnical = g_settings.m_crErrataTechnical;
+inline COLORREF& g_crErrataEditorial = g_settings.m_crErrataEditorial;
 // The directory of the running executable with a trailing '/', empty until the main frame sets it.
 inline QString& g_strProgramDir = g_settings.m_strProgramDir;
 
@@ -121,6 +131,8 @@ void StoreMaximise(int bMaximise);
 // Sets the flag in memory and writes "FullContents" as 1 or 0 when the profile holds another value,
 // or holds none and the flag is on.
 void StoreFullContents(int bFullContents);
+// Sets both errata colours in memory and writes them.
+void StoreErrataColors(COLORREF crTechnical, COLORREF crEditorial);
 
 QString GetProgramDir();
 // Where the data file name (tips, help, tutorial) is: beside the program, as in the build tree, or

@@ -1,5 +1,6 @@
 #include "download_check.h"
 
+#include "errata_list.h"
 #include "rfc_index.h"
 
 #include <QList>
@@ -69,6 +70,18 @@ TextEnd EndOfText(const QByteArray& text) {
 }
 
 QString DownloadRefusal(DownloadKind kind, const QByteArray& bytes) {
+    if (kind == DownloadKind::ErrataList) {
+        // The list that the library holds is replaced only by one that reads whole: a list cut short
+        // or answered with a web page would lose errata the old one had.
+        const ErrataList list =
+            ReadErrataList(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (!list.error.empty())
+            return QStringLiteral("the server sent no errata list (%1)")
+                .arg(QString::fromStdString(list.error));
+        if (list.errata.empty())
+            return QStringLiteral("the server sent an errata list without errata");
+        return QString();
+    }
     if (kind == DownloadKind::RfcIndex) {
         CRfcIndex index;
         QString error;

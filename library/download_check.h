@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
-enum class DownloadKind { RfcText, RfcIndex };
+enum class DownloadKind { RfcText, RfcIndex, ErrataList };
 
 // How a text that came without a declared length ends.
 enum class TextEnd {

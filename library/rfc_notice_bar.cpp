@@ -38,10 +38,35 @@ CRfcNoticeBar::CRfcNoticeBar(std::function<void(const QString&)> open, QWidget* 
         (*label)->setTextFormat(Qt::RichText);
         (*label)->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         connect(*label, &QLabel::linkActivated, this, [open](const QString& link) { open(link); });
+        (*label)->setVisible(false);
         layout->addWidget(*label);
     }
+    m_pErrata = new QLabel(box);
+    m_pErrata->setObjectName(QStringLiteral("errataNotice"));
+    m_pErrata->setTextFormat(Qt::RichText);
+    m_pErrata->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_pErrata->setVisible(false);
+    connect(m_pErrata, &QLabel::linkActivated, this, [this] {
+        if (m_listErrata)
+            m_listErrata();
+    });
+    layout->addWidget(m_pErrata);
     addWidget(box);
     setVisible(false);
+}
+
+void CRfcNoticeBar::SetErrata(const QString& summary, std::function<void()> list) {
+    m_listErrata = std::move(list);
+    // The summary is the program's own words and numbers; escaped all the same, as every label here.
+    m_pErrata->setText(summary.isEmpty() ? QString()
+                                         : summary.toHtmlEscaped() +
+                                               QStringLiteral(" &mdash; <a href=\"errata\">list them</a>"));
+    m_pErrata->setVisible(!summary.isEmpty());
+    UpdateVisibility();
+}
+
+void CRfcNoticeBar::UpdateVisibility() {
+    setVisible(!m_pObsoleted->isHidden() || !m_pUpdated->isHidden() || !m_pErrata->isHidden());
 }
 
 void CRfcNoticeBar::SetEntry(const RfcIndexEntry* entry) {
@@ -52,5 +77,5 @@ void CRfcNoticeBar::SetEntry(const RfcIndexEntry* entry) {
     m_pUpdated->setText(updated ? NoticeHtml(QStringLiteral("Updated by"), entry->updatedBy) : QString());
     m_pObsoleted->setVisible(obsoleted);
     m_pUpdated->setVisible(updated);
-    setVisible(obsoleted || updated);
+    UpdateVisibility();
 }

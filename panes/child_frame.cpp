@@ -114,6 +114,26 @@ void CChildFrame::OnViewShowsText(CView* pView, bool bInitial) {
     RecalcLayout(TRUE);
 }
 
+void CChildFrame::OnViewErrataChanged(CView* pView) {
+    const auto* view = dynamic_cast<CQuilletView*>(pView);
+    const CQuilletDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
+    if (doc == nullptr || !doc->IsLoaded())
+        return;
+    const std::pair<CIndexBar*, DisplayMode> bars[] = {
+        {&m_wndSectionIndexBar, DisplayMode::Original},
+        {&m_wndSectionIndexBarNoHF, DisplayMode::NoHeaderFooter}};
+    for (const auto& [bar, mode] : bars) {
+        const CDWordArray& headings = doc->ShownHeadings(mode).Lines();
+        std::vector<uint32_t> flagged;
+        for (const ErratumMark& mark : view->Errata().Marks()) {
+            const int section = CQuilletView::IndexAtOrBefore(headings, mark.Line(mode));
+            if (section >= 0)
+                flagged.push_back(headings[static_cast<std::size_t>(section)]);
+        }
+        bar->SetFlaggedLines(std::move(flagged));
+    }
+}
+
 void CChildFrame::MarkRow(CIndexTree& tree, std::optional<uint32_t> line) {
     CIndexModel& model = tree.Model();
     const QModelIndex marked = model.Mark();
@@ -181,6 +201,8 @@ void CChildFrame::OnContentsReadingChanged() {
             m_followOpened.erase(&bar->Tree());
         bar->FillIndex(doc->Rfc(), doc->GetContentsReading());
     }
+    // Another reading has other headings, and an erratum may now fall under another of them.
+    OnViewErrataChanged(view);
     OnViewScrolled(view, 0);
 }
 

@@ -39,6 +39,9 @@ public:
     void OnContentsReadingChanged();
     // The tree in sight selects the entry of the line that Back or Forward went to.
     void OnViewHistoryStep(CView* pView, uint32_t nLine) override;
+    // Each section tree flags the headings of the sections that hold an erratum's first line in its
+    // text.
+    void OnViewErrataChanged(CView* pView) override;
 
     CQuilletView* GetQuilletView() const;
     // The width of the docked index pane in sight; -1 when none is.

@@ -28,6 +28,7 @@ CIndexTree& CIndexBar::Tree() {
     SetChild(m_pTree);
     m_pTree->setFont(m_font);
     m_pTree->SetView(m_pView);
+    m_pTree->Model().SetFlaggedLines(m_flagged);
     if (m_pDoc != nullptr) {
         FillTree(*m_pTree, *m_pDoc);
         if (CFrameWnd* frame = m_pView != nullptr ? m_pView->GetParentFrame() : nullptr)
@@ -46,6 +47,12 @@ void CIndexBar::SetView(CQuilletView* pView) {
     m_pView = pView;
     if (m_pTree != nullptr)
         m_pTree->SetView(pView);
+}
+
+void CIndexBar::SetFlaggedLines(std::vector<uint32_t> lines) {
+    m_flagged = std::move(lines);
+    if (m_pTree != nullptr)
+        m_pTree->Model().SetFlaggedLines(m_flagged);
 }
 
 void CIndexBar::FillIndex(const CRfcDocument& doc, ContentsReading reading) {

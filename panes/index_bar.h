@@ -7,6 +7,9 @@
 
 #include <QFont>
 
+#include <cstdint>
+#include <vector>
+
 class CQuilletView;
 
 class CIndexBar : public CSizingControlBarCF {
@@ -19,6 +22,8 @@ public:
     // document is only read. A bar out of sight keeps the document and fills its tree once it is made.
     void FillIndex(const CRfcDocument& doc, ContentsReading reading = ContentsReading::Sections);
     void SetView(CQuilletView* pView);
+    // The lines of the rows to flag (sections with errata), kept for a tree that is made later.
+    void SetFlaggedLines(std::vector<uint32_t> lines);
 
     // The tree, made on first use: a bar that is never shown costs no tree. Once made, it holds the
     // document's index, and the frame marks the rows of the lines in sight.
@@ -40,6 +45,7 @@ private:
     CQuilletView* m_pView = nullptr;
     const CRfcDocument* m_pDoc = nullptr;
     ContentsReading m_reading = ContentsReading::Sections;
+    std::vector<uint32_t> m_flagged;
 };
 
 // The pages of the original text.

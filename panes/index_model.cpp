@@ -3,6 +3,9 @@
 #include "plain_text.h"
 #include "text_decode.h"
 
+#include <QPainter>
+#include <QPixmap>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -218,9 +221,13 @@ QVariant CIndexModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return Label(index);
     case Qt::ToolTipRole:
-        return PlainToolTip(Label(index).trimmed());
+        return PlainToolTip(IsFlagged(index)
+                                ? Label(index).trimmed() + QStringLiteral("\nThis section has errata.")
+                                : Label(index).trimmed());
     case Qt::DecorationRole:
-        return m_icon;
+        return IsFlagged(index) ? FlaggedIcon() : m_icon;
+    case FlaggedRole:
+        return IsFlagged(index);
     case LineRole:
         return QVariant::fromValue<uint>(LineOf(index));
     case MarkRole:
@@ -228,6 +235,39 @@ QVariant CIndexModel::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
+}
+
+void CIndexModel::SetFlaggedLines(std::vector<uint32_t> lines) {
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    if (lines == m_flagged)
+        return;
+    m_flagged = std::move(lines);
+    // Rows are few beside the text; telling the tree that all may have changed costs one repaint.
+    if (rowCount() > 0)
+        emit layoutChanged();
+}
+
+bool CIndexModel::IsFlagged(const QModelIndex& index) const {
+    return !m_flagged.empty() && std::binary_search(m_flagged.begin(), m_flagged.end(), LineOf(index));
+}
+
+const QIcon& CIndexModel::FlaggedIcon() const {
+    if (m_flaggedIcon.isNull()) {
+        QPixmap pixmap = m_icon.pixmap(16, 16);
+        if (pixmap.isNull()) {
+            pixmap = QPixmap(16, 16);
+            pixmap.fill(Qt::transparent);
+        }
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.setBrush(QColor(200, 40, 40));
+        painter.drawEllipse(QRectF(8.5, 8.5, 7, 7));
+        painter.end();
+        m_flaggedIcon = QIcon(pixmap);
+    }
+    return m_flaggedIcon;
 }
 
 void CIndexModel::SetMark(const QModelIndex& index) {

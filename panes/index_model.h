@@ -18,6 +18,7 @@ public:
     enum Role {
         LineRole = Qt::UserRole, // the row's line, as a uint
         MarkRole,                // true on the one marked row
+        FlaggedRole,             // true on the rows whose sections have errata
     };
 
     explicit CIndexModel(QObject* parent = nullptr);
@@ -31,7 +32,14 @@ public:
     // The headings of one text in either reading; the arrays behind them must outlive the rows.
     void FillSections(const CShownHeadings& headings, bool bUtf8);
     void Clear();
-    void SetIcon(const QIcon& icon) { m_icon = icon; }
+    void SetIcon(const QIcon& icon) {
+        m_icon = icon;
+        m_flaggedIcon = QIcon();
+    }
+    // The rows that start at these lines are flagged (an icon with a dot, a line of the tooltip):
+    // sections that have errata. The lines stay flagged when the rows are filled again.
+    void SetFlaggedLines(std::vector<uint32_t> lines);
+    bool IsFlagged(const QModelIndex& index) const;
 
     uint32_t LineOf(const QModelIndex& index) const;
     // The row that starts at the line, or an invalid index when none does.
@@ -75,4 +83,7 @@ private:
     int m_nRoots = 0;
     int m_nMarkSlot = -1;
     QIcon m_icon;
+    mutable QIcon m_flaggedIcon;     // made on first use
+    std::vector<uint32_t> m_flagged; // sorted
+    const QIcon& FlaggedIcon() const;
 };

@@ -42,6 +42,9 @@ public:
     // The view's first visible line has changed, by any means: what the frame shows beside the view
     // may follow the reader, without moving the view or recording anything.
     virtual void OnViewScrolled(CView* pView, uint32_t nTopLine);
+    // The view's errata marks have changed: what the frame shows beside the view may mark where
+    // they stand.
+    virtual void OnViewErrataChanged(CView* /*pView*/) {}
     // Shows the document's name, numbered when the document has several windows.
     virtual void UpdateFrameTitle() {}
 

@@ -3,6 +3,7 @@
 #include "find_dialog.h"
 #include "frame.h"
 #include "message_box.h"
+#include "plain_text.h"
 #include "print_engine.h"
 #include "text_decode.h"
 #include "text_search.h"
@@ -16,6 +17,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -25,6 +28,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 
 QString ResolveFontFamily(const QString& face) {
     static QHash<QString, QString> cache;
@@ -295,6 +299,15 @@ CRichEditView::CRichEditView(QWidget* parent) : QPlainTextEdit(parent), m_ctrl(t
     // first line in sight tells whether the lines moved since the hook last ran.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { NoteViewportScroll(); });
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int) { NoteViewportScroll(); });
+    m_pMargin = new QWidget(this);
+    m_pMargin->setObjectName(QStringLiteral("marginMarks"));
+    m_pMargin->setCursor(Qt::PointingHandCursor);
+    m_pMargin->installEventFilter(this);
+    m_pMargin->hide();
+    connect(this, &QPlainTextEdit::updateRequest, m_pMargin, [this](const QRect&, int) {
+        if (!m_marginMarks.isEmpty())
+            m_pMargin->update();
+    });
     connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
         // A change of formats alone leaves the text and its matches as they were.
         if (removed != added)
@@ -420,6 +433,7 @@ void CRichEditView::resizeEvent(QResizeEvent* event) {
         if (event->oldSize().width() != event->size().width())
             m_nLaidOutWidth = width;
     }
+    PlaceMargin();
     RequestFindHighlights();
 }
 
@@ -432,8 +446,85 @@ void CRichEditView::SetMargins(int left, int top, int right, int bottom) {
 
 void CRichEditView::SetHighlights(HighlightLayer layer, QList<QTextEdit::ExtraSelection> selections) {
     m_highlights[static_cast<int>(layer)] = std::move(selections);
-    setExtraSelections(m_highlights[static_cast<int>(HighlightLayer::References)] +
+    setExtraSelections(m_highlights[static_cast<int>(HighlightLayer::Errata)] +
+                       m_highlights[static_cast<int>(HighlightLayer::References)] +
                        m_highlights[static_cast<int>(HighlightLayer::FindMatches)]);
+}
+
+void CRichEditView::SetMarginMarks(QList<MarginMark> marks) {
+    m_marginMarks = std::move(marks);
+    const bool shown = !m_marginMarks.isEmpty();
+    setViewportMargins(shown ? kMarginWidth : 0, 0, 0, 0);
+    m_pMargin->setVisible(shown);
+    PlaceMargin();
+    m_pMargin->update();
+}
+
+void CRichEditView::PlaceMargin() {
+    const QRect area = contentsRect();
+    m_pMargin->setGeometry(area.left(), area.top(), kMarginWidth, viewport()->height());
+}
+
+int CRichEditView::BlockAtMargin(const QPoint& marginPos) const {
+    // The strip and the viewport share their top edge.
+    const QTextCursor cursor = cursorForPosition(QPoint(0, marginPos.y()));
+    const QTextBlock block = cursor.block();
+    if (!block.isValid())
+        return -1;
+    const QRectF box = blockBoundingGeometry(block).translated(contentOffset());
+    return marginPos.y() <= box.bottom() ? block.blockNumber() : -1;
+}
+
+void CRichEditView::PaintMargin() {
+    QPainter painter(m_pMargin);
+    painter.fillRect(m_pMargin->rect(), palette().color(QPalette::Base));
+    const int height = viewport()->height();
+    const QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF box = blockBoundingGeometry(block).translated(offset);
+        if (box.top() > height)
+            break;
+        const int number = block.blockNumber();
+        // The last mark that holds the block is the one painted: few marks share a line.
+        const MarginMark* found = nullptr;
+        for (const MarginMark& mark : m_marginMarks)
+            if (number >= mark.nFirstBlock && number < mark.nFirstBlock + mark.nBlocks)
+                found = &mark;
+        if (found != nullptr)
+            painter.fillRect(QRectF(1, box.top(), kMarginWidth - 2, box.height()), found->color);
+    }
+}
+
+bool CRichEditView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pMargin) {
+        switch (event->type()) {
+        case QEvent::Paint:
+            PaintMargin();
+            return true;
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                const int block = BlockAtMargin(mouse->position().toPoint());
+                if (block >= 0)
+                    OnMarginClicked(block);
+            }
+            return true;
+        }
+        case QEvent::ToolTip: {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            const int block = BlockAtMargin(help->pos());
+            const QString text = block >= 0 ? MarginToolTip(block) : QString();
+            if (text.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), PlainToolTip(text), m_pMargin);
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QPlainTextEdit::eventFilter(watched, event);
 }
 
 QMenu* CRichEditView::GetContextMenu() {

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -84,7 +85,14 @@ private:
 };
 
 // Kinds of marks laid over the text without changing its formats; each kind is set as a whole.
-enum class HighlightLayer { References, FindMatches };
+enum class HighlightLayer { References, FindMatches, Errata };
+
+// A bar in the strip left of the text beside a run of lines (blocks of the control).
+struct MarginMark {
+    int nFirstBlock = 0;
+    int nBlocks = 1;
+    QColor color;
+};
 
 // The platform's rich text view: a view that is a plain text edit, with copy, select all, find,
 // and the print commands.
@@ -121,7 +129,8 @@ public:
     using QPlainTextEdit::inputMethodQuery;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-    // Replaces the marks of one layer; the control shows every layer's marks, references first.
+    // Replaces the marks of one layer; the control shows every layer's marks, the errata's beneath
+    // the references' and those beneath the matches'.
     void SetHighlights(HighlightLayer layer, QList<QTextEdit::ExtraSelection> selections);
     const QList<QTextEdit::ExtraSelection>& Highlights(HighlightLayer layer) const {
         return m_highlights[static_cast<int>(layer)];
@@ -144,12 +153,29 @@ public:
     // The selection's rectangle in screen coordinates, as much of it as is in sight; empty when none is.
     QRect SelectionOnScreen() const;
 
+    // The bars of the strip left of the text. The strip takes room only while there are bars, so
+    // that a text without them is laid out as before; neither bars nor strip are printed or copied.
+    void SetMarginMarks(QList<MarginMark> marks);
+    const QList<MarginMark>& MarginMarks() const { return m_marginMarks; }
+    QWidget* MarginWidget() const { return m_pMargin; }
+    // The block of the text beside a point of the strip, -1 below the last.
+    int BlockAtMargin(const QPoint& marginPos) const;
+    static constexpr int kMarginWidth = 7;
+    // Where a block of the text stands in the viewport.
+    QRectF BlockBox(const QTextBlock& block) const {
+        return blockBoundingGeometry(block).translated(contentOffset());
+    }
+
 protected:
     // The first line in sight has changed: by the scroll bar, the wheel, a key, LineScroll or bringing
     // the caret into sight. It runs once per move, when the move is over, so the top line it reads is
     // the one reached; a move that leaves the top line where it was does not call it. What follows the
     // lines in sight hangs here.
     virtual void OnViewportScrolled();
+    // A click on the strip beside a block, and the tooltip shown there (empty: none).
+    virtual void OnMarginClicked(int /*nBlock*/) {}
+    virtual QString MarginToolTip(int /*nBlock*/) const { return QString(); }
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -166,7 +192,11 @@ private:
     CRichEditCtrl m_ctrl;
     // left, top, right, bottom in twips
     int m_nMargins[4] = {PRINT_MARGIN_TWIPS, PRINT_MARGIN_TWIPS, PRINT_MARGIN_TWIPS, PRINT_MARGIN_TWIPS};
-    QList<QTextEdit::ExtraSelection> m_highlights[2];
+    QList<QTextEdit::ExtraSelection> m_highlights[3];
+    QList<MarginMark> m_marginMarks;
+    QWidget* m_pMargin = nullptr;
+    void PaintMargin();
+    void PlaceMargin();
     int m_nScrolledTopBlock = -1; // the first line in sight at the last OnViewportScrolled
     int m_nKeyDepth = 0;          // inside the plain text edit's handling of a key
     int m_nLaidOutWidth = 0;      // the viewport's width when the lines were last laid out for one

@@ -38,6 +38,8 @@ inline constexpr int IDC_DEFAULT_COLOR_BUTTON = 1040;
 inline constexpr int IDC_SECTION_COLOR_BUTTON = 1041;
 inline constexpr int IDC_HF_COLOR_BUTTON = 1042;
 inline constexpr int IDC_FULL_CONTENTS = 1043;
+inline constexpr int IDC_ERRATA_TECHNICAL_COLOR = 1044;
+inline constexpr int IDC_ERRATA_EDITORIAL_COLOR = 1045;
 
 inline constexpr UINT IDS_NO_OLE = 100;
 inline constexpr UINT ID_INDICATOR_MODE = 103;
@@ -83,5 +85,10 @@ inline constexpr UINT ID_FILE_OPEN_RFC = 32811;
 inline constexpr UINT ID_UPDATE_RFC_INDEX = 32812;
 inline constexpr UINT ID_SEARCH_LIBRARY = 32870;
 inline constexpr UINT ID_VIEW_RELATED = 32871;
+inline constexpr UINT ID_UPDATE_ERRATA = 32860;
+inline constexpr UINT ID_VIEW_SHOW_REJECTED_ERRATA = 32861;
+inline constexpr UINT ID_NEXT_ERRATUM = 32862;
+inline constexpr UINT ID_PREVIOUS_ERRATUM = 32863;
+inline constexpr UINT ID_SHOW_ERRATUM = 32864;
 
 inline constexpr UINT IDS_APP_TITLE = 57344;

@@ -61,6 +61,11 @@ const std::vector<CommandResource> kCommands = {
     {ID_SEARCH_LIBRARY, "Search the text of every RFC and draft in the library\nSearch Library", nullptr},
     {ID_VIEW_RELATED, "Show or hide what obsoletes, updates, cites and is cited by the RFC in front\nRelated",
      nullptr},
+    {ID_UPDATE_ERRATA, "Download the RFC Editor's list of errata into the library\nUpdate Errata", nullptr},
+    {ID_VIEW_SHOW_REJECTED_ERRATA, "Mark rejected errata in the text as well\nShow Rejected Errata", nullptr},
+    {ID_NEXT_ERRATUM, "Go to the next erratum of the text\nNext Erratum", nullptr},
+    {ID_PREVIOUS_ERRATUM, "Go to the previous erratum of the text\nPrevious Erratum", nullptr},
+    {ID_SHOW_ERRATUM, "Show the errata of this line in the erratum panel\nShow Erratum", nullptr},
 };
 
 const std::vector<MenuResource> kMenuNoDoc = {
@@ -69,6 +74,7 @@ const std::vector<MenuResource> kMenuNoDoc = {
       {ID_FILE_OPEN_RFC, "Open &RFC...\tCtrl+Shift+O"},
       {ID_UPDATE_RFC_INDEX, "Update RFC &Index"},
       {ID_SEARCH_LIBRARY, "Search &Library...\tCtrl+Shift+F"},
+      {ID_UPDATE_ERRATA, "Update &Errata"},
       {ID_SEPARATOR, ""},
       {ID_FILE_PRINT_SETUP, "P&rint Setup..."},
       {ID_SEPARATOR, ""},
@@ -80,6 +86,7 @@ const std::vector<MenuResource> kMenuNoDoc = {
       {ID_VIEW_STATUS_BAR, "&Status Bar"},
       {ID_SEPARATOR, ""},
       {ID_VIEW_FULL_CONTENTS, "F&ull Contents"},
+      {ID_VIEW_SHOW_REJECTED_ERRATA, "Show &Rejected Errata"},
       {ID_VIEW_DARK_BACKGROUND, "&Dark Background"}}},
     {"&Tools",
      {{ID_RESERVE_HEADER_FOOTER, "Reserve header and footer"},
@@ -102,6 +109,7 @@ const std::vector<MenuResource> kMenuDoc = {
       {ID_FILE_OPEN_RFC, "Open &RFC...\tCtrl+Shift+O"},
       {ID_UPDATE_RFC_INDEX, "Update RFC &Index"},
       {ID_SEARCH_LIBRARY, "Search &Library...\tCtrl+Shift+F"},
+      {ID_UPDATE_ERRATA, "Update &Errata"},
       {ID_FILE_CLOSE, "&Close"},
       {ID_SEPARATOR, ""},
       {ID_FILE_PRINT, "&Print...\tCtrl+P"},
@@ -127,6 +135,10 @@ const std::vector<MenuResource> kMenuDoc = {
       {ID_TOGGLE_SECTION_INDEX, "Toggle Section Index Tree"},
       {ID_VIEW_FULL_CONTENTS, "F&ull Contents"},
       {ID_VIEW_RELATED, "&Related"},
+      {ID_SEPARATOR, ""},
+      {ID_NEXT_ERRATUM, "Next &Erratum\tF8"},
+      {ID_PREVIOUS_ERRATUM, "Pre&vious Erratum\tShift+F8"},
+      {ID_VIEW_SHOW_REJECTED_ERRATA, "Show &Rejected Errata"},
       {ID_SEPARATOR, ""},
       {ID_VIEW_ZOOM_IN, "Zoom &In\tCtrl++"},
       {ID_VIEW_ZOOM_OUT, "Zoom &Out\tCtrl+-"},
@@ -237,6 +249,8 @@ const std::vector<AcceleratorResource>& AcceleratorResources() {
         {QKeySequence(Qt::ALT | Qt::Key_Left), ID_HISTORY_BACK},
         {QKeySequence(Qt::ALT | Qt::Key_Right), ID_HISTORY_FORWARD},
         {QKeySequence(Qt::CTRL | Qt::Key_Q), ID_APP_EXIT},
+        {QKeySequence(Qt::Key_F8), ID_NEXT_ERRATUM},
+        {QKeySequence(Qt::SHIFT | Qt::Key_F8), ID_PREVIOUS_ERRATUM},
     };
     return table;
 }

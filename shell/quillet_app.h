@@ -13,6 +13,7 @@
 class CLibraryPanes;
 class CMainFrame;
 class CRecentFileList;
+class CRfcErrata;
 class CRfcFetcher;
 class QApplication;
 
@@ -38,6 +39,8 @@ public:
     CRfcFetcher* RfcFetcher();
     // The library index, its search and Related panes; null before the main window shows.
     CLibraryPanes* LibraryPanes() const { return m_pLibraryPanes.get(); }
+    // The errata list and its marks in the documents, made when first needed.
+    CRfcErrata* RfcErrata();
     // The framework's exit work: the recent-file list goes back to the profile.
     void ExitInstance();
 
@@ -82,6 +85,7 @@ private:
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<CRfcFetcher> m_pRfcFetcher;
     std::unique_ptr<CLibraryPanes> m_pLibraryPanes;
+    std::unique_ptr<CRfcErrata> m_pRfcErrata;
     CSession m_session;
     std::unique_ptr<class CInstanceChannel> m_pInstanceChannel;
     void OpenHandOverSlice();

@@ -23,7 +23,7 @@
 
 #include <algorithm>
 
-CQuilletView::CQuilletView(QWidget* parent) : CRichEditView(parent), m_references(*this) {
+CQuilletView::CQuilletView(QWidget* parent) : CRichEditView(parent), m_references(*this), m_errata(*this) {
     ResetHistory();
     OnCommand<CQuilletView>(ID_HISTORY_BACK, &CQuilletView::OnBack);
     OnUpdateCommand<CQuilletView>(ID_HISTORY_BACK, &CQuilletView::OnUpdateBack);
@@ -36,6 +36,12 @@ CQuilletView::CQuilletView(QWidget* parent) : CRichEditView(parent), m_reference
     OnCommand<CQuilletView>(ID_VIEW_ZOOM_NORMAL, &CQuilletView::OnViewZoomNormal);
     OnCommand<CQuilletView>(ID_FOLLOW_REFERENCE, &CQuilletView::OnFollowReference);
     OnUpdateCommand<CQuilletView>(ID_FOLLOW_REFERENCE, &CQuilletView::OnUpdateFollowReference);
+    OnCommand<CQuilletView>(ID_NEXT_ERRATUM, &CQuilletView::OnNextErratum);
+    OnUpdateCommand<CQuilletView>(ID_NEXT_ERRATUM, &CQuilletView::OnUpdateErratumStep);
+    OnCommand<CQuilletView>(ID_PREVIOUS_ERRATUM, &CQuilletView::OnPreviousErratum);
+    OnUpdateCommand<CQuilletView>(ID_PREVIOUS_ERRATUM, &CQuilletView::OnUpdateErratumStep);
+    OnCommand<CQuilletView>(ID_SHOW_ERRATUM, &CQuilletView::OnShowErratum);
+    OnUpdateCommand<CQuilletView>(ID_SHOW_ERRATUM, &CQuilletView::OnUpdateShowErratum);
 
     viewport()->setMouseTracking(true);
     // The zoom and the background are one for all views: whichever view or command changes them,
@@ -89,6 +95,7 @@ void CQuilletView::ShowText(DisplayMode mode) {
     PushPosition(0);
     ctrl.SetRedraw(true);
     m_references.TextChanged();
+    m_errata.TextChanged();
 
     m_bFirstUpdate = false;
     OnTopLineChanged();
@@ -151,6 +158,7 @@ void CQuilletView::ApplyBackground() {
     verticalScrollBar()->setValue(top);
     horizontalScrollBar()->setValue(left);
     m_references.TextChanged();
+    m_errata.TextChanged();
 }
 
 void CQuilletView::SetDarkBackgroundOfAllViews(bool bDark) {
@@ -356,32 +364,90 @@ void CQuilletView::OnUpdateFollowReference(CCmdUI* pCmdUI) {
     pCmdUI->Enable(m_references.CommandReference().has_value());
 }
 
+void CQuilletView::StepErratum(bool bForward) {
+    const auto caret = static_cast<uint32_t>(std::max(0, textCursor().blockNumber()));
+    if (const std::optional<uint32_t> line = m_errata.StepFrom(caret, bForward))
+        GoToLine(*line, LineJump::ToReference);
+    else
+        ShowStatus(bForward ? QStringLiteral("No erratum after this line.")
+                            : QStringLiteral("No erratum before this line."));
+}
+
+void CQuilletView::OnNextErratum() {
+    StepErratum(true);
+}
+
+void CQuilletView::OnPreviousErratum() {
+    StepErratum(false);
+}
+
+void CQuilletView::OnUpdateErratumStep(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(!m_errata.Marks().empty());
+}
+
+void CQuilletView::OnShowErratum() {
+    const std::vector<uint64_t> ids = m_errata.CommandErrata();
+    m_errata.ContextMenuClosed();
+    m_errata.Open(ids);
+}
+
+void CQuilletView::OnUpdateShowErratum(CCmdUI* pCmdUI) {
+    pCmdUI->Enable(!m_errata.CommandErrata().empty());
+}
+
+void CQuilletView::OnMarginClicked(int nBlock) {
+    m_errata.Open([&] {
+        std::vector<uint64_t> ids;
+        for (const ErratumMark* mark : m_errata.MarksAtLine(static_cast<uint32_t>(nBlock)))
+            ids.push_back(mark->id);
+        return ids;
+    }());
+}
+
+QString CQuilletView::MarginToolTip(int nBlock) const {
+    return m_errata.ToolTipAtLine(static_cast<uint32_t>(nBlock));
+}
+
 bool CQuilletView::viewportEvent(QEvent* event) {
-    if (event->type() == QEvent::ToolTip)
-        return m_references.ToolTipEvent(static_cast<QHelpEvent*>(event));
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        // A reference's own tooltip comes before its line's errata.
+        if (!m_references.ReferenceAtPoint(help->pos()) && m_errata.ToolTipEvent(help))
+            return true;
+        return m_references.ToolTipEvent(help);
+    }
     return CRichEditView::viewportEvent(event);
 }
 
 void CQuilletView::mousePressEvent(QMouseEvent* event) {
     m_references.MousePressed(event);
+    // A click on a reference follows it; only elsewhere on the line does it open the line's errata.
+    if (!m_references.ReferenceAtPoint(event->position().toPoint()))
+        m_errata.MousePressed(event);
+    else
+        m_errata.MousePressed(nullptr);
     CRichEditView::mousePressEvent(event);
 }
 
 void CQuilletView::mouseMoveEvent(QMouseEvent* event) {
     m_references.MouseMoved(event);
+    m_errata.MouseMoved(event);
     CRichEditView::mouseMoveEvent(event);
 }
 
 void CQuilletView::mouseReleaseEvent(QMouseEvent* event) {
     CRichEditView::mouseReleaseEvent(event);
     m_references.MouseReleased(event);
+    m_errata.MouseReleased(event);
 }
 
 void CQuilletView::contextMenuEvent(QContextMenuEvent* event) {
     m_references.ContextMenuOpens(event);
+    m_errata.ContextMenuOpens(event);
     CRichEditView::contextMenuEvent(event);
     // The command runs from the menu's loop; what was chosen on is gone with the menu.
     m_references.ContextMenuClosed();
+    m_errata.ContextMenuClosed();
 }
 
 void CQuilletView::resizeEvent(QResizeEvent* event) {
@@ -443,6 +509,11 @@ QMenu* CQuilletView::GetContextMenu() {
     if (m_references.HasContextReference())
         if (QAction* follow = mainFrame->GetAction(ID_FOLLOW_REFERENCE)) {
             menu->addAction(follow);
+            menu->addSeparator();
+        }
+    if (!m_errata.CommandErrata().empty())
+        if (QAction* show = mainFrame->GetAction(ID_SHOW_ERRATUM)) {
+            menu->addAction(show);
             menu->addSeparator();
         }
     for (const MenuItemResource& item : resource.items) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "charformat.h"
+#include "errata_layer.h"
 #include "navigation_history.h"
 #include "reference_layer.h"
 #include "resource.h"
@@ -58,6 +59,18 @@ public:
     // time when the first falls short, then goes into the history and the Back button follows at
     // once; a step back or forward scrolls once and records nothing.
     void GoToLine(uint32_t nLine, LineJump jump);
+
+    // The errata marked in this view's text.
+    CErrataLayer& Errata() { return m_errata; }
+    const CErrataLayer& Errata() const { return m_errata; }
+    // View > "Next Erratum" and "Previous Erratum": a recorded jump to the next erratum after the
+    // caret's line (the previous before it); the status bar tells when there is none.
+    void OnNextErratum();
+    void OnPreviousErratum();
+    void OnUpdateErratumStep(CCmdUI* pCmdUI);
+    // "Show Erratum": the errata of the context menu's line, else the caret's, in the erratum panel.
+    void OnShowErratum();
+    void OnUpdateShowErratum(CCmdUI* pCmdUI);
 
     void OnFollowReference();
     void OnUpdateFollowReference(CCmdUI* pCmdUI);
@@ -133,7 +146,10 @@ private:
     mutable ContentsReading m_labelReading = ContentsReading::Sections;
     mutable QString m_strLabel;
     void OnViewportScrolled() override;
+    void OnMarginClicked(int nBlock) override;
+    QString MarginToolTip(int nBlock) const override;
     void OnTopLineChanged();
+    void StepErratum(bool bForward);
     double m_dPrintPointSize = 10;
 
     CReferenceLayer m_references;
@@ -144,4 +160,5 @@ private:
     QPointer<CQuilletView> m_pCitedView;
     // Brings the view's window to the front.
     static void Activate(CQuilletView* view);
+    CErrataLayer m_errata;
 };

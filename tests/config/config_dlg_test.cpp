@@ -182,7 +182,9 @@ TEST_F(ConfigDlgTest, TabOrderRunsFromTheButtonsThroughEachGroup) {
                             IDC_HF_RED,
                             IDC_HF_GREEN,
                             IDC_HF_BLUE,
-                            IDC_HF_COLOR_BUTTON};
+                            IDC_HF_COLOR_BUTTON,
+                            IDC_ERRATA_TECHNICAL_COLOR,
+                            IDC_ERRATA_EDITORIAL_COLOR};
     ASSERT_TRUE(gui_test::WaitFor([&] { return dlg->focusWidget() == dlg->GetDlgItem(IDOK); }));
     for (int id : expected) {
         SCOPED_TRACE(id);
@@ -403,6 +405,46 @@ TEST_F(ConfigDlgTest, ColourButtonFillsTheNumbersAndTheSampleFollows) {
 // The full contents: the check box shows the flag in memory; OK stores what it says, in memory and
 // as "FullContents", and only once it differs from what the profile holds; Cancel stores nothing;
 // Load Default turns it off.
+TEST_F(ConfigDlgTest, ErrataColoursShowAsSwatchesAndOkStoresThem) {
+    const QString config = QString::fromLatin1(PROFILE_CONFIG);
+    const QString technical = QString::fromLatin1(ENTRY_ERRATA_TECHNICAL_COLOR);
+    const QString editorial = QString::fromLatin1(ENTRY_ERRATA_EDITORIAL_COLOR);
+    struct Case {
+        const char* name;
+        int click; // before the closing button, 0 for none
+        int close;
+        COLORREF technical; // in memory afterwards
+        COLORREF editorial;
+        bool stored;
+    };
+    const CDefaultSet& defaults = GetDefaultSet();
+    const Case cases[] = {
+        {"OkKeepsAndStoresThem", 0, IDOK, RGB(1, 2, 3), RGB(4, 5, 6), true},
+        {"CancelStoresNothing", IDC_LOAD_DEFAULT, IDCANCEL, RGB(1, 2, 3), RGB(4, 5, 6), false},
+        {"LoadDefault", IDC_LOAD_DEFAULT, IDOK, defaults.crErrataTechnical, defaults.crErrataEditorial, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CProfile::DeleteSection(config);
+        g_crErrataTechnical = RGB(1, 2, 3);
+        g_crErrataEditorial = RGB(4, 5, 6);
+        auto dlg = Open();
+        auto* button = Item<QToolButton>(*dlg, IDC_ERRATA_TECHNICAL_COLOR);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->icon().pixmap(button->iconSize()).toImage().pixelColor(5, 5), QColor(1, 2, 3));
+        if (c.click != 0)
+            Click(*dlg, c.click);
+        Click(*dlg, c.close);
+        EXPECT_EQ(g_crErrataTechnical, c.technical);
+        EXPECT_EQ(g_crErrataEditorial, c.editorial);
+        EXPECT_EQ(CProfile::HasEntry(config, technical), c.stored);
+        if (c.stored) {
+            EXPECT_EQ(CProfile::GetProfileInt(config, technical, 0), c.technical);
+            EXPECT_EQ(CProfile::GetProfileInt(config, editorial, 0), c.editorial);
+        }
+    }
+}
+
 TEST_F(ConfigDlgTest, FullContentsCheckBoxShowsAndStoresTheFlag) {
     const QString config = QString::fromLatin1(PROFILE_CONFIG);
     const QString entry = QString::fromLatin1(ENTRY_FULL_CONTENTS);
