@@ -6,6 +6,7 @@
 #include "errata_layer.h"
 #include "errata_placing.h"
 #include "frame.h"
+#include "library_panes.h"
 #include "library_settings.h"
 #include "message_box.h"
 #include "quillet_doc.h"
@@ -220,11 +221,7 @@ void CRfcErrata::Apply(CDocument* doc) {
             continue;
         auto* bar = dynamic_cast<CRfcNoticeBar*>(frame->GetTopBar(QLatin1String(CRfcNoticeBar::OBJECT_NAME)));
         if (bar == nullptr && !summary.isEmpty()) {
-            CWinApp* app = m_pApp;
-            bar = new CRfcNoticeBar([app](const QString& name) {
-                if (app != nullptr)
-                    app->OpenDocumentByName(name, QString());
-            });
+            bar = new CRfcNoticeBar([](const QString& name) { OpenLibraryDocument(name, QString()); });
             if (!frame->AddTopBar(bar)) {
                 delete bar;
                 bar = nullptr;
