@@ -1,5 +1,6 @@
 // Benchmarks of the window side: opening a document into its view, the Qt floor of the same
-// bytes in a bare plain text edit, a mode switch, a jump to a line, and the memory a document adds.
+// bytes in a bare plain text edit, a mode switch, a jump to a line, the reader's steps on a very long
+// line, and the memory a document adds.
 #include "bench_inputs.h"
 
 #include "child_frame.h"
@@ -11,21 +12,27 @@
 #include "profile.h"
 #include "quillet_doc.h"
 #include "quillet_view.h"
+#include "reading_settings.h"
 #include "rfc_errata.h"
 #include "settings.h"
 #include "text_decode.h"
+#include "text_search.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPageSize>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 
 #include <fstream>
 #include <malloc.h>
@@ -345,6 +352,156 @@ void BM_QtFloorScroll(benchmark::State& state, std::string path) {
     }
 }
 
+// The reader's steps on a very long line, each painted: "scroll" moves the scroll bar three lines on
+// with the long line kept in sight (on a text of one line: a screen's width to the right), "caret"
+// moves the caret one character on and runs the idle update of the commands and the status bar,
+// "find" goes to the next match of Find, "menu" opens the context menu's state (the reference under
+// the pointer and the commands brought up to date) without showing it, "zoom" steps the zoom in and
+// out. The caret starts in the middle of the long line, which starts in sight.
+enum class LongLineAction { Scroll, Caret, Find, Menu, Zoom };
+
+const struct {
+    const char* name;
+    LongLineAction action;
+} kLongLineActions[] = {{"scroll", LongLineAction::Scroll},
+                        {"caret", LongLineAction::Caret},
+                        {"find", LongLineAction::Find},
+                        {"menu", LongLineAction::Menu},
+                        {"zoom", LongLineAction::Zoom}};
+
+// The longest line of the edit's text, and the caret placed in its middle with the line in sight.
+QTextBlock PlaceOnLongestLine(QPlainTextEdit& edit) {
+    QTextBlock longest = edit.document()->begin();
+    for (QTextBlock block = longest; block.isValid(); block = block.next())
+        if (block.length() > longest.length())
+            longest = block;
+    QTextCursor cursor(longest);
+    cursor.setPosition(longest.position() + longest.length() / 2);
+    edit.setTextCursor(cursor);
+    edit.verticalScrollBar()->setValue(std::max(0, longest.blockNumber() - 10));
+    edit.ensureCursorVisible();
+    return longest;
+}
+
+// The scroll step shared by the view and its floor.
+void ScrollStep(QPlainTextEdit& edit, const QTextBlock& longest, int step) {
+    QScrollBar* vertical = edit.verticalScrollBar();
+    if (vertical->maximum() > 0) {
+        const int first = std::max(0, longest.blockNumber() - 30);
+        vertical->setValue(first + (step * 3) % 30);
+    } else {
+        QScrollBar* horizontal = edit.horizontalScrollBar();
+        const int next = horizontal->value() + edit.viewport()->width();
+        horizontal->setValue(next > horizontal->maximum() ? 0 : next);
+    }
+}
+
+void SendKey(QWidget* widget, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+const QString kLongLineWord = QStringLiteral("Section");
+
+void BM_LongLineActions(benchmark::State& state, std::string path, LongLineAction action) {
+    CQuilletView* view = Open(path);
+    if (view == nullptr) {
+        state.SkipWithError("cannot open the file");
+        return;
+    }
+    Paint(view->viewport());
+    const QTextBlock longest = PlaceOnLongestLine(*view);
+    Paint(view->viewport());
+    FindState find;
+    find.strFind = kLongLineWord;
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        switch (action) {
+        case LongLineAction::Scroll:
+            ScrollStep(*view, longest, step);
+            break;
+        case LongLineAction::Caret:
+            SendKey(view, Qt::Key_Right);
+            Gui().frame->OnIdle();
+            break;
+        case LongLineAction::Find:
+            view->FindNext(find);
+            break;
+        case LongLineAction::Menu: {
+            const QPoint at = view->cursorRect().center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+            view->References().ContextMenuOpens(&event);
+            delete view->GetContextMenu();
+            view->References().ContextMenuClosed();
+            break;
+        }
+        case LongLineAction::Zoom:
+            CQuilletView::SetZoomOfAllViews(ZoomStep(g_nZoom, step % 2 == 1 ? 1 : -1));
+            break;
+        }
+        Paint(view->viewport());
+    }
+    CQuilletView::SetZoomOfAllViews(ZOOM_NORMAL);
+    state.counters["focus"] = view->hasFocus() ? 1 : 0;
+    state.counters["marks"] = static_cast<double>(view->Highlights(HighlightLayer::References).size() +
+                                                  view->Highlights(HighlightLayer::FindMatches).size());
+    CloseAll();
+}
+
+// The floor: the same steps in a bare plain text edit holding the same bytes, read-only with a caret
+// as the view is; the caret's step without an idle update, the menu's the edit's own standard menu,
+// Find the edit's own search.
+void BM_QtFloorLongLine(benchmark::State& state, std::string path, LongLineAction action) {
+    QPlainTextEdit edit;
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.setReadOnly(true);
+    edit.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    edit.resize(900, 700);
+    edit.show();
+    // With the focus, as the view of the active window has it: only then is the caret drawn.
+    edit.activateWindow();
+    edit.setFocus();
+    QFile file(QString::fromStdString(path));
+    file.open(QIODevice::ReadOnly);
+    edit.setPlainText(QString::fromUtf8(file.read(1'999'999)));
+    Paint(edit.viewport());
+    const QTextBlock longest = PlaceOnLongestLine(edit);
+    Paint(edit.viewport());
+    const QFont font = edit.font();
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        switch (action) {
+        case LongLineAction::Scroll:
+            ScrollStep(edit, longest, step);
+            break;
+        case LongLineAction::Caret:
+            SendKey(&edit, Qt::Key_Right);
+            break;
+        case LongLineAction::Find:
+            if (!edit.find(kLongLineWord)) {
+                edit.moveCursor(QTextCursor::Start);
+                edit.find(kLongLineWord);
+            }
+            break;
+        case LongLineAction::Menu:
+            delete edit.createStandardContextMenu();
+            break;
+        case LongLineAction::Zoom: {
+            QFont zoomed = font;
+            zoomed.setPointSizeF(font.pointSizeF() * (step % 2 == 1 ? 1.1 : 1.0));
+            edit.setFont(zoomed);
+            break;
+        }
+        }
+        Paint(edit.viewport());
+    }
+    state.counters["focus"] = edit.hasFocus() ? 1 : 0;
+}
+
 long ResidentKiB() {
     std::ifstream statm("/proc/self/statm");
     long size = 0;
@@ -614,7 +771,13 @@ void RegisterGuiBenchmarks() {
                         {"formfeeds", "BM_QtFloor", BM_QtFloor},
                         {"headings", "BM_OpenAndShow", BM_OpenAndShow},
                         {"headings", "BM_QtFloor", BM_QtFloor},
-                        {"blanklines", "BM_PrintToPdf", BM_PrintToPdf}};
+                        {"blanklines", "BM_PrintToPdf", BM_PrintToPdf},
+                        {"longline", "BM_OpenAndShow", BM_OpenAndShow},
+                        {"longline", "BM_QtFloor", BM_QtFloor},
+                        {"longline", "BM_ModeSwitch", BM_ModeSwitch},
+                        {"longline-middle", "BM_OpenAndShow", BM_OpenAndShow},
+                        {"longline-middle", "BM_QtFloor", BM_QtFloor},
+                        {"longline-middle", "BM_ModeSwitch", BM_ModeSwitch}};
     for (const auto& p : pathological) {
         const BenchInput& input = PathologicalInput(p.input);
         const std::string path = dir.filePath(QString::fromStdString(input.name + ".txt")).toStdString();
@@ -625,6 +788,20 @@ void RegisterGuiBenchmarks() {
         bench->Unit(benchmark::kMillisecond);
         if (std::string(p.name).find("Memory") != std::string::npos)
             bench->Iterations(1);
+    }
+    // Each step on a very long line beside the same step in a bare plain text edit.
+    for (const char* name : {"longline", "longline-middle"}) {
+        const BenchInput& input = PathologicalInput(name);
+        const std::string path = dir.filePath(QString::fromStdString(input.name + ".txt")).toStdString();
+        for (const auto& a : kLongLineActions) {
+            const std::string suffix = std::string("/") + a.name + "/" + input.name;
+            benchmark::RegisterBenchmark(("BM_LongLineActions" + suffix).c_str(), BM_LongLineActions, path,
+                                         a.action)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("BM_QtFloorLongLine" + suffix).c_str(), BM_QtFloorLongLine, path,
+                                         a.action)
+                ->Unit(benchmark::kMillisecond);
+        }
     }
 }
 

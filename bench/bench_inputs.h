@@ -16,7 +16,8 @@ const std::vector<BenchInput>& BenchInputs();
 // benchmarks that they slowed down: "formfeeds" (a form-feed line, over and over: the furniture
 // marking and the page index), "headings" (a heading line, over and over: the section index) and
 // "blanklines" (a text line, blank lines up to the text cap, a text
-// line: printing).
+// line: printing); "longline" (one line of words up to the text cap) and "longline-middle" (an RFC
+// with a 1.9 MB line in its middle): every action on the line in sight.
 const BenchInput& PathologicalInput(const std::string& name);
 
 // Each file of benchmarks offers one function that registers them for every input.

@@ -54,6 +54,23 @@ const BenchInput& PathologicalInput(const std::string& name) {
         const std::size_t blankLines = (RFC_TEXT_CAP - 2 * first.size() - 2 * last.size()) / 2;
         const std::string blank = first + std::string(blankLines, '\n') + last;
         list.push_back(BenchInput{"blanklines", std::vector<char>(blank.begin(), blank.end())});
+        // Words with references in them, never a line end: a line as long as a file can hold, alone
+        // ("longline") and in the middle of an ordinary RFC ("longline-middle").
+        const std::string phrase =
+            "See Section 3.1 of [RFC9110] and RFC 8446 for the rules, as the text goes on. ";
+        auto longLine = [&phrase](std::size_t length) {
+            std::string line;
+            while (line.size() < length)
+                line += phrase;
+            line.resize(length);
+            return line + '\n';
+        };
+        const std::string single = longLine(RFC_TEXT_CAP - 1);
+        list.push_back(BenchInput{"longline", std::vector<char>(single.begin(), single.end())});
+        const std::string rfc = rfc_gen::SizedText(90'000);
+        const std::size_t half = rfc.find('\n', rfc.size() / 2) + 1;
+        const std::string middle = rfc.substr(0, half) + longLine(1'900'000) + rfc.substr(half);
+        list.push_back(BenchInput{"longline-middle", std::vector<char>(middle.begin(), middle.end())});
         return list;
     }();
     for (const BenchInput& input : inputs)

@@ -27,8 +27,11 @@
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
+
+#include <algorithm>
 
 QString ResolveFontFamily(const QString& face) {
     static QHash<QString, QString> cache;
@@ -308,6 +311,8 @@ CRichEditView::CRichEditView(QWidget* parent) : QPlainTextEdit(parent), m_ctrl(t
         if (!m_marginMarks.isEmpty())
             m_pMargin->update();
     });
+    // Sideways the lines in sight stay the same, but on a long line other matches come into sight.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { RequestFindHighlights(); });
     connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
         // A change of formats alone leaves the text and its matches as they were.
         if (removed != added)
@@ -387,6 +392,40 @@ void CRichEditView::ShowFindHighlights(const QStringList& words, bool matchCase,
         ClearFindHighlights();
 }
 
+std::pair<int, int> CRichEditView::SpanInSight(const QTextBlock& block, int margin) const {
+    const int length = std::max(0, block.length() - 1);
+    if (length <= kLongLine)
+        return {0, length};
+    // Without wrapping a block is one line, and the horizontal scroll bar counts pixels of it.
+    const QTextLayout* layout = block.layout();
+    const qreal left = horizontalScrollBar()->value() - (layout != nullptr ? layout->position().x() : 0.0);
+    const qreal right = left + viewport()->width();
+    int from = 0;
+    int to = 0;
+    if (layout != nullptr && layout->lineCount() > 0) {
+        const QTextLine line = layout->lineAt(0);
+        from = line.xToCursor(std::max<qreal>(0, left));
+        to = line.xToCursor(right, QTextLine::CursorOnCharacter) + 1;
+    } else {
+        // Not laid out yet: the columns of the fixed-pitch face, at least one character wide each.
+        const qreal advance = std::max<qreal>(1, fontMetrics().horizontalAdvance(QLatin1Char(' ')));
+        from = static_cast<int>(std::max<qreal>(0, left) / advance);
+        to = static_cast<int>(right / advance) + 1;
+    }
+    from = std::clamp(from - margin, 0, length);
+    to = std::clamp(to + margin, from, length);
+    return {from, to};
+}
+
+QString CRichEditView::BlockSlice(const QTextBlock& block, int from, int to) {
+    if (from == 0 && to >= block.length() - 1)
+        return block.text();
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + from);
+    cursor.setPosition(block.position() + to, QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
+
 void CRichEditView::UpdateFindHighlights() {
     if (!m_bFindHighlights)
         return;
@@ -395,17 +434,29 @@ void CRichEditView::UpdateFindHighlights() {
     QList<QTextEdit::ExtraSelection> marks;
     const qreal bottom = viewport()->height();
     const QPointF offset = contentOffset();
-    // A match never spans a line end (the search text is one line), so each line is searched alone.
+    qsizetype longest = 0;
+    for (const QString& word : m_highlightWords)
+        longest = std::max(longest, word.size());
+    // A match never spans a line end (the search text is one line), so each line is searched alone;
+    // a long one only around the sight, a character more on each side telling where words end.
     for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
         if (blockBoundingGeometry(block).translated(offset).top() > bottom)
             break;
+        const auto [spanFrom, spanTo] = SpanInSight(block, static_cast<int>(longest) + 1);
+        const int from = std::max(0, spanFrom - 1);
+        const int to = std::min(block.length() - 1, spanTo + 1);
+        const QString text = BlockSlice(block, from, to);
         for (const QString& word : m_highlightWords) {
             const QList<int> starts =
-                MatchStarts(block.text(), word, m_highlightSearch.bMatchCase, m_highlightSearch.bWholeWord);
+                MatchStarts(text, word, m_highlightSearch.bMatchCase, m_highlightSearch.bWholeWord);
             for (int start : starts) {
+                // A match at a cut of the line may be part of a longer word than the slice shows.
+                if ((start == 0 && from > 0) ||
+                    (start + word.size() == text.size() && to < block.length() - 1))
+                    continue;
                 QTextCursor cursor(block);
-                cursor.setPosition(block.position() + start);
-                cursor.setPosition(block.position() + start + static_cast<int>(word.size()),
+                cursor.setPosition(block.position() + from + start);
+                cursor.setPosition(block.position() + from + start + static_cast<int>(word.size()),
                                    QTextCursor::KeepAnchor);
                 marks.append({cursor, format});
             }

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <utility>
 
 class QMenu;
 class QMimeData;
@@ -165,6 +166,15 @@ public:
     QRectF BlockBox(const QTextBlock& block) const {
         return blockBoundingGeometry(block).translated(contentOffset());
     }
+    // Lines longer than this are read only around the part in sight: Qt lays out and paints such a
+    // line whole, and what follows the sight (marks of matches and references) need not walk it too.
+    static constexpr int kLongLine = 4096;
+    // The part of a line that the marks of the sight read, as positions within the block, [from, to):
+    // the whole line when it is no longer than kLongLine, else the characters in sight widened by
+    // margin on each side, so that a mark crossing an edge of the sight is still found whole.
+    std::pair<int, int> SpanInSight(const QTextBlock& block, int margin) const;
+    // The characters of a block from one position within it to another.
+    static QString BlockSlice(const QTextBlock& block, int from, int to);
 
 protected:
     // The first line in sight has changed: by the scroll bar, the wheel, a key, LineScroll or bringing

@@ -44,6 +44,8 @@ CQuilletView::CQuilletView(QWidget* parent) : CRichEditView(parent), m_reference
     OnUpdateCommand<CQuilletView>(ID_SHOW_ERRATUM, &CQuilletView::OnUpdateShowErratum);
 
     viewport()->setMouseTracking(true);
+    // Sideways the lines in sight stay, but a long line shows other references.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { m_references.SightChanged(); });
     // The zoom and the background are one for all views: whichever view or command changes them,
     // each view hears of it here and shows the change.
     connect(&ReadingSettings(), &CReadingSettings::zoomChanged, this, [this] { ApplyZoom(); });

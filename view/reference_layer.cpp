@@ -53,46 +53,78 @@ void CReferenceLayer::TextChanged() {
     // The new text has no underline yet, even where the same lines are in sight.
     m_nVisibleFirstBlock = m_nVisibleLastBlock = -1;
     m_visibleRefs.clear();
+    m_visibleSpans.clear();
+    m_markedSpans.clear();
     m_timer.start();
 }
 
-std::vector<CViewReference> CReferenceLayer::ReferencesOfBlocks(int nFirstBlock, int nLastBlock) const {
+std::vector<CViewReference> CReferenceLayer::ReferencesOfBlocks(int nFirstBlock, int nLastBlock,
+                                                                const BlockPart& part) const {
     std::vector<CViewReference> refs;
     QTextDocument* doc = m_view.document();
     QTextBlock block = doc->findBlockByNumber(std::max(0, nFirstBlock));
     if (!block.isValid())
         return refs;
-    const int base = block.position();
-    // One byte per character of the control, so that offsets are the control's positions: the
-    // finder reads ASCII only, anything else stands as a byte it never takes into a reference.
+    // One byte per character of the control, so that offsets within a piece are the control's
+    // positions: the finder reads ASCII only, anything else stands as a byte it never takes into a
+    // reference. A piece cut out of a long line is fenced by such a byte on each side it was cut, so
+    // that nothing reads on over the cut and its first word does not look like a line's first.
+    struct Piece {
+        std::size_t byteStart;
+        std::size_t byteEnd;
+        int position;
+        int blockNumber;
+        bool cutBefore;
+        bool cutAfter;
+    };
+    std::vector<Piece> pieces;
     std::string bytes;
     for (; block.isValid() && block.blockNumber() <= nLastBlock; block = block.next()) {
-        const QString text = block.text();
-        const std::size_t at = bytes.size();
-        bytes.resize(at + static_cast<std::size_t>(text.size()) + 1);
+        const int length = block.length() - 1;
+        const auto [from, to] = part ? part(block) : std::pair<int, int>{0, length};
+        const QString text = CRichEditView::BlockSlice(block, from, to);
+        m_nCharactersRead += static_cast<std::size_t>(text.size());
+        Piece piece{0, 0, block.position() + from, block.blockNumber(), from > 0, to < length};
+        if (piece.cutBefore)
+            bytes += '\x80';
+        piece.byteStart = bytes.size();
+        bytes.resize(piece.byteStart + static_cast<std::size_t>(text.size()));
         const QChar* chars = text.constData();
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t c = chars[i].unicode();
-            bytes[at + static_cast<std::size_t>(i)] = c < 0x80 ? static_cast<char>(c) : '\x80';
+            bytes[piece.byteStart + static_cast<std::size_t>(i)] = c < 0x80 ? static_cast<char>(c) : '\x80';
         }
-        bytes.back() = '\n';
+        piece.byteEnd = bytes.size();
+        if (piece.cutAfter)
+            bytes += '\x80';
+        bytes += '\n';
+        pieces.push_back(piece);
     }
     // The RFC's own number, as its page headers and first page give it, points nowhere new; a
     // citation without an entry in the whole text points nowhere at all.
     const CQuilletDoc* rfc = m_view.GetDocument();
     const unsigned self = rfc != nullptr ? rfc->GetRfcNumber() : 0;
     const CReferenceResolver* resolver = rfc != nullptr ? &rfc->ReferenceResolver(m_view.GetMode()) : nullptr;
-    CLineCounter lines(bytes);
-    for (TextReference& r : FindReferences(bytes))
-        if (!r.IsWholeRfc(self) &&
-            (resolver == nullptr || resolver->IsLive(r, static_cast<uint32_t>(std::max(0, nFirstBlock)) +
-                                                            lines.At(r.offset).line))) {
-            CViewReference ref;
-            ref.nStart = base + static_cast<int>(r.offset);
-            ref.nLength = static_cast<int>(r.length);
-            static_cast<ReferenceTarget&>(ref) = std::move(r);
-            refs.push_back(std::move(ref));
-        }
+    for (TextReference& r : FindReferences(bytes)) {
+        const auto it =
+            std::upper_bound(pieces.begin(), pieces.end(), r.offset,
+                             [](std::size_t offset, const Piece& p) { return offset < p.byteStart; });
+        if (it == pieces.begin())
+            continue;
+        const Piece& piece = *(it - 1);
+        // A reference against a cut may go on beyond it: the margin of the cut keeps it out of sight.
+        if ((piece.cutBefore && r.offset == piece.byteStart) ||
+            (piece.cutAfter && r.offset + r.length >= piece.byteEnd))
+            continue;
+        if (r.IsWholeRfc(self) ||
+            (resolver != nullptr && !resolver->IsLive(r, static_cast<uint32_t>(piece.blockNumber))))
+            continue;
+        CViewReference ref;
+        ref.nStart = piece.position + static_cast<int>(r.offset - piece.byteStart);
+        ref.nLength = static_cast<int>(r.length);
+        static_cast<ReferenceTarget&>(ref) = std::move(r);
+        refs.push_back(std::move(ref));
+    }
     return refs;
 }
 
@@ -103,6 +135,8 @@ void CReferenceLayer::UpdateReferenceMarks() {
     if (!first.isValid() || doc->isEmpty()) {
         m_visibleRefs.clear();
         m_nVisibleFirstBlock = m_nVisibleLastBlock = -1;
+        m_visibleSpans.clear();
+        m_markedSpans.clear();
         m_view.SetHighlights(HighlightLayer::References, {});
         return;
     }
@@ -112,31 +146,75 @@ void CReferenceLayer::UpdateReferenceMarks() {
     // A line before and after the visible ones, for references that wrap into sight.
     const int firstBlock = std::max(0, first.blockNumber() - 1);
     const int lastBlock = first.blockNumber() + lines;
-    if (firstBlock == m_nVisibleFirstBlock && lastBlock == m_nVisibleLastBlock)
+    // A long line in sight was read around the part in sight: it is read again only when the sight
+    // comes within half a margin of a cut. Its underlines are those of the part in sight alone, as Qt
+    // goes over the whole line again for each mark it paints on it.
+    std::vector<ReadSpan> needed;
+    std::vector<ReadSpan> sight;
+    for (QTextBlock block = doc->findBlockByNumber(firstBlock);
+         block.isValid() && block.blockNumber() <= lastBlock; block = block.next())
+        if (block.length() - 1 > CRichEditView::kLongLine) {
+            const auto [from, to] = m_view.SpanInSight(block, kLongLineMargin / 2);
+            needed.push_back({block.blockNumber(), from, to});
+            const auto [shownFrom, shownTo] = m_view.SpanInSight(block, kMarkedMargin);
+            sight.push_back({block.blockNumber(), shownFrom, shownTo});
+        }
+    const bool sameLines = firstBlock == m_nVisibleFirstBlock && lastBlock == m_nVisibleLastBlock;
+    const bool spansHeld = sameLines && needed.size() == m_visibleSpans.size() &&
+                           std::equal(needed.begin(), needed.end(), m_visibleSpans.begin(),
+                                      [](const ReadSpan& n, const ReadSpan& r) {
+                                          return n.nBlock == r.nBlock && n.nFrom >= r.nFrom && n.nTo <= r.nTo;
+                                      });
+    const bool sightHeld = sight.size() == m_markedSpans.size() &&
+                           std::equal(sight.begin(), sight.end(), m_markedSpans.begin(),
+                                      [](const ReadSpan& n, const ReadSpan& m) {
+                                          return n.nBlock == m.nBlock && n.nFrom == m.nFrom && n.nTo == m.nTo;
+                                      });
+    if (spansHeld && sightHeld)
         return;
-    m_visibleRefs = ReferencesOfBlocks(firstBlock, lastBlock);
-    m_nVisibleFirstBlock = firstBlock;
-    m_nVisibleLastBlock = lastBlock;
+    if (!spansHeld) {
+        m_visibleSpans.clear();
+        m_visibleRefs = ReferencesOfBlocks(firstBlock, lastBlock, [this](const QTextBlock& block) {
+            const std::pair<int, int> span = m_view.SpanInSight(block, kLongLineMargin);
+            if (block.length() - 1 > CRichEditView::kLongLine)
+                m_visibleSpans.push_back({block.blockNumber(), span.first, span.second});
+            return span;
+        });
+        m_nVisibleFirstBlock = firstBlock;
+        m_nVisibleLastBlock = lastBlock;
+    }
+    m_markedSpans = std::move(sight);
+    auto inSight = [this, doc](const CViewReference& ref) {
+        const QTextBlock block = doc->findBlock(ref.nStart);
+        for (const ReadSpan& span : m_markedSpans)
+            if (span.nBlock == block.blockNumber())
+                return ref.nStart + ref.nLength > block.position() + span.nFrom &&
+                       ref.nStart < block.position() + span.nTo;
+        return true;
+    };
 
     QList<QTextEdit::ExtraSelection> marks;
     marks.reserve(static_cast<qsizetype>(m_visibleRefs.size()));
     QTextCharFormat underline;
     underline.setFontUnderline(true);
     for (const CViewReference& ref : m_visibleRefs) {
+        if (!inSight(ref))
+            continue;
         // A reference that wraps is underlined line by line, under its own characters only: not
         // under the spaces that end its first line nor under the indent of the next.
         const int end = ref.nStart + ref.nLength;
+        // Characters are read one by one: a copy of each line would copy a long line per reference.
         for (QTextBlock block = doc->findBlock(ref.nStart); block.isValid() && block.position() < end;
              block = block.next()) {
-            const QString text = block.text();
             const int blockStart = block.position();
+            const int length = block.length() - 1;
             int from = std::max(ref.nStart, blockStart) - blockStart;
-            int to = std::min<int>(end - blockStart, static_cast<int>(text.size()));
+            int to = std::min(end - blockStart, length);
             if (blockStart > ref.nStart)
-                while (from < to && IsBlank(text[from]))
+                while (from < to && IsBlank(doc->characterAt(blockStart + from)))
                     ++from;
-            if (end > blockStart + text.size())
-                while (to > from && IsBlank(text[to - 1]))
+            if (end > blockStart + length)
+                while (to > from && IsBlank(doc->characterAt(blockStart + to - 1)))
                     --to;
             if (from >= to)
                 continue;
@@ -162,11 +240,19 @@ std::optional<CViewReference> CReferenceLayer::ReferenceAt(int nPos) const {
                 return ref;
         return std::nullopt;
     };
-    if (number > m_nVisibleFirstBlock && number < m_nVisibleLastBlock)
+    const bool longLine = block.length() - 1 > CRichEditView::kLongLine;
+    if (number > m_nVisibleFirstBlock && number < m_nVisibleLastBlock && !longLine)
         return find(m_visibleRefs);
-    // Out of sight (the caret, say): the lines around it, far enough back for an address that
-    // goes on over several lines.
-    return find(ReferencesOfBlocks(number - 4, number + 1));
+    // Out of sight (the caret, say), or anywhere on a long line: the lines around it, far enough back
+    // for an address that goes on over several lines; of a long line, the part around the column.
+    const int column = nPos - block.position();
+    return find(ReferencesOfBlocks(number - 4, number + 1, [column](const QTextBlock& line) {
+        const int length = line.length() - 1;
+        if (length <= CRichEditView::kLongLine)
+            return std::pair<int, int>{0, length};
+        const int from = std::clamp(column - kLongLineMargin, 0, length);
+        return std::pair<int, int>{from, std::clamp(column + kLongLineMargin, from, length)};
+    }));
 }
 
 std::optional<CViewReference> CReferenceLayer::ReferenceAtPoint(const QPoint& viewportPos) const {

@@ -9,14 +9,18 @@
 #include <QString>
 #include <QTimer>
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CQuilletView;
 class QContextMenuEvent;
 class QHelpEvent;
 class QMouseEvent;
+class QTextBlock;
 
 // A reference of the shown text, in the control's character positions.
 struct CViewReference : ReferenceTarget {
@@ -66,9 +70,22 @@ public:
     // The reference that Follow Reference acts on: the menu's, else the caret's.
     std::optional<CViewReference> CommandReference() const;
 
+    // The characters of the text the layer has read so far, counted as it reads them: what a scroll
+    // or a caret move costs it, which on a long line stays near the part in sight.
+    std::size_t CharactersRead() const { return m_nCharactersRead; }
+
+    // How far beyond the sight a long line is read: longer than any reference that crosses an edge.
+    static constexpr int kLongLineMargin = 2048;
+    // How far beyond the sight a long line's references are underlined: the glyphs cut by its edges.
+    static constexpr int kMarkedMargin = 8;
+
 private:
-    // Finds the references of the lines from one block to another (both included).
-    std::vector<CViewReference> ReferencesOfBlocks(int nFirstBlock, int nLastBlock) const;
+    // The part of a block to read, as positions within it, [from, to).
+    using BlockPart = std::function<std::pair<int, int>(const QTextBlock&)>;
+    // Finds the references of the lines from one block to another (both included), of each the part
+    // given (all of it without one).
+    std::vector<CViewReference> ReferencesOfBlocks(int nFirstBlock, int nLastBlock,
+                                                   const BlockPart& part = {}) const;
     // Underlines the references of the lines in sight; runs once the scrolling or the text settles.
     void UpdateReferenceMarks();
     // The line of a section's or appendix's heading in the shown text.
@@ -78,6 +95,16 @@ private:
     std::vector<CViewReference> m_visibleRefs;
     int m_nVisibleFirstBlock = -1;
     int m_nVisibleLastBlock = -1;
+    // The part of each long line in sight that the references in sight were found in.
+    struct ReadSpan {
+        int nBlock;
+        int nFrom;
+        int nTo;
+    };
+    std::vector<ReadSpan> m_visibleSpans;
+    // The part of each long line in sight whose references are underlined.
+    std::vector<ReadSpan> m_markedSpans;
+    mutable std::size_t m_nCharactersRead = 0;
     QTimer m_timer;
     std::optional<CViewReference> m_pressedRef;
     QPoint m_pressPos;
