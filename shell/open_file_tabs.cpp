@@ -127,6 +127,8 @@ bool COpenFileTabs::Create(CMDIFrameWnd* pFrame, int nFlags) {
     m_pMdiClient = pFrame != nullptr ? pFrame->GetMDIClient() : nullptr;
     if (m_pMdiClient == nullptr)
         return false;
+    m_pArea = m_pMdiClient.data();
+    m_pAreaViewport = m_pArea->viewport();
     m_bAbove = (nFlags & TABS_ABOVE) != 0;
     m_nMinWindows = (nFlags & TABS_FROM_TWO) ? 2 : 1;
     m_bIcons = (nFlags & TABS_ICONS) != 0;
@@ -165,7 +167,8 @@ bool COpenFileTabs::Create(CMDIFrameWnd* pFrame, int nFlags) {
 QMdiSubWindow* COpenFileTabs::TabWindow(int i) const {
     if (i < 0 || static_cast<std::size_t>(i) >= m_arTabWindows.size())
         return nullptr;
-    return m_arTabWindows[static_cast<std::size_t>(i)];
+    const CTabWindow& tab = m_arTabWindows[static_cast<std::size_t>(i)];
+    return tab.guard.isNull() ? nullptr : tab.pWindow;
 }
 
 void COpenFileTabs::UpdateTabs() {
@@ -253,7 +256,7 @@ void COpenFileTabs::OnWindowEvent(QMdiSubWindow* sub, QEvent* event) {
 
 int COpenFileTabs::IndexOf(const QMdiSubWindow* sub) const {
     for (std::size_t i = 0; i < m_arTabWindows.size(); ++i)
-        if (m_arTabWindows[i] == sub)
+        if (m_arTabWindows[i].pWindow == sub && !m_arTabWindows[i].guard.isNull())
             return static_cast<int>(i);
     return -1;
 }
@@ -262,7 +265,7 @@ void COpenFileTabs::AddTab(QMdiSubWindow* sub) {
     const bool updating = std::exchange(m_bUpdating, true);
     ++m_nTabsRefreshed;
     const int i = m_bIcons ? addTab(sub->windowIcon(), TabTitle(sub)) : addTab(TabTitle(sub));
-    m_arTabWindows.emplace_back(sub);
+    m_arTabWindows.push_back(CTabWindow{sub, sub, sub});
     setTabToolTip(i, TabToolTip(sub));
     m_bUpdating = updating;
     ShowIfWanted();
@@ -272,8 +275,8 @@ void COpenFileTabs::RemoveWindowTab(const QObject* sub) {
     const bool updating = std::exchange(m_bUpdating, true);
     // A window gone is a null entry by now; one closed is still itself.
     for (int i = count() - 1; i >= 0; --i)
-        if (m_arTabWindows[static_cast<std::size_t>(i)] == nullptr ||
-            m_arTabWindows[static_cast<std::size_t>(i)] == sub) {
+        if (m_arTabWindows[static_cast<std::size_t>(i)].guard.isNull() ||
+            m_arTabWindows[static_cast<std::size_t>(i)].pObject == sub) {
             removeTab(i);
             m_arTabWindows.erase(m_arTabWindows.begin() + i);
         }
@@ -490,12 +493,13 @@ void COpenFileTabs::PaintClientFrame() {
 }
 
 bool COpenFileTabs::eventFilter(QObject* watched, QEvent* event) {
-    if (m_pMdiClient != nullptr && watched == m_pMdiClient->viewport() &&
-        event->type() == QEvent::ChildAdded) {
+    // Events come while the document area and its windows are being destroyed too, when they are no
+    // longer of their classes: they are told apart by their addresses alone.
+    if (m_pAreaViewport != nullptr && watched == m_pAreaViewport && event->type() == QEvent::ChildAdded) {
         if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
             Follow(child);
     } else if (auto* sub = qobject_cast<QMdiSubWindow*>(watched);
-               sub != nullptr && sub->mdiArea() == m_pMdiClient) {
+               sub != nullptr && m_pArea != nullptr && sub->mdiArea() == m_pArea) {
         OnWindowEvent(sub, event);
     } else if (watched == m_pClient) {
         if (event->type() == QEvent::Resize)

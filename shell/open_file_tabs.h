@@ -96,6 +96,9 @@ private:
 
     CMDIFrameWnd* m_pFrame = nullptr;
     QPointer<QMdiArea> m_pMdiClient;
+    // The same area and its viewport by address, for the events of their destruction.
+    const QMdiArea* m_pArea = nullptr;
+    const QWidget* m_pAreaViewport = nullptr;
     QWidget* m_pClient = nullptr; // holds the strip and the document area
     int m_nStripHeight = 0;
     int m_nStripWidth = 0;
@@ -104,7 +107,15 @@ private:
     bool m_bIcons = false;
     bool m_bAbove = false;
     bool m_bUpdating = false;
-    std::vector<QPointer<QMdiSubWindow>> m_arTabWindows; // item data: one window per tab
+    // Item data: one window per tab. The window's identity is kept as a plain QObject address
+    // beside its guard, since a window's destroyed signal comes while its QWidget part is being
+    // destroyed, when it is no QMdiSubWindow any more and may not be cast to one.
+    struct CTabWindow {
+        QPointer<QObject> guard;
+        const QObject* pObject = nullptr;
+        QMdiSubWindow* pWindow = nullptr;
+    };
+    std::vector<CTabWindow> m_arTabWindows;
     long long m_nTabsRefreshed = 0;
     // A tab's size and its narrowest by its text: Qt lays every tab out again whenever one comes or
     // goes, and measuring each text anew made that cost grow with the square of the windows.
