@@ -104,7 +104,7 @@ private:
     // give the items (the first from p), or none.
     std::vector<Item> ParseSectionSuffix(std::size_t p, bool& appendix) const;
     // The document that "of"/"in" and the words after a part's numbers name: "of [RFC9110]", "in
-    // RFC 7950", "of the TLS 1.3 specification [RFC8446]". Its end, or npos; foreign is set when
+    // RFC 7950", "of the TLS 1.3 standard [RFC8446]". Its end, or npos; foreign is set when
     // the words name another document without a reference to it ("of the Trust Legal Provisions").
     std::size_t ParseOwner(std::size_t p, ReferencedDocument& owner, bool& foreign) const;
     std::string NumberOf(const Item& item) const {
@@ -394,7 +394,7 @@ std::size_t CScanner::ParseOwner(std::size_t p, ReferencedDocument& owner, bool&
     if (document(of, end))
         return end;
     // "of the <name> ...": another document named in words, which a reference may follow before
-    // the sentence ends ("of the TLS 1.3 specification [RFC8446]").
+    // the sentence ends ("of the TLS 1.3 standard [RFC8446]").
     const std::size_t the = possessive ? Word(of, "the") : npos;
     if (the == npos)
         return npos;

@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Legal Provisions",
                  {}},
         FindCase{"SectionOfANamedDocumentWithItsReference",
-                 "Section 3 of the TLS 1.3 specification [RFC8446] says",
+                 "Section 3 of the TLS 1.3 standard [RFC8446] says",
                  {{"Section 3", K::Rfc, "RFC8446#3"}, {"[RFC8446]", K::Rfc, "RFC8446"}}},
         FindCase{"SectionOfThisDocumentInOtherWords",
                  "Section 1 of the present document and Section 2 of the generated document",

@@ -49,7 +49,7 @@ std::vector<std::pair<std::string, std::string>> SampleLibrary() {
     Document tcp{793, "Transmission Control Protocol", "September 1981", "Standards Track", {}};
     tcp.sections = {
         {"1.  Introduction", Filler(3)},
-        {"3.  Functional Specification", Filler(20)},
+        {"3.  Functional Description", Filler(20)},
         {"3.7.  Data Communication",
          {"   The congestion window limits what a sender transmits; segments",
           "   that are not acknowledged are retransmitted after a timeout."}},

@@ -88,7 +88,7 @@ protected:
             "September 1981",
             "Standards Track",
             {{"1.  Introduction", Filler(3)},
-             {"3.  Functional Specification", Filler(20)},
+             {"3.  Functional Description", Filler(20)},
              {"3.7.  Data Communication", {"   The congestion window limits what a sender transmits."}}}};
         Put(QStringLiteral("rfc793.txt"), Bytes(Text(tcp)));
     }
