@@ -14,11 +14,18 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -49,7 +56,10 @@ std::size_t DocumentSize(std::size_t i) {
     return 150'000 + (r - 950) * 6'000;
 }
 
-std::string GeneratedDocument(std::size_t i) {
+// The first library of the benchmarks: every file the generator's one short prose of two dozen
+// words, each word in every section. Kept (SCRIVOLO_BENCH_LIBRARY_VOCABULARY=small) to compare with
+// the figures it gave; it measures no query a reader meets, since every word matches every row.
+std::string SmallVocabularyDocument(std::size_t i) {
     const unsigned number = 1000 + static_cast<unsigned>(i);
     std::string text = "Internet Engineering Task Force (IETF)                        A. Writer\n"
                        "Request for Comments: " +
@@ -64,6 +74,499 @@ std::string GeneratedDocument(std::size_t i) {
         text += "   [RFC" + std::to_string(1000 + (number * 7 + k * 131) % 9000) +
                 "]  A cited document, RFC " + std::to_string(1000 + (number * 7 + k * 131) % 9000) + ".\n";
     return text;
+}
+
+// A fixed sequence per document, so that the library is the same on every run and machine.
+class BenchSequence {
+public:
+    explicit BenchSequence(uint64_t seed) : m_state(seed * 0x9E3779B97F4A7C15ULL + 0x2545F4914F6CDD1DULL) {}
+    uint32_t Next(uint32_t bound) {
+        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<uint32_t>((m_state >> 33) % bound);
+    }
+    double Unit() { return static_cast<double>(Next(1u << 30)) / static_cast<double>(1u << 30); }
+
+private:
+    uint64_t m_state;
+};
+
+// The vocabulary of the realistic library: words ranked as in RFC prose, the most frequent first,
+// drawn with a Zipf law (the word of rank r with weight 1/r), so that a function word is in every
+// section, a protocol term in some, and most words in a few files only. The words the queries ask
+// for stand at ranks like those they have in real RFCs; the long tail is made of syllables.
+class Vocabulary {
+public:
+    static constexpr std::size_t kSize = 4000;
+
+    Vocabulary() {
+        static const char* const kCommon[] = {
+            "the",
+            "of",
+            "to",
+            "a",
+            "and",
+            "is",
+            "in",
+            "that",
+            "be",
+            "for",
+            "this",
+            "it",
+            "as",
+            "by",
+            "an",
+            "or",
+            "are",
+            "with",
+            "on",
+            "MUST",
+            "not",
+            "protocol",
+            "message",
+            "which",
+            "if",
+            "from",
+            "at",
+            "can",
+            "field",
+            "server",
+            "client",
+            "data",
+            "request",
+            "value",
+            "NOT",
+            "SHOULD",
+            "used",
+            "may",
+            "when",
+            "any",
+            "has",
+            "than",
+            "its",
+            "all",
+            "one",
+            "each",
+            "other",
+            "such",
+            "these",
+            "will",
+            "also",
+            "length",
+            "MAY",
+            "then",
+            "number",
+            "section",
+            "only",
+            "use",
+            "there",
+            "type",
+            "must",
+            "security",
+            "but",
+            "packet",
+            "connection",
+            "have",
+            "information",
+            "key",
+            "set",
+            "following",
+            "no",
+            "more",
+            "time",
+            "address",
+            "new",
+            "implementation",
+            "header",
+            "specified",
+            "defined",
+            "option",
+            "both",
+            "response",
+            "was",
+            "two",
+            "first",
+            "network",
+            "state",
+            "so",
+            "sender",
+            "receiver",
+            "example",
+            "bits",
+            "format",
+            "octets",
+            "should",
+            "between",
+            "same",
+            "described",
+            "document",
+            "stream",
+            "list",
+            "error",
+            "received",
+            "endpoint",
+            "mechanism",
+            "sent",
+            "where",
+            "name",
+            "based",
+            "identifier",
+            "however",
+            "within",
+            "support",
+            "records",
+            "record",
+            "using",
+            "into",
+            "case",
+            "does",
+            "algorithm",
+            "extension",
+            "peer",
+            "transport",
+            "some",
+            "specification",
+            "order",
+            "frame",
+            "node",
+            "over",
+            "been",
+            "they",
+            "considerations",
+            "application",
+            "format",
+            "size",
+            "because",
+            "possible",
+            "encoding",
+            "host",
+            "end",
+            "version",
+            "service",
+            "after",
+            "would",
+            "must",
+            "while",
+            "user",
+            "control",
+            "through",
+            "required",
+            "could",
+            "sequence",
+            "certificate",
+            "most",
+            "before",
+            "sending",
+            "routing",
+            "IANA",
+            "their",
+            "do",
+            "particular",
+            "value",
+            "without",
+            "registry",
+            "references",
+            "TCP",
+            "media",
+            "session",
+            "given",
+            "parameters",
+            "authentication",
+            "timer",
+            "path",
+            "window",
+            "different",
+            "handshake",
+            "similar",
+            "content",
+            "valid",
+            "system",
+            "cipher",
+            "entry",
+            "current",
+            "interface",
+            "provide",
+            "indicates",
+            "second",
+            "about",
+            "here",
+            "operation",
+            "process",
+            "mode",
+            "level",
+            "zero",
+            "text",
+            "because",
+            "including",
+            "resource",
+            "table",
+            "string",
+            "bit",
+            "encrypted",
+            "how",
+            "even",
+            "buffer",
+            "link",
+            "local",
+            "remote",
+            "them",
+            "what",
+            "timeout",
+            "flow",
+            "retransmission",
+            "congestion",
+            "acknowledgment",
+            "hello",
+            "share",
+            "retry",
+            "secret",
+            "group",
+            "method",
+            "status",
+            "code",
+            "attribute",
+            "change",
+            "protected",
+            "traffic",
+            "context",
+            "label",
+            "offset",
+            "reserved",
+            "default",
+            "segment",
+            "signed",
+            "policy",
+            "range",
+            "limit",
+            "initial",
+            "final",
+            "delay",
+            "loss",
+            "rate",
+            "negotiation",
+            "retransmit",
+            "retransmitted",
+            "retransmits",
+            "confidentiality",
+            "integrity",
+            "replay",
+            "considered",
+            "ignore",
+            "discard",
+            "abort",
+            "close",
+            "open",
+            "closed",
+            "established",
+            "sequence",
+            "nonce",
+            "hash",
+            "digest",
+            "signature",
+            "verify",
+            "verification",
+            "trust",
+            "operator",
+            "administrator",
+            "deployment",
+            "interoperability",
+            "compatibility",
+            "legacy",
+            "obsolete",
+            "update",
+            "updated",
+            "registration",
+            "expert",
+            "review",
+            "assignment",
+            "namespace",
+            "compression",
+            "zlib",
+            "deflate",
+            "checksum",
+            "padding",
+            "alignment",
+            "fragment",
+            "reassembly",
+        };
+        std::map<std::string, bool> seen;
+        for (const char* w : kCommon)
+            if (seen.emplace(w, true).second)
+                m_words.emplace_back(w);
+        // The rarer terms of the queries and a few like them, placed in the tail.
+        static const std::pair<std::size_t, const char*> kPlaced[] = {
+            {420, "keepalive"},  {610, "multiplexing"}, {900, "renegotiation"},
+            {1500, "middlebox"}, {2400, "heartbeat"},   {3300, "steganography"},
+        };
+        BenchSequence seq(7);
+        static const char* const kOnsets[] = {"b", "c", "d", "f",  "g",  "l",  "m",  "n",  "p",  "r",
+                                              "s", "t", "v", "tr", "pl", "gr", "st", "qu", "ch", "sh"};
+        static const char* const kVowels[] = {"a", "e", "i", "o", "u", "io", "ea", "ou"};
+        static const char* const kCodas[] = {"", "n", "r", "s", "t", "l", "nt", "rd", "ck", "x"};
+        std::size_t placed = 0;
+        while (m_words.size() < kSize) {
+            if (placed < std::size(kPlaced) && m_words.size() == kPlaced[placed].first) {
+                if (seen.emplace(kPlaced[placed].second, true).second)
+                    m_words.emplace_back(kPlaced[placed].second);
+                ++placed;
+                continue;
+            }
+            std::string w;
+            const uint32_t syllables = 1 + seq.Next(3);
+            for (uint32_t k = 0; k < syllables; ++k) {
+                w += kOnsets[seq.Next(std::size(kOnsets))];
+                w += kVowels[seq.Next(std::size(kVowels))];
+            }
+            w += kCodas[seq.Next(std::size(kCodas))];
+            if (seen.emplace(w, true).second)
+                m_words.push_back(std::move(w));
+        }
+        double sum = 0;
+        for (std::size_t r = 0; r < m_words.size(); ++r) {
+            sum += 1.0 / static_cast<double>(r + 1);
+            m_cumulative.push_back(sum);
+        }
+        for (double& c : m_cumulative)
+            c /= sum;
+    }
+
+    const std::string& Draw(BenchSequence& seq) const {
+        const auto at = std::lower_bound(m_cumulative.begin(), m_cumulative.end(), seq.Unit());
+        return m_words[std::min<std::size_t>(static_cast<std::size_t>(at - m_cumulative.begin()),
+                                             m_words.size() - 1)];
+    }
+    // A word of the middle ranks, as section titles and the terms of a document's own topic are.
+    const std::string& TitleWord(BenchSequence& seq) const { return m_words[60 + seq.Next(1500)]; }
+    const std::string& TopicWord(BenchSequence& seq) const { return m_words[100 + seq.Next(kSize - 100)]; }
+
+private:
+    std::vector<std::string> m_words;
+    std::vector<double> m_cumulative;
+};
+
+std::string Capitalised(std::string w) {
+    if (!w.empty())
+        w[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(w[0])));
+    return w;
+}
+
+// An RFC of realistic text: the header block and title, pages of 56 lines with their running
+// header, footer and form feed, numbered sections of a few paragraphs each (with the usual
+// Security, IANA and References sections at the end), and prose drawn from the vocabulary.
+std::string RealisticDocument(std::size_t i) {
+    static const Vocabulary vocabulary;
+    BenchSequence seq(i + 1);
+    const unsigned number = 1000 + static_cast<unsigned>(i);
+    std::string title;
+    for (uint32_t k = 0, n = 2 + seq.Next(4); k < n; ++k) {
+        if (k > 0)
+            title += ' ';
+        title += Capitalised(vocabulary.TitleWord(seq));
+    }
+    const std::string header =
+        "RFC " + std::to_string(number) + "    " + title.substr(0, 40) + "    May 2020";
+    std::string text = "Internet Engineering Task Force (IETF)                        A. Writer\n"
+                       "Request for Comments: " +
+                       std::to_string(number) +
+                       "                                   Example\n"
+                       "Category: Standards Track                                      May 2020\n\n\n"
+                       "        " +
+                       title + "\n\n";
+    const std::size_t target = DocumentSize(i);
+    // Words come in bursts, as in real text: a document keeps returning to the terms of its own
+    // protocol, and a section to a few of its own, which makes fewer distinct words per section
+    // than independent draws would.
+    std::vector<const std::string*> documentTopic, sectionTopic;
+    for (int k = 0; k < 24; ++k)
+        documentTopic.push_back(&vocabulary.TopicWord(seq));
+    auto newSectionTopic = [&] {
+        sectionTopic.clear();
+        for (int k = 0; k < 8; ++k)
+            sectionTopic.push_back(&vocabulary.TopicWord(seq));
+    };
+    newSectionTopic();
+    auto word = [&]() -> const std::string& {
+        const uint32_t pick = seq.Next(100);
+        if (pick < 10)
+            return *documentTopic[seq.Next(static_cast<uint32_t>(documentTopic.size()))];
+        if (pick < 22)
+            return *sectionTopic[seq.Next(static_cast<uint32_t>(sectionTopic.size()))];
+        return vocabulary.Draw(seq);
+    };
+    int page = 1, lineOnPage = 8;
+    auto line = [&](const std::string& l) {
+        text += l;
+        text += '\n';
+        if (++lineOnPage < 52)
+            return;
+        text += "\n\n\nWriter                        Standards Track                    [Page " +
+                std::to_string(page++) + "]\n\f\n" + header + "\n\n";
+        lineOnPage = 2;
+    };
+    auto paragraph = [&] {
+        const uint32_t lines = 2 + seq.Next(7);
+        for (uint32_t l = 0; l < lines; ++l) {
+            std::string prose = "   ";
+            const std::size_t width = 60 + seq.Next(10);
+            bool sentenceStart = l == 0;
+            while (prose.size() < width) {
+                const std::string& w = word();
+                prose += sentenceStart ? Capitalised(w) : w;
+                sentenceStart = seq.Next(12) == 0;
+                prose += sentenceStart ? ". " : " ";
+            }
+            prose.pop_back();
+            if (l + 1 == lines && prose.back() != '.')
+                prose += '.';
+            line(prose);
+        }
+        line("");
+    };
+    int section = 0, subsection = 0;
+    auto heading = [&](const std::string& words, bool sub) {
+        std::string label = sub ? std::to_string(section) + "." + std::to_string(++subsection) + ".  "
+                                : std::to_string(++section) + ".  ";
+        if (!sub)
+            subsection = 0;
+        line(label + words);
+        line("");
+        newSectionTopic();
+    };
+    heading("Introduction", false);
+    while (text.size() < target) {
+        const uint32_t paragraphs = 1 + seq.Next(10);
+        for (uint32_t p = 0; p < paragraphs; ++p)
+            paragraph();
+        std::string words;
+        for (uint32_t k = 0, n = 1 + seq.Next(3); k < n; ++k) {
+            if (k > 0)
+                words += ' ';
+            words += Capitalised(vocabulary.TitleWord(seq));
+        }
+        heading(words, seq.Next(3) != 0 && section > 0);
+    }
+    paragraph();
+    heading("Security Considerations", false);
+    paragraph();
+    heading("IANA Considerations", false);
+    paragraph();
+    heading("References", false);
+    heading("Normative References", true);
+    for (unsigned k = 1; k <= 12; ++k) {
+        const std::string cited = std::to_string(1000 + (number * 7 + k * 131) % 9000);
+        line("   [RFC" + cited + "]  Writer, A., \"" + Capitalised(vocabulary.TitleWord(seq)) + "\", RFC " +
+             cited + ", May 2020.");
+        line("");
+    }
+    return text;
+}
+
+// The realistic library unless SCRIVOLO_BENCH_LIBRARY_VOCABULARY=small asks for the first one.
+std::string GeneratedDocument(std::size_t i) {
+    static const bool small = [] {
+        const char* v = std::getenv("SCRIVOLO_BENCH_LIBRARY_VOCABULARY");
+        return v != nullptr && std::string_view(v) == "small";
+    }();
+    return small ? SmallVocabularyDocument(i) : RealisticDocument(i);
 }
 
 BenchLibrary& Library() {
@@ -129,6 +632,7 @@ void SetLibraryCounters(benchmark::State& state) {
 }
 
 void BM_LibraryFloor_ReadFiles(benchmark::State& state) {
+    Library(); // made before the clock runs: the first benchmark would time the making otherwise
     for (auto _ : state)
         for (const fs::path& f : Library().files) {
             std::string text = ReadAll(f);
