@@ -224,7 +224,7 @@ public:
             "peer",
             "transport",
             "some",
-            "specification",
+            "definition",
             "order",
             "frame",
             "node",

@@ -19,8 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QThread>
 
@@ -271,25 +269,12 @@ void CRfcErrata::Update() {
     m_pDownload->SetKind(DownloadKind::ErrataList);
     connect(m_pDownload.get(), &CRfcDownload::finished, this, &CRfcErrata::OnDownloadFinished);
     connect(m_pDownload.get(), &CRfcDownload::progress, this, [this, label](qint64 received, qint64 total) {
-        if (m_pProgress) {
-            m_pProgress->setRange(0, total > 0 ? 1000 : 0);
-            if (total > 0)
-                m_pProgress->setValue(static_cast<int>(received * 1000 / total));
-        }
+        m_progress.Update(received, total);
         ShowStatus(QStringLiteral("Downloading %1: %2 KB").arg(label).arg((received + 1023) / 1024));
     });
-    if (QStatusBar* bar =
-            m_pApp != nullptr && m_pApp->m_pMainWnd != nullptr ? m_pApp->m_pMainWnd->statusBar() : nullptr) {
-        m_pProgress = new QProgressBar(bar);
-        m_pProgress->setRange(0, 0);
-        m_pProgress->setMaximumWidth(160);
-        m_pProgress->setTextVisible(false);
-        m_pCancel = new QPushButton(QStringLiteral("Cancel"), bar);
-        m_pCancel->setToolTip(QStringLiteral("Stop downloading %1").arg(label));
-        connect(m_pCancel, &QPushButton::clicked, this, &CRfcErrata::CancelDownload);
-        bar->addPermanentWidget(m_pProgress);
-        bar->addPermanentWidget(m_pCancel);
-    }
+    m_progress.Show(m_pApp != nullptr && m_pApp->m_pMainWnd != nullptr ? m_pApp->m_pMainWnd->statusBar()
+                                                                       : nullptr,
+                    label, [this] { CancelDownload(); });
     // The library folder may not exist yet on a first start.
     QDir().mkpath(QFileInfo(ListPath()).absolutePath());
     ShowStatus(QStringLiteral("Downloading %1...").arg(label));
@@ -302,8 +287,7 @@ void CRfcErrata::CancelDownload() {
 }
 
 void CRfcErrata::RemoveProgress() {
-    delete m_pProgress.data();
-    delete m_pCancel.data();
+    m_progress.Remove();
 }
 
 void CRfcErrata::OnDownloadFinished(CRfcDownload::Result result, const QString& message) {

@@ -5,6 +5,7 @@
 // panel of the main window.
 #pragma once
 
+#include "download_progress.h"
 #include "errata_list.h"
 #include "rfc_download.h"
 
@@ -20,8 +21,6 @@ class CDocument;
 class CErrataBar;
 class CWinApp;
 class QNetworkAccessManager;
-class QProgressBar;
-class QPushButton;
 class QThread;
 struct ErratumMark;
 struct ErratumPlace;
@@ -89,7 +88,6 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_pManager;
     std::unique_ptr<CRfcDownload> m_pDownload;
     int m_nInactivityMs = 30000;
-    QPointer<QProgressBar> m_pProgress;
-    QPointer<QPushButton> m_pCancel;
+    CDownloadProgress m_progress;
     QPointer<CErrataBar> m_pBar;
 };

@@ -16,8 +16,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QThread>
@@ -193,24 +191,10 @@ void CRfcFetcher::StartDownload(const QString& name, const QUrl& url, const QStr
                                   m_pIndex->Find(CRfcLibrary::Number(name)) != nullptr);
     connect(m_pDownload.get(), &CRfcDownload::finished, this, &CRfcFetcher::OnDownloadFinished);
     connect(m_pDownload.get(), &CRfcDownload::progress, this, [this, label](qint64 received, qint64 total) {
-        if (m_pProgress) {
-            m_pProgress->setRange(0, total > 0 ? 1000 : 0);
-            if (total > 0)
-                m_pProgress->setValue(static_cast<int>(received * 1000 / total));
-        }
+        m_progress.Update(received, total);
         ShowStatus(QStringLiteral("Downloading %1: %2 KB").arg(label).arg((received + 1023) / 1024));
     });
-    if (QStatusBar* bar = StatusBar()) {
-        m_pProgress = new QProgressBar(bar);
-        m_pProgress->setRange(0, 0);
-        m_pProgress->setMaximumWidth(160);
-        m_pProgress->setTextVisible(false);
-        m_pCancel = new QPushButton(QStringLiteral("Cancel"), bar);
-        m_pCancel->setToolTip(QStringLiteral("Stop downloading %1").arg(label));
-        connect(m_pCancel, &QPushButton::clicked, this, &CRfcFetcher::CancelDownload);
-        bar->addPermanentWidget(m_pProgress);
-        bar->addPermanentWidget(m_pCancel);
-    }
+    m_progress.Show(StatusBar(), label, [this] { CancelDownload(); });
     ShowStatus(QStringLiteral("Downloading %1...").arg(label));
     m_pDownload->Start();
 }
@@ -221,8 +205,7 @@ void CRfcFetcher::CancelDownload() {
 }
 
 void CRfcFetcher::RemoveProgress() {
-    delete m_pProgress.data();
-    delete m_pCancel.data();
+    m_progress.Remove();
 }
 
 void CRfcFetcher::OnDownloadFinished(CRfcDownload::Result result, const QString& message) {

@@ -2,6 +2,7 @@
 // first, with the progress and a Cancel button in the main window's status bar.
 #pragma once
 
+#include "download_progress.h"
 #include "rfc_download.h"
 #include "rfc_index.h"
 
@@ -18,8 +19,6 @@ class CWinApp;
 struct CNamedDocument;
 class QThread;
 class QNetworkAccessManager;
-class QProgressBar;
-class QPushButton;
 class QStatusBar;
 
 class CRfcFetcher : public QObject {
@@ -87,6 +86,5 @@ private:
     QString m_strPendingAnchor;
     QPointer<CQuilletView> m_pPendingFrom;
     int m_nInactivityMs = 30000;
-    QPointer<QProgressBar> m_pProgress;
-    QPointer<QPushButton> m_pCancel;
+    CDownloadProgress m_progress;
 };
