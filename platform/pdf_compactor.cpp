@@ -203,22 +203,62 @@ void AppendBigEndian(QByteArray& out, quint32 value, int bytes) {
         out += static_cast<char>((value >> shift) & 0xff);
 }
 
+quint32 TableChecksum(const QByteArray& table) {
+    QByteArray padded = table;
+    padded += QByteArray(static_cast<qsizetype>((4 - table.size() % 4) % 4), '\0');
+    quint32 sum = 0;
+    for (qsizetype i = 0; i < padded.size(); i += 4)
+        sum += BigEndian32(padded.constData() + i);
+    return sum;
+}
+
+struct FontTable {
+    QByteArray tag;
+    quint32 checksum;
+    QByteArray data;
+};
+
+// A fixed-pitch font lists the same advance for every glyph; the table of horizontal metrics may
+// then give it once and the left side bearings alone for the glyphs after the first, two bytes a
+// glyph fewer, as the format allows for the glyphs at the end of any font that share the last
+// advance. False, and the tables as they were, when the advances differ or the tables are short.
+bool ShareOneAdvance(FontTable& hhea, FontTable& hmtx, const QByteArray& maxp) {
+    if (hhea.data.size() < 36 || maxp.size() < 6)
+        return false;
+    const auto u16 = [](const QByteArray& b, qsizetype at) {
+        return (static_cast<uchar>(b[at]) << 8) | static_cast<uchar>(b[at + 1]);
+    };
+    const int metrics = u16(hhea.data, 34);
+    const int glyphs = u16(maxp, 4);
+    if (metrics < 2 || metrics > glyphs || hmtx.data.size() < qsizetype{4} * metrics + 2 * (glyphs - metrics))
+        return false;
+    for (int g = 1; g < metrics; ++g)
+        if (u16(hmtx.data, 4 * g) != u16(hmtx.data, 0))
+            return false;
+    QByteArray table = hmtx.data.left(4);
+    for (int g = 1; g < metrics; ++g)
+        table += hmtx.data.mid(4 * g + 2, 2);
+    table += hmtx.data.mid(4 * metrics, qsizetype{2} * (glyphs - metrics));
+    hmtx.data = table;
+    hmtx.checksum = TableChecksum(table);
+    hhea.data[34] = 0;
+    hhea.data[35] = 1;
+    hhea.checksum = TableChecksum(hhea.data);
+    return true;
+}
+
 // The TrueType font program without its naming table: a font embedded in a PDF is found through
 // the font dictionary, and no reader of the file looks at the names (a table of a couple of
-// kilobytes in every subset). The other tables, outlines and metrics stay byte for byte; nullopt
-// when the program is not laid out as a TrueType table directory.
+// kilobytes in every subset). A fixed-pitch font's metrics give its one advance once; the outlines
+// and every other table stay byte for byte; nullopt when the program is not laid out as a TrueType
+// table directory.
 std::optional<QByteArray> WithoutNameTable(const QByteArray& font) {
     if (font.size() < 12)
         return std::nullopt;
     const int count = (static_cast<uchar>(font[4]) << 8) | static_cast<uchar>(font[5]);
     if (12 + qsizetype{16} * count > font.size())
         return std::nullopt;
-    struct Table {
-        QByteArray entry;
-        quint32 offset;
-        quint32 length;
-    };
-    std::vector<Table> kept;
+    std::vector<FontTable> kept;
     bool bNamed = false;
     for (int i = 0; i < count; ++i) {
         const char* entry = font.constData() + 12 + 16 * i;
@@ -229,10 +269,20 @@ std::optional<QByteArray> WithoutNameTable(const QByteArray& font) {
         if (QByteArrayView(entry, 4) == "name")
             bNamed = true;
         else
-            kept.push_back({QByteArray(entry, 8), offset, length});
+            kept.push_back({QByteArray(entry, 4), BigEndian32(entry + 4), font.mid(offset, length)});
     }
     if (!bNamed)
         return std::nullopt;
+    auto find = [&kept](const char* tag) {
+        const auto it =
+            std::find_if(kept.begin(), kept.end(), [tag](const FontTable& t) { return t.tag == tag; });
+        return it != kept.end() ? &*it : nullptr;
+    };
+    FontTable* hhea = find("hhea");
+    FontTable* hmtx = find("hmtx");
+    const FontTable* maxp = find("maxp");
+    if (hhea != nullptr && hmtx != nullptr && maxp != nullptr)
+        ShareOneAdvance(*hhea, *hmtx, maxp->data);
     // The directory's search fields follow the number of tables.
     const auto tables = static_cast<quint32>(kept.size());
     quint32 power = 1;
@@ -247,15 +297,17 @@ std::optional<QByteArray> WithoutNameTable(const QByteArray& font) {
     AppendBigEndian(out, static_cast<quint32>(log2), 2);
     AppendBigEndian(out, tables * 16 - power * 16, 2);
     quint32 at = 12 + 16 * tables;
-    for (const Table& t : kept) {
-        out += t.entry;
+    for (const FontTable& t : kept) {
+        const auto length = static_cast<quint32>(t.data.size());
+        out += t.tag;
+        AppendBigEndian(out, t.checksum, 4);
         AppendBigEndian(out, at, 4);
-        AppendBigEndian(out, t.length, 4);
-        at += (t.length + 3) & ~quint32{3};
+        AppendBigEndian(out, length, 4);
+        at += (length + 3) & ~quint32{3};
     }
-    for (const Table& t : kept) {
-        out += font.mid(t.offset, t.length);
-        out += QByteArray(static_cast<qsizetype>((4 - t.length % 4) % 4), '\0');
+    for (const FontTable& t : kept) {
+        out += t.data;
+        out += QByteArray(static_cast<qsizetype>((4 - t.data.size() % 4) % 4), '\0');
     }
     return out;
 }
@@ -538,6 +590,151 @@ std::optional<QByteArray> JoinGlyphRuns(const QByteArray& content,
     return out;
 }
 
+// Writes the objects of the compacted file in the form of PDF 1.5: the objects that hold no stream
+// are gathered into packed object streams, where their dictionaries compress against each other
+// (a page's differs from the next one's in a few digits), and the table of where each object lies
+// is a packed stream too, twenty bytes an object in the classic table and about one packed.
+class CompressedObjectWriter {
+public:
+    explicit CompressedObjectWriter(QIODevice& out) : m_out(out) {}
+
+    bool Header(const QByteArray& header) {
+        QByteArray first = header;
+        // Object and cross-reference streams came with 1.5; a later version stays as it is.
+        if (first.startsWith("%PDF-1.") && first.size() > 8 && first[7] >= '0' && first[7] < '5')
+            first[7] = '5';
+        return Write(first);
+    }
+
+    // body: what follows "N 0 obj", up to and with its "endobj".
+    bool Object(int number, const QByteArray& body) {
+        QByteArray inner = body.trimmed();
+        const bool bStream = body.contains(">>\nstream\n");
+        if (!bStream && inner.endsWith("endobj")) {
+            inner.chop(6);
+            inner = inner.trimmed();
+            m_pendingHead +=
+                QByteArray::number(number) + ' ' + QByteArray::number(m_pendingData.size()) + ' ';
+            m_pendingData += inner + '\n';
+            m_pending.push_back(number);
+            return m_pending.size() < MAX_OBJECTS_PER_STREAM || FlushObjectStream();
+        }
+        Place(number, {1, m_written, 0});
+        return Write(QByteArray::number(number) + " 0 obj" + body);
+    }
+
+    // Ends the file with the table as a stream; trailer is the dictionary of the classic trailer,
+    // whose entries other than the number of objects the table's dictionary takes over.
+    bool Finish(const QByteArray& trailer) {
+        if (!FlushObjectStream())
+            return false;
+        const qsizetype open = trailer.indexOf("<<");
+        const qsizetype close = trailer.lastIndexOf(">>");
+        if (open < 0 || close < open)
+            return false;
+        static const QRegularExpression size(QStringLiteral("/Size \\d+\\s*"));
+        const QByteArray entries =
+            QString::fromLatin1(trailer.mid(open + 2, close - open - 2)).remove(size).toLatin1().simplified();
+        const int table = NextNumber();
+        const qint64 tableOffset = m_written;
+        Place(table, {1, tableOffset, 0});
+        // Wide enough for the largest offset or object stream number; the last field is an index
+        // within an object stream, or a generation.
+        int offsetBytes = 1;
+        for (const Entry& e : m_entries)
+            while (offsetBytes < 8 && (e.second >> (8 * offsetBytes)) != 0)
+                ++offsetBytes;
+        const int row = 1 + offsetBytes + 2;
+        QByteArray rows;
+        rows.reserve(static_cast<qsizetype>(m_entries.size()) * (row + 1));
+        QByteArray previous(row, '\0');
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            Entry e = m_entries[i];
+            if (i == 0)
+                e = {0, 0, 0xFFFF}; // the head of the free list
+            QByteArray fields;
+            AppendBigEndian(fields, e.type, 1);
+            AppendBigEndian(fields, static_cast<quint64>(e.second), offsetBytes);
+            AppendBigEndian(fields, static_cast<quint64>(e.third), 2);
+            // Each row less the one above it (the PNG "up" predictor): offsets that grow slowly
+            // leave rows of small numbers that pack well.
+            rows += '\2';
+            for (int b = 0; b < row; ++b)
+                rows += static_cast<char>(fields[b] - previous[b]);
+            previous = fields;
+        }
+        const QByteArray packed = Deflate(rows);
+        const QByteArray dict = "<< /Type /XRef /Size " + QByteArray::number(m_entries.size()) + " /W [1 " +
+                                QByteArray::number(offsetBytes) + " 2] " + entries +
+                                " /Filter /FlateDecode /DecodeParms << /Columns " + QByteArray::number(row) +
+                                " /Predictor 12 >> /Length " + QByteArray::number(packed.size()) + " >>";
+        return Write(QByteArray::number(table) + " 0 obj\n" + dict + "\nstream\n" + packed +
+                     "\nendstream\nendobj\nstartxref\n" + QByteArray::number(tableOffset) + "\n%%EOF\n");
+    }
+
+private:
+    // Objects in one stream: a reader unpacks the whole stream to reach one of them.
+    static constexpr std::size_t MAX_OBJECTS_PER_STREAM = 500;
+
+    struct Entry {
+        quint32 type = 0;  // 0 free, 1 at an offset, 2 in an object stream
+        qint64 second = 0; // the offset, or the number of the object stream
+        qint64 third = 0;  // the generation, or the index within the object stream
+    };
+
+    static void AppendBigEndian(QByteArray& out, quint64 value, int bytes) {
+        for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+            out += static_cast<char>((value >> shift) & 0xff);
+    }
+
+    bool Write(const QByteArray& bytes) {
+        if (m_out.write(bytes) != bytes.size())
+            return false;
+        m_written += bytes.size();
+        return true;
+    }
+
+    void Place(int number, Entry entry) {
+        if (static_cast<std::size_t>(number) >= m_entries.size())
+            m_entries.resize(static_cast<std::size_t>(number) + 1);
+        m_entries[static_cast<std::size_t>(number)] = entry;
+        m_highest = std::max(m_highest, number);
+    }
+
+    int NextNumber() {
+        for (const int n : m_pending)
+            m_highest = std::max(m_highest, n);
+        return m_highest + 1;
+    }
+
+    bool FlushObjectStream() {
+        if (m_pending.empty())
+            return true;
+        const int number = NextNumber();
+        const QByteArray packed = Deflate(m_pendingHead + m_pendingData);
+        for (std::size_t i = 0; i < m_pending.size(); ++i)
+            Place(m_pending[i], {2, number, static_cast<qint64>(i)});
+        Place(number, {1, m_written, 0});
+        const bool bWritten =
+            Write(QByteArray::number(number) + " 0 obj\n<< /Type /ObjStm /N " +
+                  QByteArray::number(m_pending.size()) + " /First " +
+                  QByteArray::number(m_pendingHead.size()) + " /Filter /FlateDecode /Length " +
+                  QByteArray::number(packed.size()) + " >>\nstream\n" + packed + "\nendstream\nendobj\n");
+        m_pending.clear();
+        m_pendingHead.clear();
+        m_pendingData.clear();
+        return bWritten;
+    }
+
+    QIODevice& m_out;
+    qint64 m_written = 0;
+    std::vector<Entry> m_entries;
+    int m_highest = 0;
+    std::vector<int> m_pending;
+    QByteArray m_pendingHead; // "number offset" pairs of the pending objects
+    QByteArray m_pendingData;
+};
+
 } // namespace
 
 bool CompactPdfText(const QByteArray& pdf, QIODevice& out) {
@@ -759,20 +956,12 @@ bool CompactPdfText(const QByteArray& pdf, QIODevice& out) {
         return dict + "\nstream\n" + packed + "\nendstream\nendobj\n";
     };
 
-    qint64 written = 0;
-    auto write = [&](const QByteArray& bytes) {
-        if (out.write(bytes) != bytes.size())
-            return false;
-        written += bytes.size();
-        return true;
-    };
-    if (!write(pdf.left(reader.HeaderEnd())))
+    CompressedObjectWriter writer(out);
+    if (!writer.Header(pdf.left(reader.HeaderEnd())))
         return false;
-    QList<qint64> offsets;
     for (const PdfObject& o : reader.Objects()) {
         if (dropped.contains(o.number))
             continue;
-        offsets << written;
         QByteArray body;
         if (contents.contains(o.number)) {
             auto joined = joinedContent(o.number);
@@ -786,31 +975,22 @@ bool CompactPdfText(const QByteArray& pdf, QIODevice& out) {
         // Only the dictionary before a stream holds references; the data stays as it is.
         const qsizetype stream = body.indexOf(">>\nstream\n");
         body = stream < 0 ? renumber(body) : renumber(body.left(stream)) + body.mid(stream);
-        if (unknownReference || !write(QByteArray::number(renumbered.value(o.number)) + " 0 obj" + body))
+        if (unknownReference || !writer.Object(renumbered.value(o.number), body))
             return false;
     }
     if (bAnyOneByte) {
-        const QByteArray map(ONE_BYTE_CMAP);
-        offsets << written;
-        if (!write(QByteArray::number(renumbered.value(oneByteMap)) +
-                   " 0 obj\n<< /Type /CMap /CMapName /Identity-OneByte /CIDSystemInfo << /Registry (Adobe) "
-                   "/Ordering (Identity) /Supplement 0 >> /Length " +
-                   QByteArray::number(map.size()) + " >>\nstream\n" + map + "\nendstream\nendobj\n"))
+        const QByteArray map = Deflate(QByteArray(ONE_BYTE_CMAP));
+        if (!writer.Object(renumbered.value(oneByteMap),
+                           "\n<< /Type /CMap /CMapName /Identity-OneByte /CIDSystemInfo << /Registry (Adobe) "
+                           "/Ordering (Identity) /Supplement 0 >> /Filter /FlateDecode /Length " +
+                               QByteArray::number(map.size()) + " >>\nstream\n" + map +
+                               "\nendstream\nendobj\n"))
             return false;
     }
-    static const QRegularExpression size(QStringLiteral("/Size \\d+"));
-    QByteArray trailer = renumber(reader.Trailer());
-    trailer = QString::fromLatin1(trailer)
-                  .replace(size, QStringLiteral("/Size %1").arg(offsets.size() + 1))
-                  .toLatin1();
+    const QByteArray trailer = renumber(reader.Trailer());
     if (unknownReference)
         return false;
-    const qint64 xref = written;
-    QByteArray table = "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qint64 offset : offsets)
-        table += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    table += trailer + "startxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return write(table);
+    return writer.Finish(trailer);
 }
 
 QByteArray CompactPdfText(const QByteArray& pdf) {

@@ -1,7 +1,9 @@
 // Makes the PDF files that Qt's PDF engine writes smaller without changing what they show. The
 // engine places every glyph with an operator of its own ("90 0 Td <0041> Tj"), some twenty bytes a
 // character before compression; where a glyph stands exactly where the one before it leaves off, as
-// in every run of a fixed-pitch line, the glyphs join one string shown by one operator.
+// in every run of a fixed-pitch line, the glyphs join one string shown by one operator. The file is
+// written anew in the form of PDF 1.5, its small objects packed together and its table of objects
+// a packed stream.
 #pragma once
 
 #include <QByteArray>

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -18,6 +19,7 @@
 
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -38,6 +40,88 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray Unpack(const QByteArray& data) {
+    QByteArray framed(4, '\0');
+    framed[0] = 0x10; // room enough for any test file: qUncompress grows past it as it must
+    return qUncompress(framed + data);
+}
+
+// A stream's data that begins at "N 0 obj" at offset, its dictionary returned through dict.
+QByteArray StreamAt(const QByteArray& pdf, qsizetype offset, QByteArray& dict) {
+    const qsizetype keyword = pdf.indexOf(">>\nstream\n", offset);
+    dict = pdf.mid(offset, keyword + 2 - offset);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("/Length (\\d+) >>$")).match(QString::fromLatin1(dict));
+    return m.hasMatch() ? pdf.mid(keyword + 10, m.captured(1).toLongLong()) : QByteArray();
+}
+
+// Reads the packed table of objects as a strict reader does and checks each entry: an object at an
+// offset begins there, one in an object stream is listed by that stream under its number, and every
+// reference in the file names an object that the table holds. Viewers quietly rebuild a table that is
+// wrong, so reading the file back with them would not show it.
+void ExpectEveryObjectWhereTheTableSays(const QByteArray& pdf) {
+    ASSERT_TRUE(pdf.startsWith("%PDF-1.5\n"));
+    const qsizetype startXref = pdf.lastIndexOf("startxref\n");
+    ASSERT_GT(startXref, 0);
+    const qsizetype tableAt = pdf.mid(startXref + 10).split('\n').value(0).toLongLong();
+    QByteArray dict;
+    const QByteArray packed = StreamAt(pdf, tableAt, dict);
+    ASSERT_TRUE(dict.contains("/Type /XRef")) << dict.toStdString();
+    const auto w = QRegularExpression(QStringLiteral("/W \\[1 (\\d) 2\\]")).match(QString::fromLatin1(dict));
+    const auto size = QRegularExpression(QStringLiteral("/Size (\\d+)")).match(QString::fromLatin1(dict));
+    ASSERT_TRUE(w.hasMatch() && size.hasMatch()) << dict.toStdString();
+    const int widths[3] = {1, w.captured(1).toInt(), 2};
+    const int row = widths[0] + widths[1] + widths[2];
+    const int count = size.captured(1).toInt();
+    const QByteArray rows = Unpack(packed);
+    ASSERT_EQ(rows.size(), qsizetype{count} * (row + 1));
+    struct Entry {
+        quint64 field[3];
+    };
+    std::vector<Entry> entries;
+    QByteArray previous(row, '\0');
+    for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(rows[i * (row + 1)], '\2') << "row " << i;
+        QByteArray bytes = rows.mid(i * (row + 1) + 1, row);
+        for (int b = 0; b < row; ++b)
+            bytes[b] = static_cast<char>(bytes[b] + previous[b]);
+        previous = bytes;
+        Entry e{};
+        int at = 0;
+        for (int f = 0; f < 3; ++f)
+            for (int b = 0; b < widths[f]; ++b)
+                e.field[f] = (e.field[f] << 8) | static_cast<uchar>(bytes[at++]);
+        entries.push_back(e);
+    }
+    EXPECT_EQ(entries[0].field[0], 0u);
+    QByteArray everything = pdf;
+    for (int i = 1; i < count; ++i) {
+        const Entry& e = entries[static_cast<std::size_t>(i)];
+        const QByteArray head = QByteArray::number(i) + " 0 obj";
+        if (e.field[0] == 1) {
+            EXPECT_EQ(pdf.mid(static_cast<qsizetype>(e.field[1]), head.size()), head);
+            continue;
+        }
+        ASSERT_EQ(e.field[0], 2u) << "object " << i << " is in no place";
+        ASSERT_LT(e.field[1], entries.size());
+        const Entry& holder = entries[e.field[1]];
+        ASSERT_EQ(holder.field[0], 1u);
+        const QByteArray data = StreamAt(pdf, static_cast<qsizetype>(holder.field[1]), dict);
+        ASSERT_TRUE(dict.contains("/Type /ObjStm")) << dict.toStdString();
+        const QByteArray objects = Unpack(data);
+        const QList<QByteArray> pairs = objects.simplified().split(' ');
+        ASSERT_LT(2 * e.field[2] + 1, static_cast<quint64>(pairs.size()));
+        EXPECT_EQ(pairs[static_cast<qsizetype>(2 * e.field[2])].toInt(), i) << "object " << i;
+        everything += objects;
+    }
+    static const QRegularExpression reference(QStringLiteral("\\b(\\d+) 0 R\\b"));
+    for (auto it = reference.globalMatch(QString::fromLatin1(everything)); it.hasNext();) {
+        const int n = it.next().captured(1).toInt();
+        EXPECT_TRUE(n > 0 && n < count && entries[static_cast<std::size_t>(n)].field[0] != 0)
+            << "a reference to object " << n;
+    }
 }
 
 // Lines of an RFC page in the fixed-pitch face, headers grey and headings bold, some lines with
@@ -146,6 +230,7 @@ TEST_P(PdfCompactorTest, ShowsTheSameWordsAndPixelsInFewerBytes) {
     ASSERT_NO_FATAL_FAILURE(Print(12, GetParam()));
     // Fonts and page objects are the same in both; the text gains less with two bytes a glyph.
     EXPECT_LT(compact.size(), engine.size() * (GetParam() ? 19 : 17) / 20);
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryObjectWhereTheTableSays(compact));
     // The word list names the file in its title; everything else must match to the last digit.
     auto words = [](const QString& path) {
         QByteArray html =
