@@ -1062,24 +1062,18 @@ void AddListedLeftovers(TextLines& lines, const std::vector<Mark>& marks, const 
     };
     std::vector<Comment> comments;
     const char* text = lines.Text();
-    const std::string_view all(text, lines.Length());
     uint32_t lineNo = contents.last;
-    std::size_t counted = contents.lastOffset;
-    for (std::size_t hit = all.find("--", contents.lastOffset); hit != std::string_view::npos;
-         hit = all.find("--", hit + 2)) {
-        std::size_t start = hit;
-        while (start > 0 && IsSpaceOrTab(text[start - 1]))
-            --start;
-        if (start > 0 && text[start - 1] != LF)
+    // Line by line: a search for the mark itself would stop at every hyphen of a figure's border.
+    for (std::size_t at = lines.NextLine(contents.lastOffset); at < lines.Length(); at = lines.NextLine(at)) {
+        ++lineNo;
+        std::size_t k = at;
+        while (k < lines.Length() && IsSpaceOrTab(text[k]))
+            ++k;
+        if (k + 2 >= lines.Length() || text[k] != '-' || text[k + 1] != '-' || !IsSpaceOrTab(text[k + 2]))
             continue;
-        if (start <= contents.lastOffset)
-            continue;
-        lineNo += static_cast<uint32_t>(std::count(text + counted, text + start, LF));
-        counted = start;
-        const std::string_view s = lines.Body(start);
-        const std::string_view title = TrimSpaceOrTab(s.substr(hit - start + 2));
-        if (hit + 2 - start < s.size() && IsSpaceOrTab(s[hit + 2 - start]) && !title.empty())
-            comments.push_back(Comment{start, lineNo, title});
+        const std::string_view title = TrimSpaceOrTab(lines.Body(at).substr(k + 2 - at));
+        if (!title.empty())
+            comments.push_back(Comment{at, lineNo, title});
     }
 
     const std::size_t first = builder.Entries().size();
