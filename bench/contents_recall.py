@@ -96,14 +96,24 @@ def read_contents(lines):
         last = start
         paged = None
         pending = None  # an entry whose title wraps onto the next line
+        closed = False  # a blank line came after the pending title
         for j in range(start + 1, len(lines)):
             text = lines[j].rstrip()
+            if not text.strip() and pending is not None:
+                closed = True  # a title that a blank line follows does not wrap onto the next line
             if not text.strip() or j in furniture:
                 continue
             m = DOT_LEADER.match(text) or GAP_PAGE.match(text) or TRAILING_DOT_PAGE.match(text)
             if paged is None:
                 paged = m is not None
             indent = len(text) - len(text.lstrip())
+            if closed:
+                # The list gave that title no page: an entry of its own if the list goes on.
+                if m:
+                    number, title = split_number(pending[1])
+                    entries.append(dict(number=number, title=title, line=pending[0], indent=pending[2]))
+                pending = None
+                closed = False
             if m:
                 body = m.group(2)
             elif not paged and indent > 0:
@@ -131,6 +141,23 @@ def read_contents(lines):
         if entries:
             return start, last, entries
     return None
+
+
+LABEL = re.compile(r"^(?:--\s*|[A-Z][A-Za-z]{0,15}:\s+)")
+IDENTIFIER = re.compile(r"^[A-Za-z][A-Za-z0-9-]*[a-z][A-Z][A-Za-z0-9-]*(?=\s|$)")
+
+
+def title_matches(want, entry_title):
+    """An unnumbered contents entry's title against an index entry's: the same title, also behind a
+    comment mark or a one-word label ("-- The System Group", "Title: A Guide"), or the same
+    identifier that both open with ("jmJobIndex (Int32(1..))" and "jmJobIndex OBJECT-TYPE")."""
+    if same_title(key(want), key(entry_title)):
+        return True
+    bare = LABEL.sub("", entry_title.strip(), count=1)
+    if bare != entry_title.strip() and key(bare) and key(bare) == key(want):
+        return True
+    a, b = IDENTIFIER.match(want.strip()), IDENTIFIER.match(entry_title.strip())
+    return bool(a and b and a.group(0) == b.group(0))
 
 
 def run_index(cli, path, full):
@@ -165,12 +192,21 @@ def compare(entries, first, last, index):
                 if i not in used:
                     hit = i
                     break
+            if hit is None:
+                # The body's heading may go without the number the list gives it ("8. Security
+                # Considerations" listed, "Security Considerations" the heading): the index has
+                # the entry when it has that unnumbered heading.
+                want = key(c["title"])
+                for i, e in enumerate(index):
+                    if (i not in used and not e["number"] and not first <= e["line"] <= last and want
+                            and want == key(e["title"])):
+                        hit = i
+                        break
             expected = parent_number(c["number"], earlier)
             earlier.append(c["number"])
         else:
-            want = key(c["title"])
             for i, e in enumerate(index):
-                if i not in used and not first <= e["line"] <= last and same_title(want, key(e["title"])):
+                if i not in used and not first <= e["line"] <= last and title_matches(c["title"], e["title"]):
                     hit = i
                     break
             expected = None

@@ -510,6 +510,19 @@ bool HasPageNumber(std::string_view s) {
     return StripPageNumber(s);
 }
 
+// A line of a dot leader and a page number alone: the end of an entry whose title filled the line
+// above ("   6.3 BilaterallyDefined - application/octet-stream\n       ......  29").
+bool IsLeaderAlone(std::string_view s) {
+    s = TrimSpaceOrTab(s);
+    std::size_t k = s.size();
+    while (k > 0 && IsDigit(s[k - 1]))
+        --k;
+    if (k == s.size() || s.size() - k > 5)
+        return false;
+    const std::string_view leader = TrimSpaceOrTab(s.substr(0, k));
+    return leader.size() >= 3 && leader.find_first_not_of(". ") == std::string_view::npos;
+}
+
 // Lower-case letters and digits of a title, enough of them to tell titles apart; kept in place,
 // as a contents list and the unnumbered entries compare many of them.
 class TitleKey {
@@ -555,12 +568,16 @@ bool SameTitle(const TitleKey& a, const TitleKey& b) {
 // What the text's own contents list names: numbered entries by number, unnumbered by title, both
 // sorted for a binary search.
 struct ContentsList {
-    uint32_t first = 0; // the line of its title
-    uint32_t last = 0;  // its last entry
+    uint32_t first = 0;         // the line of its title
+    uint32_t last = 0;          // its last entry
+    std::size_t lastOffset = 0; // where that entry's line starts
     bool found = false;
     std::vector<std::pair<std::string, TitleKey>> numbered; // the first entry of a number wins
     std::vector<TitleKey> unnumbered;
     std::vector<bool> claimed; // of unnumbered: taken by a line that opens with it
+    // Every unnumbered entry in list order, with the identifier its title opens with, if any
+    // ("jmJobIndex   (Int32(1..))"): the entries looked for again when no heading gave them.
+    std::vector<std::pair<TitleKey, std::string>> named;
 
     bool Contains(uint32_t line) const { return found && line >= first && line <= last; }
 
@@ -584,6 +601,21 @@ struct ContentsList {
     }
 };
 
+// The first word of s when it reads as a name of a definition rather than a word of prose: letters,
+// digits and hyphens, opening with a letter, with a capital after a small letter ("jmJobIndex",
+// "JmFinishingTC"); empty otherwise.
+std::string_view Identifier(std::string_view s) {
+    std::size_t k = 0;
+    bool camel = false;
+    while (k < s.size() && (text_chars::IsAlnum(s[k]) || s[k] == '-')) {
+        camel = camel || (k > 0 && IsUpper(s[k]) && IsLower(s[k - 1]));
+        ++k;
+    }
+    if (k == 0 || !camel || !(IsUpper(s[0]) || IsLower(s[0])) || (k < s.size() && s[k] != ' '))
+        return {};
+    return s.substr(0, k);
+}
+
 // Reads one line of a contents list into the list; false when the line is none. A forced line is
 // an entry whose title goes on in the next line.
 bool ReadContentsLine(std::string_view s, bool pageless, bool forced, ContentsList& list) {
@@ -604,8 +636,10 @@ bool ReadContentsLine(std::string_view s, bool pageless, bool forced, ContentsLi
         list.numbered.emplace_back(std::move(number), TitleKey(TitleAfter(body.substr(taken))));
     } else {
         const TitleKey key(body);
-        if (!key.Empty())
+        if (!key.Empty()) {
             list.unnumbered.push_back(key);
+            list.named.emplace_back(key, std::string(Identifier(body)));
+        }
     }
     return true;
 }
@@ -640,12 +674,15 @@ bool ReadContentsAfter(TextLines& lines, const Mark& title, ContentsList& list) 
             const std::size_t next = lines.NextLine(at);
             if (next < length && lines.HasText(next) && !lines.HoldsFormFeed(next, around.ffAfter) &&
                 IsSpaceOrTab(text[next]))
-                wraps = HasPageNumber(lines.Body(next));
+                wraps = HasPageNumber(lines.Body(next)) || IsLeaderAlone(lines.Body(next));
         }
+        if (!pageless && entries > 0 && IsLeaderAlone(s))
+            continue; // the page of the entry above
         if (!ReadContentsLine(s, pageless, wraps, list))
             break;
         ++entries;
         list.last = lineNo;
+        list.lastOffset = at;
     }
     return entries > 0;
 }
@@ -675,7 +712,9 @@ bool StartsWithNamedTitle(std::string_view s, ContentsList& contents) {
     constexpr int kWords = 6;
     TitleKey key;
     int words = 0;
-    for (std::size_t i = 0; i <= s.size() && words < kWords && !key.Full(); ++i) {
+    // A name longer than the key ("JmJobSourcePlatformTypeTC") is looked up by its first bytes at
+    // the word's end, as the list keeps it; the words after a full key add nothing.
+    for (std::size_t i = 0; i <= s.size() && words < kWords; ++i) {
         if (i == s.size() || s[i] == ' ') {
             ++words;
             if (key.Empty())
@@ -685,6 +724,8 @@ bool StartsWithNamedTitle(std::string_view s, ContentsList& contents) {
                 contents.claimed[static_cast<std::size_t>(at)] = true;
                 return true;
             }
+            if (key.Full())
+                return false;
             continue;
         }
         key.Push(s[i]);
@@ -801,6 +842,18 @@ public:
         return true;
     }
 
+    const std::vector<FullContentsEntry>& Entries() const { return m_entries; }
+
+    // The entries from first on were added out of text order: all go back into it.
+    void MergeFrom(std::size_t first) {
+        const auto byLine = [](const FullContentsEntry& a, const FullContentsEntry& b) {
+            return a.line < b.line;
+        };
+        std::sort(m_entries.begin() + static_cast<std::ptrdiff_t>(first), m_entries.end(), byLine);
+        std::inplace_merge(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(first),
+                           m_entries.end(), byLine);
+    }
+
     std::vector<FullContentsEntry> Take() { return std::move(m_entries); }
 
 private:
@@ -889,8 +942,8 @@ void ReadEntries(TextLines& lines, const std::vector<Mark>& marks,
                 builder.Add(i, start, std::string());
             continue;
         }
-        if (taken < body.size() && !IsSpaceOrTab(body[taken]))
-            continue;
+        if (taken < body.size() && !IsSpaceOrTab(body[taken]) && !(appendix && body[taken] == ':'))
+            continue; // "Appendix D: Title" is a heading's form, "3.2a" is none
         // An indented heading follows a blank line; a number alone on its line stands alone, unlike
         // a reference ("see\n   Appendix A.1.") that a sentence wrapped. A number without a dot
         // is a heading only with its title or the word "Appendix": alone, it is a value ("Type\n\n      1").
@@ -912,6 +965,150 @@ void ReadEntries(TextLines& lines, const std::vector<Mark>& marks,
             continue;
         builder.Add(i, start, std::move(number));
     }
+}
+
+// A contents-list entry that no heading gave, and the line that may stand for it.
+struct Wanted {
+    TitleKey key;
+    std::string number;    // the list's; empty when unnumbered
+    std::string_view name; // the identifier an unnumbered title opens with, or empty
+    bool taken = false;
+};
+
+// The entries of the list that the reading found no line for: numbered ones by number,
+// unnumbered ones by title as a title's key leads another's.
+std::vector<Wanted> WantedEntries(const ContentsList& contents, const ContentsBuilder& builder) {
+    std::vector<std::string_view> numbers;
+    std::vector<TitleKey> titles;
+    for (const FullContentsEntry& entry : builder.Entries()) {
+        std::string_view title = TrimSpaceOrTab(entry.text);
+        if (!entry.number.empty()) {
+            numbers.emplace_back(entry.number);
+            std::string number;
+            std::size_t taken = ReadAppendix(title, number);
+            if (taken == 0)
+                taken = ReadNumber(title, number);
+            title = TitleAfter(title.substr(taken));
+        }
+        titles.emplace_back(title);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    std::sort(titles.begin(), titles.end());
+    std::vector<Wanted> wanted;
+    for (std::size_t k = 0; k < contents.numbered.size(); ++k) {
+        const auto& [number, key] = contents.numbered[k];
+        if (k > 0 && contents.numbered[k - 1].first == number)
+            continue; // the first entry of a number is the one looked for
+        if (!key.Empty() && !std::binary_search(numbers.begin(), numbers.end(), std::string_view(number)))
+            wanted.push_back(Wanted{key, number, {}});
+    }
+    for (const auto& [key, name] : contents.named) {
+        // Found when a title leads the key or the key leads a title: the titles that the key leads
+        // sort right from it on; a title that leads the key is one of its prefixes.
+        const auto from = std::lower_bound(titles.begin(), titles.end(), key);
+        bool found = from != titles.end() && SameTitle(*from, key);
+        for (std::size_t n = key.View().size(); n > 0 && !found; --n)
+            found = std::binary_search(titles.begin(), titles.end(), TitleKey(key.View().substr(0, n)));
+        if (!found)
+            wanted.push_back(Wanted{key, {}, name});
+    }
+    return wanted;
+}
+
+// Lines that stand for the entries that the list names and no heading gave, looked for only
+// after the list and only when there are such entries, so that no prose comes in by them:
+// a comment line "-- Title" (MIB modules head their groups so), a line of the first column that
+// opens with the identifier the entry's title opens with ("jmJobIndex OBJECT-TYPE"), and a line
+// "Label: Title" of the first column whose label is one short word (a catalogue's records). The
+// title must be the entry's, as far as the list's key of it goes; each entry is taken once, by its
+// first such line. The entry keeps the list's number: a comment holds no number of its own.
+void AddListedLeftovers(TextLines& lines, const std::vector<Mark>& marks, const ContentsList& contents,
+                        ContentsBuilder& builder) {
+    std::vector<Wanted> wanted = WantedEntries(contents, builder);
+    if (wanted.empty())
+        return;
+    std::vector<std::size_t> byKey(wanted.size());
+    for (std::size_t k = 0; k < wanted.size(); ++k)
+        byKey[k] = k;
+    std::stable_sort(byKey.begin(), byKey.end(),
+                     [&](std::size_t a, std::size_t b) { return wanted[a].key < wanted[b].key; });
+    std::unordered_map<std::string_view, std::size_t> byName;
+    for (std::size_t k = wanted.size(); k-- > 0;)
+        if (!wanted[k].name.empty())
+            byName.insert_or_assign(wanted[k].name, k);
+    // The first entry of this title not yet taken, or none.
+    auto takeTitle = [&](std::string_view title) -> Wanted* {
+        const TitleKey key(title);
+        auto at = std::lower_bound(byKey.begin(), byKey.end(), key,
+                                   [&](std::size_t k, const TitleKey& t) { return wanted[k].key < t; });
+        for (; at != byKey.end() && wanted[*at].key == key; ++at)
+            if (!wanted[*at].taken)
+                return &wanted[*at];
+        return nullptr;
+    };
+
+    std::vector<uint32_t> entryLines;
+    for (const FullContentsEntry& entry : builder.Entries())
+        entryLines.push_back(entry.line);
+    auto isEntry = [&](uint32_t line) {
+        return std::binary_search(entryLines.begin(), entryLines.end(), line);
+    };
+
+    // The comment lines after the list, with their lines.
+    struct Comment {
+        std::size_t offset;
+        uint32_t line;
+        std::string_view title;
+    };
+    std::vector<Comment> comments;
+    const char* text = lines.Text();
+    uint32_t lineNo = contents.last;
+    // Line by line: a search for the mark itself would stop at every hyphen of a figure's border.
+    for (std::size_t at = lines.NextLine(contents.lastOffset); at < lines.Length(); at = lines.NextLine(at)) {
+        ++lineNo;
+        std::size_t k = at;
+        while (k < lines.Length() && IsSpaceOrTab(text[k]))
+            ++k;
+        if (k + 2 >= lines.Length() || text[k] != '-' || text[k + 1] != '-' || !IsSpaceOrTab(text[k + 2]))
+            continue;
+        const std::string_view title = TrimSpaceOrTab(lines.Body(at).substr(k + 2 - at));
+        if (!title.empty())
+            comments.push_back(Comment{at, lineNo, title});
+    }
+
+    const std::size_t first = builder.Entries().size();
+    auto add = [&](Wanted* w, uint32_t line, std::size_t offset) {
+        w->taken = true;
+        builder.Add(line, offset, w->number);
+    };
+    std::size_t c = 0;
+    for (const Mark& mark : marks) {
+        for (; c < comments.size() && comments[c].offset < mark.offset; ++c)
+            if (Wanted* w = takeTitle(comments[c].title); w != nullptr && !isEntry(comments[c].line))
+                add(w, comments[c].line, comments[c].offset);
+        if (mark.line <= contents.last || !(IsUpper(text[mark.offset]) || IsLower(text[mark.offset])))
+            continue;
+        if (isEntry(mark.line))
+            continue;
+        const std::string_view s = lines.Body(mark.offset);
+        Wanted* w = nullptr;
+        if (const std::string_view name = Identifier(s); !name.empty()) {
+            const auto hit = byName.find(name);
+            if (hit != byName.end() && !wanted[hit->second].taken)
+                w = &wanted[hit->second];
+        }
+        const std::size_t colon = s.find(": ");
+        if (w == nullptr && colon != std::string_view::npos && colon > 0 && colon <= 16 && IsUpper(s[0]) &&
+            std::all_of(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(colon),
+                        [](char ch) { return IsUpper(ch) || IsLower(ch); }))
+            w = takeTitle(TrimSpaceOrTab(s.substr(colon + 1)));
+        if (w != nullptr && !lines.IsFurniture(mark.offset, mark))
+            add(w, mark.line, mark.offset);
+    }
+    for (; c < comments.size(); ++c)
+        if (Wanted* w = takeTitle(comments[c].title); w != nullptr && !isEntry(comments[c].line))
+            add(w, comments[c].line, comments[c].offset);
+    builder.MergeFrom(first);
 }
 
 } // namespace
@@ -937,6 +1134,8 @@ std::vector<FullContentsEntry> BuildFullContents(const char* text, std::size_t l
         ReadEntries(lines, marks, headings, contents, true, builder);
     }
     builder.DropRepeatedTitles();
+    if (contents.found)
+        AddListedLeftovers(lines, marks, contents, builder);
     builder.LinkParents();
     return builder.Take();
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -72,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"AnnexWord", "Annex B - Support of the Interface", "B", 1},
         FormCase{"AnnexWordAlone", "Annex C", "C", 1},
         FormCase{"AnnexesHeading", "Annexes Of The Memo", "", 1},
+        FormCase{"AppendixWordColon", "Appendix D: IANA Registration form for new mappings", "D", 1},
         FormCase{"AppendixWordNested", "Appendix D.2.  Test Vectors", "D.2", 2},
         FormCase{"LetterDot", "A.  Example Handshake Traces", "A", 1},
         FormCase{"LetterGroups", "A.1.  Sample Variable-Length Integer Decoding", "A.1", 2},
@@ -348,6 +350,91 @@ TEST(FullContents, IndentedHeadingsFollowTheList) {
     const auto entries = FullContentsOf(doc.bytes + extra);
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[2].number, "7");
+}
+
+// Lines that only the document's own contents list makes entries: each is taken when the list
+// names it and no heading gave it, and is no entry when the list does not name it.
+struct ListedCase {
+    const char* name;
+    const char* listed; // the list's line (or lines) for the entry
+    const char* body;   // the lines that stand for it, the first of them the entry's
+    const char* number; // the entry's number, the list's
+};
+void PrintTo(const ListedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ListedTest : public testing::TestWithParam<ListedCase> {};
+
+TEST_P(ListedTest, TakesTheLineTheListNames) {
+    const ListedCase& c = GetParam();
+    auto document = [&](bool named) {
+        return std::string(
+                   "Table of Contents\n\n   1.  Introduction .................................  2\n") +
+               (named ? c.listed : "") + "\n1.  Introduction\n\n   Some prose.\n\n" + c.body +
+               "\n\n   More prose follows the line.\n";
+    };
+    const auto entries = FullContentsOf(document(true));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].number, "1");
+    const std::string text = document(true);
+    EXPECT_EQ(entries[1].line, std::count(text.begin(), text.begin() + text.find(c.body), '\n'));
+    EXPECT_EQ(entries[1].number, c.number);
+    EXPECT_EQ(entries[1].text, std::string(c.body).substr(0, std::string(c.body).find('\n')) + "\n");
+    EXPECT_EQ(entries[1].parent, std::string(c.number).rfind("1.", 0) == 0 ? 0 : -1);
+
+    EXPECT_EQ(FullContentsOf(document(false)).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listed, ListedTest,
+    testing::Values(
+        // A title too long for its line leaves the dot leader and the page to the next.
+        ListedCase{"AppendixColonWrapped",
+                   "    Appendix  D:  IANA Registration form for new\n"
+                   "        ......................................................   48\n",
+                   "   Appendix D: IANA Registration form for new mappings", "D"},
+        // A MIB module heads its groups with comments; the one that describes the group after it
+        // opens with the same words and is not taken.
+        ListedCase{"Comment", "   1.1 The DS3/E3 Near End Group ............................   12\n",
+                   "               -- The DS3/E3 Near End Group\n\n"
+                   "               -- The DS3/E3 Near End Group consists of four tables:",
+                   "1.1"},
+        ListedCase{"CommentOtherCase", "   1.1 The System Group ....................................    3\n",
+                   "-- the System group", "1.1"},
+        ListedCase{"CommentUnnumbered",
+                   "     The Job ID Group (MANDATORY)                                     88\n",
+                   "-- The Job ID Group (MANDATORY)", ""},
+        ListedCase{"Identifier", "       jmGeneralNumberOfActiveJobs   (Int32(0..))                     86\n",
+                   "jmGeneralNumberOfActiveJobs OBJECT-TYPE\n    SYNTAX      Integer32 (0..2147483647)", ""},
+        ListedCase{"IdentifierLongerThanTheKey",
+                   "       JmJobSourcePlatformTypeTC                                      69\n",
+                   "JmJobSourcePlatformTypeTC ::= TEXTUAL-CONVENTION\n    STATUS      current", ""},
+        ListedCase{
+            "LabelledTitle", "       Internet Passport: NorthWestNet's Guide to Our World Online .  5\n",
+            "Title: Internet Passport: NorthWestNet's Guide to Our World Online\nAuthor-Name: A. Writer",
+            ""}),
+    [](const testing::TestParamInfo<ListedCase>& info) { return std::string(info.param.name); });
+
+// An entry is taken once, by the first line that stands for it; a heading that gave the entry
+// already leaves the comment a comment, and a long label or a sentence is no label.
+TEST(FullContents, ListedLinesOnlyForWhatNoHeadingGave) {
+    const std::string text = "Table of Contents\n\n"
+                             "   1.  Introduction .................................  2\n"
+                             "   1.1 The System Group .............................  3\n"
+                             "       Surfing the Internet .........................  4\n"
+                             "       A Guide to Electronic Mail ...................  5\n\n"
+                             "1.  Introduction\n\n   prose\n\n"
+                             "1.1 The System Group\n\n"
+                             "-- the System group\n\n"
+                             "   prose\nBibliographical-Record-Title: Surfing the Internet\n   prose\n\n"
+                             "Title: A Guide to Electronic Mail\n"
+                             "Title: A Guide to Electronic Mail\n";
+    const auto entries = FullContentsOf(text);
+    std::vector<uint32_t> lines;
+    for (const FullContentsEntry& e : entries)
+        lines.push_back(e.line);
+    EXPECT_EQ(lines, (std::vector<uint32_t>{7, 11, 19}));
 }
 
 // A title that the list names with a different text is not taken for the numbered entry.
