@@ -14,6 +14,7 @@
 #include "quillet_view.h"
 #include "reading_settings.h"
 #include "rfc_errata.h"
+#include "rfc_generator.h"
 #include "settings.h"
 #include "text_decode.h"
 #include "text_search.h"
@@ -594,12 +595,24 @@ void BM_OpenMemory(benchmark::State& state, std::string path) {
 }
 
 // What an index tree itself costs: the document is loaded first, then one tree of each kind is
-// filled from it and laid out; the counter is the resident memory the trees add per entry.
+// filled from it and laid out; the counter is the resident memory the trees add per entry. A small
+// tree is painted before, so that what the first tree of a run costs once (the style, the fonts and
+// their glyphs, the icon) is paid and not spread over the entries.
 void BM_IndexTreeMemory(benchmark::State& state, std::string path) {
     std::ifstream in(path, std::ios::binary);
     CMemFile file(std::vector<char>(std::istreambuf_iterator<char>(in), {}));
     CRfcDocument doc;
     doc.LoadRfc(&file);
+    const std::string small = "1.  Introduction\n\n   Text.\n\n2.  Body\n\n2.1.  Part\n\n   Text.\n";
+    CMemFile smallFile(std::vector<char>(small.begin(), small.end()));
+    CRfcDocument smallDoc;
+    smallDoc.LoadRfc(&smallFile);
+    CIndexTree first;
+    first.Create(nullptr, 3);
+    first.Model().FillSections(smallDoc, DisplayMode::Original);
+    first.resize(200, 600);
+    first.show();
+    Paint(&first);
     double bytesPerEntry = 0;
     double addedMiB = 0;
     for (auto _ : state) {
@@ -660,6 +673,85 @@ void BM_QtFloorMemory(benchmark::State& state, std::string path) {
         edits.resize(1);
         edits.back()->show();
         state.ResumeTiming();
+    }
+}
+
+// Twenty texts of the sizes of most RFCs (0.3 to 0.6 MB), each in a file of its own, written once.
+const std::vector<std::string>& ManyDocumentPaths() {
+    static QTemporaryDir dir;
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> list;
+        constexpr int kDocuments = 20;
+        for (int i = 0; i < kDocuments; ++i) {
+            const std::size_t bytes = 300'000 + static_cast<std::size_t>(i) * 300'000 / (kDocuments - 1);
+            const std::string text = rfc_gen::SizedText(bytes);
+            const std::string path = dir.filePath(QStringLiteral("rfc%1.txt").arg(9000 + i)).toStdString();
+            std::ofstream(path, std::ios::binary)
+                .write(text.data(), static_cast<std::streamsize>(text.size()));
+            list.push_back(path);
+        }
+        return list;
+    }();
+    return paths;
+}
+
+// Memory per further document with twenty RFC-sized documents open in one main frame, each opened
+// and painted with its window in front, as a reader opens them one after another. A first document
+// is open and painted before, so that what the first window of a run costs once is paid.
+void BM_ManyDocumentsMemory(benchmark::State& state) {
+    const std::vector<std::string>& paths = ManyDocumentPaths();
+    for (auto _ : state) {
+        state.PauseTiming();
+        CloseAll();
+        if (Open(paths.back()) == nullptr) {
+            state.SkipWithError("cannot open the file");
+            break;
+        }
+        Paint(Gui().frame.get());
+        state.ResumeTiming();
+        ReturnFreedMemory();
+        const long before = ResidentKiB();
+        for (std::size_t i = 0; i + 1 < paths.size(); ++i) {
+            if (Open(paths[i]) == nullptr) {
+                state.SkipWithError("cannot open the file");
+                return;
+            }
+            Paint(Gui().frame.get());
+        }
+        CountAdded(state, before, static_cast<int>(paths.size()) - 1);
+    }
+    CloseAll();
+}
+
+// The floor of the above: bare plain text edits in one window holding the same texts, each shown in
+// the place of the one before, a first one painted before the count.
+void BM_QtFloorManyMemory(benchmark::State& state) {
+    const std::vector<std::string>& paths = ManyDocumentPaths();
+    for (auto _ : state) {
+        QWidget window;
+        window.resize(1200, 850);
+        window.show();
+        std::vector<std::unique_ptr<QPlainTextEdit>> edits;
+        const auto addEdit = [&](const std::string& path) {
+            QFile file(QString::fromStdString(path));
+            file.open(QIODevice::ReadOnly);
+            auto edit = std::make_unique<QPlainTextEdit>(&window);
+            edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+            edit->setReadOnly(true);
+            edit->setGeometry(0, 0, 1200, 850);
+            if (!edits.empty())
+                edits.back()->hide();
+            edit->show();
+            edit->setPlainText(QString::fromUtf8(file.read(1'999'999)));
+            Paint(&window);
+            edits.push_back(std::move(edit));
+        };
+        addEdit(paths.back());
+        ReturnFreedMemory();
+        const long before = ResidentKiB();
+        for (std::size_t i = 0; i + 1 < paths.size(); ++i)
+            addEdit(paths[i]);
+        CountAdded(state, before, static_cast<int>(paths.size()) - 1);
     }
 }
 
@@ -734,6 +826,13 @@ void RegisterGuiBenchmarks() {
                              {"BM_ScrollAndMarkReferences", BM_ScrollAndMarkReferences},
                              {"BM_ScrollFollow", BM_ScrollFollow},
                              {"BM_QtFloorScroll", BM_QtFloorScroll}};
+    // Many RFC-sized documents in one main frame, beside as many bare edits in one window.
+    benchmark::RegisterBenchmark("BM_ManyDocumentsMemory", BM_ManyDocumentsMemory)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("BM_QtFloorManyMemory", BM_QtFloorManyMemory)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     // Many small documents: the cost of each stays the same however many are open.
     benchmark::RegisterBenchmark("BM_OpenAndCloseMany", BM_OpenAndCloseMany)
         ->Arg(100)
@@ -788,6 +887,18 @@ void RegisterGuiBenchmarks() {
         bench->Unit(benchmark::kMillisecond);
         if (std::string(p.name).find("Memory") != std::string::npos)
             bench->Iterations(1);
+    }
+    // Small RFCs, where what each new window costs whatever its text is most of an open: 0.1 MB,
+    // and the 4.7 kB of the smallest RFCs in use.
+    for (const auto& [name, bytes] : {std::pair<const char*, std::size_t>{"small-100k", 100'000},
+                                      std::pair<const char*, std::size_t>{"small-4k7", 4'700}}) {
+        const std::string text = rfc_gen::SizedText(bytes);
+        const std::string path = dir.filePath(QString::fromUtf8(name) + QStringLiteral(".txt")).toStdString();
+        std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+        for (const Entry& e :
+             {Entry{"BM_OpenAndShow", BM_OpenAndShow}, Entry{"BM_QtFloorNewEdit", BM_QtFloorNewEdit}})
+            benchmark::RegisterBenchmark((std::string(e.name) + "/" + name).c_str(), e.fn, path)
+                ->Unit(benchmark::kMillisecond);
     }
     // Each step on a very long line beside the same step in a bare plain text edit.
     for (const char* name : {"longline", "longline-middle"}) {

@@ -25,8 +25,7 @@ void CIndexModel::Forget() {
     m_nPages = 0;
     m_headings = CShownHeadings();
     std::vector<uint32_t>().swap(m_arHeading);
-    std::vector<int32_t>().swap(m_arParentSlot);
-    std::vector<uint32_t>().swap(m_arChildStart);
+    std::vector<int32_t>().swap(m_arChildStart);
     m_nRoots = 0;
     m_nMarkSlot = -1;
 }
@@ -51,44 +50,46 @@ void CIndexModel::FillSections(const CShownHeadings& headings, bool bUtf8) {
     m_bUtf8 = bUtf8;
     m_headings = headings;
     const std::size_t n = std::min<std::size_t>(headings.Size(), INT32_MAX - 1);
-    const std::vector<int> parents = headings.Parents();
+    // A tree of half a million headings is made of these arrays, so the fill works in as few of
+    // them as it can: what the process has touched once stays resident after it is freed.
+    std::vector<int32_t> parents = headings.Parents();
+    parents.resize(n);
+    // Each heading's depth; a parent always comes earlier in text order.
+    std::vector<int32_t> scratch(n);
+    int32_t maxDepth = 0;
+    for (std::size_t h = 0; h < n; ++h) {
+        const int32_t parent = parents[h];
+        if (parent < 0 || static_cast<std::size_t>(parent) >= h)
+            parents[h] = -1;
+        scratch[h] = parents[h] < 0 ? 0 : scratch[static_cast<std::size_t>(parents[h])] + 1;
+        maxDepth = std::max(maxDepth, scratch[h]);
+    }
 
-    // The children of each heading in text order, gathered by a counting pass; entry 0 stands for
-    // the root, entry h + 1 for heading h.
-    std::vector<uint32_t> start(n + 2, 0);
+    // Breadth first, so that the children of each slot are one run after the runs of the slots
+    // before it: the headings of one depth in text order are already grouped by their parents in
+    // their parents' order, so a stable sort by depth is the whole ordering.
+    std::vector<uint32_t> depthStart(static_cast<std::size_t>(maxDepth) + 2, 0);
     for (std::size_t h = 0; h < n; ++h)
-        ++start[static_cast<std::size_t>(parents[h] + 1) + 1];
-    for (std::size_t k = 1; k < start.size(); ++k)
-        start[k] += start[k - 1];
-    std::vector<uint32_t> children(n);
-    {
-        std::vector<uint32_t> next(start.begin(), start.end() - 1);
-        for (std::size_t h = 0; h < n; ++h)
-            children[next[static_cast<std::size_t>(parents[h] + 1)]++] = static_cast<uint32_t>(h);
-    }
-
-    // Breadth first: the roots, then the children of each slot in turn, so that every run of
-    // children follows the runs of the slots before their parent.
+        ++depthStart[static_cast<std::size_t>(scratch[h]) + 1];
+    for (std::size_t d = 1; d < depthStart.size(); ++d)
+        depthStart[d] += depthStart[d - 1];
     m_arHeading.resize(n);
-    m_arParentSlot.resize(n);
-    m_arChildStart.resize(n + 1);
-    std::size_t filled = 0;
-    for (uint32_t k = start[0]; k < start[1]; ++k) {
-        m_arHeading[filled] = children[k];
-        m_arParentSlot[filled] = -1;
-        ++filled;
-    }
-    m_nRoots = static_cast<int>(filled);
+    for (std::size_t h = 0; h < n; ++h)
+        m_arHeading[depthStart[static_cast<std::size_t>(scratch[h])]++] = static_cast<uint32_t>(h);
+    m_nRoots = static_cast<int>(depthStart[0]);
+
+    // The children of each heading, counted; then where each slot's run begins, written over the
+    // parents, which are read no more.
+    std::fill(scratch.begin(), scratch.end(), 0);
+    for (std::size_t h = 0; h < n; ++h)
+        if (parents[h] >= 0)
+            ++scratch[static_cast<std::size_t>(parents[h])];
+    int32_t next = m_nRoots;
     for (std::size_t slot = 0; slot < n; ++slot) {
-        m_arChildStart[slot] = static_cast<uint32_t>(filled);
-        const std::size_t h = m_arHeading[slot];
-        for (uint32_t k = start[h + 1]; k < start[h + 2]; ++k) {
-            m_arHeading[filled] = children[k];
-            m_arParentSlot[filled] = static_cast<int32_t>(slot);
-            ++filled;
-        }
+        parents[slot] = next;
+        next += scratch[m_arHeading[slot]];
     }
-    m_arChildStart[n] = static_cast<uint32_t>(filled);
+    m_arChildStart = std::move(parents);
     endResetModel();
 }
 
@@ -98,6 +99,20 @@ int CIndexModel::SlotOf(const QModelIndex& index) const {
     return static_cast<int>(index.internalId());
 }
 
+int CIndexModel::ParentSlot(int slot) const {
+    if (slot < m_nRoots)
+        return -1;
+    // The runs follow their parents' order, so the parent is the last slot whose run starts at or
+    // before this one.
+    const auto it = std::upper_bound(m_arChildStart.begin(), m_arChildStart.end(), slot);
+    return static_cast<int>(it - m_arChildStart.begin()) - 1;
+}
+
+int CIndexModel::RunEnd(int slot) const {
+    const auto next = static_cast<std::size_t>(slot) + 1;
+    return next < m_arChildStart.size() ? m_arChildStart[next] : static_cast<int>(m_arHeading.size());
+}
+
 QModelIndex CIndexModel::IndexOfSlot(int slot) const {
     if (slot < 0)
         return {};
@@ -105,9 +120,9 @@ QModelIndex CIndexModel::IndexOfSlot(int slot) const {
         return slot < m_nPages ? createIndex(slot, 0, quintptr(slot)) : QModelIndex();
     if (m_kind != Kind::Sections || static_cast<std::size_t>(slot) >= m_arHeading.size())
         return {};
-    const int32_t parent = m_arParentSlot[static_cast<std::size_t>(slot)];
-    const uint32_t runStart = parent < 0 ? 0 : m_arChildStart[static_cast<std::size_t>(parent)];
-    return createIndex(slot - static_cast<int>(runStart), 0, quintptr(slot));
+    const int parent = ParentSlot(slot);
+    const int runStart = parent < 0 ? 0 : m_arChildStart[static_cast<std::size_t>(parent)];
+    return createIndex(slot - runStart, 0, quintptr(slot));
 }
 
 QModelIndex CIndexModel::index(int row, int column, const QModelIndex& parent) const {
@@ -118,15 +133,15 @@ QModelIndex CIndexModel::index(int row, int column, const QModelIndex& parent) c
     if (m_kind != Kind::Sections || row >= rowCount(parent))
         return {};
     const int parentSlot = SlotOf(parent);
-    const uint32_t runStart = parentSlot < 0 ? 0 : m_arChildStart[static_cast<std::size_t>(parentSlot)];
-    return createIndex(row, 0, quintptr(runStart + static_cast<uint32_t>(row)));
+    const int runStart = parentSlot < 0 ? 0 : m_arChildStart[static_cast<std::size_t>(parentSlot)];
+    return createIndex(row, 0, quintptr(runStart + row));
 }
 
 QModelIndex CIndexModel::parent(const QModelIndex& child) const {
     const int slot = SlotOf(child);
     if (m_kind != Kind::Sections || slot < 0)
         return {};
-    return IndexOfSlot(m_arParentSlot[static_cast<std::size_t>(slot)]);
+    return IndexOfSlot(ParentSlot(slot));
 }
 
 int CIndexModel::rowCount(const QModelIndex& parent) const {
@@ -139,8 +154,7 @@ int CIndexModel::rowCount(const QModelIndex& parent) const {
         const int slot = SlotOf(parent);
         if (slot < 0)
             return m_nRoots;
-        const auto s = static_cast<std::size_t>(slot);
-        return static_cast<int>(m_arChildStart[s + 1] - m_arChildStart[s]);
+        return RunEnd(slot) - m_arChildStart[static_cast<std::size_t>(slot)];
     }
     case Kind::None:
         break;

@@ -67,19 +67,23 @@ private:
     // A row's place in the slot order (see m_arHeading); -1 for none.
     int SlotOf(const QModelIndex& index) const;
     QModelIndex IndexOfSlot(int slot) const;
+    // The slot whose children's run holds the slot; -1 for a root.
+    int ParentSlot(int slot) const;
+    // Where the run of the slot's children ends.
+    int RunEnd(int slot) const;
 
     Kind m_kind = Kind::None;
     // Pages: the page breaks and how many of them start a page.
     const CPageIndex* m_pPages = nullptr;
     int m_nPages = 0;
     // Sections, in breadth-first slots so that a row's children are one run: the heading of each
-    // slot, the slot of its parent (-1 at the root), and where its children's run begins (one more
-    // entry at the end). The roots are the first run.
+    // slot and where its children's run begins, which never decreases from slot to slot (a run
+    // ends where the next begins, the last at the end). The roots are the first run. A slot's
+    // parent is found among the run starts, not kept: eight bytes a row in all.
     CShownHeadings m_headings;
     bool m_bUtf8 = true;
     std::vector<uint32_t> m_arHeading;
-    std::vector<int32_t> m_arParentSlot;
-    std::vector<uint32_t> m_arChildStart;
+    std::vector<int32_t> m_arChildStart;
     int m_nRoots = 0;
     int m_nMarkSlot = -1;
     QIcon m_icon;

@@ -174,14 +174,20 @@ void CMainFrame::UpdateMenuBar() {
 void CMainFrame::BuildMenuBar(UINT nMenuId) {
     m_nMenuId = nMenuId;
     QMenuBar* bar = menuBar();
-    // Clearing the bar only takes the menus off it; they stay its children. They go once the events
-    // in hand are done, as this can run from inside one of their own items (a recent file opened).
+    // Clearing the bar only takes the menus off it; the frame keeps them for the next time this bar
+    // is wanted, and the bar owns only the menus it shows. This may run from inside one of their
+    // own items (a recent file opened), so none of them goes.
     for (QAction* action : bar->actions())
         if (QMenu* old = action->menu(); old != nullptr && old->parent() == bar)
-            old->deleteLater();
+            old->setParent(this, old->windowFlags());
     bar->clear();
-    m_recentActions.clear();
-    m_windowActions.clear();
+    if (const auto kept = m_menus.find(nMenuId); kept != m_menus.end()) {
+        for (QMenu* menu : kept->second) {
+            menu->setParent(bar, menu->windowFlags());
+            bar->addMenu(menu);
+        }
+        return;
+    }
     QMenu* helpMenu = nullptr;
     for (const MenuResource& resource : MenuBarResource(nMenuId)) {
         QMenu* menu = bar->addMenu(QString::fromUtf8(resource.title));
@@ -212,6 +218,10 @@ void CMainFrame::BuildMenuBar(UINT nMenuId) {
             helpMenu = menu;
     }
     OnInitMenu(helpMenu);
+    QList<QMenu*>& menus = m_menus[nMenuId];
+    for (QAction* action : bar->actions())
+        if (QMenu* menu = action->menu())
+            menus << menu;
 }
 
 void CMainFrame::OnInitMenu(QMenu* helpMenu) {
@@ -235,11 +245,12 @@ void CMainFrame::OnInitMenu(QMenu* helpMenu) {
 }
 
 void CMainFrame::FillRecentFiles(QMenu* menu, QAction* placeholder) {
-    for (QAction* action : m_recentActions) {
+    QList<QAction*>& recentActions = m_recentActions[menu];
+    for (QAction* action : recentActions) {
         menu->removeAction(action);
         delete action;
     }
-    m_recentActions.clear();
+    recentActions.clear();
     const bool empty = m_pRecentFileList == nullptr || m_pRecentFileList->GetSize() == 0;
     placeholder->setVisible(empty);
     if (empty)
@@ -261,20 +272,21 @@ void CMainFrame::FillRecentFiles(QMenu* menu, QAction* placeholder) {
             }
         });
         menu->insertAction(placeholder, action);
-        m_recentActions << action;
+        recentActions << action;
     }
 }
 
 void CMainFrame::FillWindowList(QMenu* menu) {
-    for (QAction* action : m_windowActions) {
+    QList<QAction*>& windowActions = m_windowActions[menu];
+    for (QAction* action : windowActions) {
         menu->removeAction(action);
         delete action;
     }
-    m_windowActions.clear();
+    windowActions.clear();
     const std::vector<CMDIChildWnd*> frames = GetChildFrames();
     if (frames.empty())
         return;
-    m_windowActions << menu->addSeparator();
+    windowActions << menu->addSeparator();
     CMDIChildWnd* active = MDIGetActive();
     int n = 0;
     for (CMDIChildWnd* frame : frames) {
@@ -288,7 +300,7 @@ void CMainFrame::FillWindowList(QMenu* menu) {
         action->setCheckable(true);
         action->setChecked(frame == active);
         connect(action, &QAction::triggered, this, [frame] { frame->MDIActivate(); });
-        m_windowActions << action;
+        windowActions << action;
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <map>
+
 class COpenFileTabs;
 class QLabel;
 class QMenu;
@@ -84,8 +86,12 @@ private:
     QLabel* m_pModePane = nullptr;
     QLabel* m_pSectionPane = nullptr;
     UINT m_nMenuId = 0;
+    // The menus of each menu bar, made the first time it is shown and kept: the bar changes at the
+    // first window opened and the last closed, and new menus would be laid out again each time.
+    std::map<UINT, QList<QMenu*>> m_menus;
     CRecentFileList* m_pRecentFileList = nullptr;
     CSession* m_pSession = nullptr;
-    QList<QAction*> m_recentActions;
-    QList<QAction*> m_windowActions;
+    // The items that the recent files and the window list added, by the menu that holds them.
+    std::map<QMenu*, QList<QAction*>> m_recentActions;
+    std::map<QMenu*, QList<QAction*>> m_windowActions;
 };

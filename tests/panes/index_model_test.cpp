@@ -82,6 +82,8 @@ TEST(IndexModelTest, SectionRowsNestAsTheScannersParentTableSays) {
                 ASSERT_TRUE(found.isValid()) << heading.line;
                 EXPECT_EQ(model.LineOf(found), heading.line);
                 EXPECT_EQ(model.Label(found).toStdString(), heading.text);
+                // What the tree shows is the heading's own text, read from the document on demand.
+                EXPECT_EQ(model.data(found, Qt::DisplayRole).toString().toStdString(), heading.text);
             }
             uint32_t plain = 0;
             while (std::any_of(headings.begin(), headings.end(),
