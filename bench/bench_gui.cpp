@@ -1,6 +1,6 @@
 // Benchmarks of the window side: opening a document into its view, the Qt floor of the same
-// bytes in a bare plain text edit, a mode switch, a jump to a line, the reader's steps on a very long
-// line, and the memory a document adds.
+// bytes in a bare plain text edit, a mode switch, a jump to a line, Find of a frequent word, Page
+// Down held, the reader's steps on a very long line, and the memory a document adds.
 #include "bench_inputs.h"
 
 #include "child_frame.h"
@@ -18,11 +18,13 @@
 #include "settings.h"
 #include "text_decode.h"
 #include "text_search.h"
+#include "win_app.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -32,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 
@@ -300,6 +303,177 @@ void BM_GoToLine(benchmark::State& state, std::string path) {
 }
 void BM_GoToLineAndPaint(benchmark::State& state, std::string path) {
     GoToLine(state, path, true);
+}
+
+// Counts the paints of a widget and notes when the last one ended, on one clock.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget* widget, const QElapsedTimer& clock) : m_widget(widget), m_clock(clock) {
+        widget->installEventFilter(this);
+    }
+    ~PaintWatch() override { m_widget->removeEventFilter(this); }
+    int paints = 0;
+    qint64 lastPaintNs = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_widget || event->type() != QEvent::Paint || m_bInside)
+            return false;
+        // The paint is handed on from here, so that its end is on the clock too.
+        ++paints;
+        m_bInside = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_bInside = false;
+        lastPaintNs = m_clock.nsecsElapsed();
+        return true;
+    }
+
+private:
+    bool m_bInside = false;
+    QWidget* m_widget;
+    const QElapsedTimer& m_clock;
+};
+
+// Find of a word that every screen holds, from a place anywhere in the text: the match selected, the
+// matches in sight marked, the view painted. The count of all matches that the status bar shows is
+// not waited for (it follows the paint); each search is a new one, so that the count is due again.
+// `count_ms`: how long the count of the whole text then took to show, the loop running meanwhile.
+void BM_FindFrequentWord(benchmark::State& state, std::string path) {
+    CQuilletView* view = Open(path);
+    if (view == nullptr) {
+        state.SkipWithError("cannot open the file");
+        return;
+    }
+    Paint(view->viewport());
+    // Find says its count in the status bar of the application's main window.
+    CWinApp app;
+    app.m_pMainWnd = Gui().frame.get();
+    QStatusBar* status = Gui().frame->statusBar();
+    const int length = static_cast<int>(view->document()->characterCount());
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> pick(0, length - 1);
+    FindState find;
+    find.strFind = QStringLiteral("the");
+    double countNs = 0;
+    for (auto _ : state) {
+        view->FindNext(find);
+        const QPixmap pixmap = view->viewport()->grab();
+        benchmark::DoNotOptimize(pixmap.cacheKey());
+        state.PauseTiming();
+        QElapsedTimer counting;
+        counting.start();
+        while (!status->currentMessage().contains(QStringLiteral("Match ")) && counting.elapsed() < 10'000)
+            QApplication::processEvents();
+        if (counting.elapsed() >= 10'000) {
+            state.SkipWithError("the count never came");
+            break;
+        }
+        countNs += static_cast<double>(counting.nsecsElapsed());
+        // Somewhere else, and a search the view has not counted.
+        view->ShowFindHighlights({QStringLiteral("RFC")}, false, false);
+        view->GetRichEditCtrl().SetSel(pick(random), pick(random) * 0);
+        status->clearMessage();
+        Paint(view->viewport());
+        state.ResumeTiming();
+    }
+    state.counters["count_ms"] =
+        countNs / 1e6 / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    CloseAll();
+}
+
+// The floor: a bare plain text edit's own find of the same word, painted.
+void BM_QtFloorFind(benchmark::State& state, std::string path) {
+    QPlainTextEdit edit;
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.setReadOnly(true);
+    edit.resize(900, 700);
+    edit.show();
+    QFile file(QString::fromStdString(path));
+    file.open(QIODevice::ReadOnly);
+    edit.setPlainText(QString::fromUtf8(file.read(1'999'999)));
+    Paint(edit.viewport());
+    const int length = edit.document()->characterCount();
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> pick(0, length - 1);
+    for (auto _ : state) {
+        edit.find(QStringLiteral("the"));
+        const QPixmap pixmap = edit.viewport()->grab();
+        benchmark::DoNotOptimize(pixmap.cacheKey());
+        state.PauseTiming();
+        QTextCursor cursor(edit.document());
+        cursor.setPosition(pick(random));
+        edit.setTextCursor(cursor);
+        Paint(edit.viewport());
+        state.ResumeTiming();
+    }
+}
+
+// Page Down held at 100 Hz: 100 key presses and releases posted 10 ms apart, handled by the event
+// loop as they come, from the top of the text. The time is that from the last key to the end of the
+// last paint (`lag_ms`, also the benchmark's time), `frames` the paints of the viewport meanwhile.
+void PageDownHeld(benchmark::State& state, QPlainTextEdit& edit, QWidget* target) {
+    constexpr int kKeys = 100;
+    constexpr qint64 kSpacingNs = 10'000'000;
+    // Once the last key is handled, what it set going has this long to reach the screen.
+    constexpr qint64 kSettleNs = 300'000'000;
+    double frames = 0;
+    for (auto _ : state) {
+        edit.verticalScrollBar()->setValue(0);
+        QTextCursor top(edit.document());
+        edit.setTextCursor(top);
+        Paint(edit.viewport());
+        QElapsedTimer clock;
+        PaintWatch watch(edit.viewport(), clock);
+        clock.start();
+        qint64 lastKeyNs = 0;
+        for (int sent = 0; sent < kKeys;) {
+            if (clock.nsecsElapsed() >= sent * kSpacingNs) {
+                QCoreApplication::postEvent(
+                    target, new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier));
+                QCoreApplication::postEvent(
+                    target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier));
+                ++sent;
+                lastKeyNs = clock.nsecsElapsed();
+            }
+            QApplication::processEvents(QEventLoop::AllEvents);
+        }
+        const qint64 settleUntil = clock.nsecsElapsed() + kSettleNs;
+        while (clock.nsecsElapsed() < settleUntil)
+            QApplication::processEvents(QEventLoop::AllEvents);
+        const double lag = static_cast<double>(std::max<qint64>(0, watch.lastPaintNs - lastKeyNs)) / 1e9;
+        state.SetIterationTime(lag);
+        frames += watch.paints;
+    }
+    state.counters["frames"] = frames / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+
+void BM_PageDownHeld(benchmark::State& state, std::string path) {
+    CQuilletView* view = Open(path);
+    if (view == nullptr) {
+        state.SkipWithError("cannot open the file");
+        return;
+    }
+    auto* frame = dynamic_cast<CChildFrame*>(view->GetParentFrame());
+    if (frame != nullptr)
+        frame->m_wndPageIndexBar.ShowWindow(true);
+    view->setFocus();
+    Paint(view->viewport());
+    PageDownHeld(state, *view, view);
+    CloseAll();
+}
+
+// The floor: the same keys to a bare read-only plain text edit holding the same bytes.
+void BM_QtFloorPageDownHeld(benchmark::State& state, std::string path) {
+    QPlainTextEdit edit;
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.setReadOnly(true);
+    edit.resize(900, 700);
+    edit.show();
+    QFile file(QString::fromStdString(path));
+    file.open(QIODevice::ReadOnly);
+    edit.setPlainText(QString::fromUtf8(file.read(1'999'999)));
+    edit.setFocus();
+    PageDownHeld(state, edit, &edit);
 }
 
 // A scroll to anywhere in the text, the references of the new lines found and underlined, painted.
@@ -825,7 +999,11 @@ void RegisterGuiBenchmarks() {
                              {"BM_GoToLineAndPaint", BM_GoToLineAndPaint},
                              {"BM_ScrollAndMarkReferences", BM_ScrollAndMarkReferences},
                              {"BM_ScrollFollow", BM_ScrollFollow},
-                             {"BM_QtFloorScroll", BM_QtFloorScroll}};
+                             {"BM_QtFloorScroll", BM_QtFloorScroll},
+                             {"BM_FindFrequentWord", BM_FindFrequentWord},
+                             {"BM_QtFloorFind", BM_QtFloorFind},
+                             {"BM_PageDownHeld", BM_PageDownHeld},
+                             {"BM_QtFloorPageDownHeld", BM_QtFloorPageDownHeld}};
     // Many RFC-sized documents in one main frame, beside as many bare edits in one window.
     benchmark::RegisterBenchmark("BM_ManyDocumentsMemory", BM_ManyDocumentsMemory)
         ->Unit(benchmark::kMillisecond)
@@ -850,6 +1028,9 @@ void RegisterGuiBenchmarks() {
             bench->Unit(benchmark::kMillisecond);
             if (std::string(e.name).find("Memory") != std::string::npos)
                 bench->Iterations(1);
+            // A held key takes a second and more of real time: a few runs, timed by the lag alone.
+            if (std::string(e.name).find("PageDownHeld") != std::string::npos)
+                bench->UseManualTime()->Iterations(5);
             if (std::string(e.name).rfind("BM_GoToLine", 0) == 0 ||
                 std::string(e.name).find("Scroll") != std::string::npos)
                 bench->Unit(benchmark::kMicrosecond);

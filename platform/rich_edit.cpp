@@ -250,6 +250,8 @@ void CRichEditCtrl::SetRedraw(bool bRedraw) {
         if (m_bRedrawOff)
             return;
         m_bRedrawOff = true;
+        // Painting suspended by the caller around a larger change stays so until the caller resumes.
+        m_bUpdatesWereOn = m_pEdit->viewport()->updatesEnabled();
         m_pEdit->viewport()->setUpdatesEnabled(false);
         if (!m_bTextPending) {
             m_selection = m_pEdit->textCursor();
@@ -270,8 +272,10 @@ void CRichEditCtrl::SetRedraw(bool bRedraw) {
     const int scroll = m_pEdit->verticalScrollBar()->value();
     m_pEdit->setTextCursor(m_selection);
     m_pEdit->verticalScrollBar()->setValue(scroll);
-    m_pEdit->viewport()->setUpdatesEnabled(true);
-    m_pEdit->viewport()->update();
+    if (m_bUpdatesWereOn) {
+        m_pEdit->viewport()->setUpdatesEnabled(true);
+        m_pEdit->viewport()->update();
+    }
 }
 
 void CRichEditCtrl::SetNoWrap() {
@@ -283,6 +287,9 @@ void CRichEditCtrl::SetNoWrap() {
 
 CRichEditView::CRichEditView(QWidget* parent) : QPlainTextEdit(parent), m_ctrl(this) {
     setUndoRedoEnabled(false);
+    m_countTimer.setSingleShot(true);
+    m_countTimer.setInterval(0);
+    connect(&m_countTimer, &QTimer::timeout, this, [this] { CountMatchesStep(); });
     setContextMenuPolicy(Qt::DefaultContextMenu);
     OnCommand<CRichEditView>(ID_EDIT_COPY, &CRichEditView::OnEditCopy);
     OnUpdateCommand<CRichEditView>(ID_EDIT_COPY, &CRichEditView::OnUpdateEditCopy);
@@ -380,11 +387,14 @@ void CRichEditView::ShowFindHighlights(const QStringList& words, bool matchCase,
     for (const QString& word : words)
         if (!word.isEmpty() && !m_highlightWords.contains(word))
             m_highlightWords << word;
-    // Find Next counts the matches of its own search again.
+    // Find Next counts the matches of its own search again, and a count still running for an earlier
+    // search would say a number for words no longer marked.
     m_highlightSearch = FindState{};
     m_highlightSearch.bMatchCase = matchCase;
     m_highlightSearch.bWholeWord = wholeWord;
     m_bMatchesCounted = false;
+    m_countTimer.stop();
+    m_strCountText.clear();
     m_bFindHighlights = !m_highlightWords.isEmpty();
     if (m_bFindHighlights)
         UpdateFindHighlights();
@@ -695,48 +705,81 @@ bool CRichEditView::FindNext(const FindState& state) {
     // rather than on the window's last line.
     if (result != FindResult::NotFound && verticalScrollBar()->value() != scrollBefore)
         centerCursor();
-    int ordinal = 0;
     if (result == FindResult::NotFound) {
         ClearFindHighlights();
-    } else {
-        const bool sameSearch = m_highlightSearch.strFind == state.strFind &&
-                                m_highlightSearch.bMatchCase == state.bMatchCase &&
-                                m_highlightSearch.bWholeWord == state.bWholeWord;
-        if (!sameSearch || !m_bMatchesCounted || m_nCountedAtChange != m_nTextChanges) {
-            m_countedStarts =
-                MatchStarts(document()->toPlainText(), state.strFind, state.bMatchCase, state.bWholeWord);
-            m_bMatchesCounted = true;
-            m_nCountedAtChange = m_nTextChanges;
-        }
-        // The matches counted are those Find Next steps through from the start; one found by starting
-        // inside another ("aa" in "aaa") counts as the one it overlaps.
-        const int start = textCursor().selectionStart();
-        ordinal = static_cast<int>(std::upper_bound(m_countedStarts.cbegin(), m_countedStarts.cend(), start) -
-                                   m_countedStarts.cbegin());
-        ordinal = std::max(ordinal, 1);
-        m_highlightSearch = state;
-        m_highlightWords = QStringList{state.strFind};
-        m_bFindHighlights = true;
-        UpdateFindHighlights();
-        if (QPointer<CFindReplaceDialog>& dialog = TheFindDialog())
-            dialog->MoveClearOf(SelectionOnScreen());
+        AfxMessageBox(QStringLiteral("Cannot find \"%1\".").arg(state.strFind), QMessageBox::Information);
+        return false;
     }
-    const QString count = MatchText(ordinal, static_cast<int>(m_countedStarts.size()));
-    switch (result) {
-    case FindResult::Found:
-        ShowStatus(count);
+    m_highlightSearch = state;
+    m_highlightWords = QStringList{state.strFind};
+    m_bFindHighlights = true;
+    UpdateFindHighlights();
+    if (QPointer<CFindReplaceDialog>& dialog = TheFindDialog())
+        dialog->MoveClearOf(SelectionOnScreen());
+    QString note;
+    if (result == FindResult::FoundAfterWrap)
+        note = state.bForward ? QStringLiteral("Passed the end of the document; continued from the start. ")
+                              : QStringLiteral("Passed the start of the document; continued from the end. ");
+    m_nCountFor = textCursor().selectionStart();
+    m_strCountNote = note;
+    if (m_bMatchesCounted && m_nCountedAtChange == m_nTextChanges && SameSearch(m_countedSearch, state)) {
+        ShowMatchCount();
         return true;
-    case FindResult::FoundAfterWrap:
-        ShowStatus((state.bForward
-                        ? QStringLiteral("Passed the end of the document; continued from the start. ")
-                        : QStringLiteral("Passed the start of the document; continued from the end. ")) +
-                   count);
-        return true;
-    case FindResult::NotFound:
-        break;
     }
-    AfxMessageBox(QStringLiteral("Cannot find \"%1\".").arg(state.strFind), QMessageBox::Information);
-    return false;
+    // The selection and the marks in sight are painted first; the whole text is counted after, a part
+    // at each pass of the event loop, and the status bar says the count when it is known. A search
+    // repeated while its count runs waits for the same count.
+    if (!m_countTimer.isActive() || m_nCountingAtChange != m_nTextChanges ||
+        !SameSearch(m_countingSearch, state)) {
+        m_countingSearch = state;
+        m_nCountingAtChange = m_nTextChanges;
+        m_countingStarts.clear();
+        m_strCountText.clear();
+        m_nCountNext = 0;
+        m_countTimer.start();
+    }
+    ShowStatus(note.trimmed());
+    return true;
+}
+
+bool CRichEditView::SameSearch(const FindState& a, const FindState& b) {
+    return a.strFind == b.strFind && a.bMatchCase == b.bMatchCase && a.bWholeWord == b.bWholeWord;
+}
+
+void CRichEditView::CountMatchesStep() {
+    // A text changed since the search began is not the one the count was for.
+    if (m_nCountingAtChange != m_nTextChanges) {
+        m_strCountText.clear();
+        m_countingStarts.clear();
+        return;
+    }
+    // Document positions count one character between blocks, as the plain text's line feeds do.
+    if (m_nCountNext == 0 && m_strCountText.isEmpty())
+        m_strCountText = document()->toPlainText();
+    m_nCountNext = AppendMatchStarts(m_strCountText, m_countingSearch.strFind, m_countingSearch.bMatchCase,
+                                     m_countingSearch.bWholeWord, m_nCountNext, m_nCountNext + kCountStep,
+                                     m_countingStarts);
+    if (m_nCountNext < m_strCountText.size()) {
+        m_countTimer.start();
+        return;
+    }
+    m_countedStarts = std::move(m_countingStarts);
+    m_countingStarts.clear();
+    m_strCountText.clear();
+    m_countedSearch = m_countingSearch;
+    m_bMatchesCounted = true;
+    m_nCountedAtChange = m_nCountingAtChange;
+    ShowMatchCount();
+}
+
+void CRichEditView::ShowMatchCount() {
+    // The matches counted are those Find Next steps through from the start; one found by starting
+    // inside another ("aa" in "aaa") counts as the one it overlaps.
+    int ordinal =
+        static_cast<int>(std::upper_bound(m_countedStarts.cbegin(), m_countedStarts.cend(), m_nCountFor) -
+                         m_countedStarts.cbegin());
+    ordinal = std::max(ordinal, 1);
+    ShowStatus(m_strCountNote + MatchText(ordinal, static_cast<int>(m_countedStarts.size())));
 }
 
 bool CRichEditView::OnPreparePrinting(QPrinter& printer) {

@@ -16,6 +16,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <cstddef>
 #include <functional>
@@ -56,7 +57,8 @@ public:
     long GetLineCount() const;
     long GetTextLength() const;
     void SetReadOnly(bool bReadOnly);
-    // FALSE suspends painting (and groups the edits); TRUE resumes and repaints once.
+    // FALSE suspends painting (and groups the edits); TRUE resumes and repaints once, unless the
+    // viewport's updates were already off, which whoever turned them off turns on again.
     void SetRedraw(bool bRedraw);
     void SetNoWrap();
     // Formats set from now on show each colour through map (none: as given) and print in the colour
@@ -80,6 +82,7 @@ private:
     // The selection while painting is suspended, so that formatting scrolls nothing.
     QTextCursor m_selection;
     bool m_bRedrawOff = false;
+    bool m_bUpdatesWereOn = true;
     bool m_bEditBlockOpen = false;
     std::function<COLORREF(COLORREF)> m_screenColorMap;
     QTextCharFormat ScreenFormat(const CHARFORMAT& cf) const;
@@ -138,9 +141,12 @@ public:
     }
 
     // Runs the search that the find dialog or Find Next asks for; tells the user when nothing is found.
-    // What it finds is selected, every other match of the search in sight is highlighted, and the
-    // status bar says how many the whole text holds.
+    // What it finds is selected and every other match of the search in sight is highlighted at once;
+    // the status bar says how many the whole text holds once they are counted, which the view does
+    // after it has painted, a part of the text at each pass of the event loop.
     bool FindNext(const struct FindState& state);
+    // Whether the matches of the last search are still being counted.
+    bool IsCountingMatches() const { return m_countTimer.isActive(); }
     // Marks the words wherever they are in sight as Find marks its matches, until Escape or the next
     // search: the words that brought the reader here from elsewhere.
     void ShowFindHighlights(const QStringList& words, bool matchCase, bool wholeWord);
@@ -221,9 +227,24 @@ private:
     bool m_bFindHighlights = false;
     bool m_bHighlightsPending = false;
     QColor m_findHighlightColor{255, 232, 128};
-    // Where the matches of the last search start, valid while the text has not changed since.
+    // Where the matches of the last search counted start, valid while the text has not changed since.
     QList<int> m_countedStarts;
+    FindState m_countedSearch;
     bool m_bMatchesCounted = false;
     quint64 m_nTextChanges = 0;
     quint64 m_nCountedAtChange = 0;
+    // The count under way: the text as it was when it began, how far it has come, what it found.
+    static constexpr qsizetype kCountStep = 1 << 18;
+    QTimer m_countTimer;
+    FindState m_countingSearch;
+    quint64 m_nCountingAtChange = 0;
+    QString m_strCountText;
+    qsizetype m_nCountNext = 0;
+    QList<int> m_countingStarts;
+    // The match the status bar's count is for, and the note said before it.
+    int m_nCountFor = 0;
+    QString m_strCountNote;
+    void CountMatchesStep();
+    void ShowMatchCount();
+    static bool SameSearch(const FindState& a, const FindState& b);
 };

@@ -120,9 +120,31 @@ int CountMatches(const QString& text, const QString& what, bool matchCase, bool 
 
 QList<int> MatchStarts(const QString& text, const QString& what, bool matchCase, bool wholeWord) {
     QList<int> starts;
-    ForEachMatch(text, what, matchCase, wholeWord,
-                 [&starts](qsizetype idx) { starts.append(static_cast<int>(idx)); });
+    AppendMatchStarts(text, what, matchCase, wholeWord, 0, text.size(), starts);
     return starts;
+}
+
+qsizetype AppendMatchStarts(const QString& text, const QString& what, bool matchCase, bool wholeWord,
+                            qsizetype from, qsizetype limit, QList<int>& starts) {
+    limit = std::min(limit, text.size());
+    if (what.isEmpty() || from >= limit)
+        return std::max(from, limit);
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    // The search never reads past the last match that could start before limit, so that a word that
+    // is rare costs a step no more than its part of the text; the word test still looks beyond it.
+    const QStringView window = QStringView(text).left(std::min(text.size(), limit + what.size() - 1));
+    while (from < limit) {
+        const qsizetype idx = window.indexOf(what, from, cs);
+        if (idx < 0 || idx >= limit)
+            return limit;
+        if (IsAcceptable(text, idx, what.size(), wholeWord)) {
+            starts.append(static_cast<int>(idx));
+            from = idx + what.size();
+        } else {
+            from = idx + 1;
+        }
+    }
+    return from;
 }
 
 FindResult FindTextInEdit(QPlainTextEdit* edit, const QString& what, bool matchCase, bool wholeWord,

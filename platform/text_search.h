@@ -42,6 +42,12 @@ TextMatch FindInText(const QString& text, const QString& what, int selStart, int
 // from the end of the last match: their number, and where each starts.
 int CountMatches(const QString& text, const QString& what, bool matchCase, bool wholeWord);
 QList<int> MatchStarts(const QString& text, const QString& what, bool matchCase, bool wholeWord);
+// The same a part at a time, so that a long text can be counted between other events: appends the
+// starts of the matches found from from on that start before limit, and returns where the search goes
+// on (limit, or beyond it when a match crosses it). Steps that follow each other from 0 to the end of
+// the text find what MatchStarts finds.
+qsizetype AppendMatchStarts(const QString& text, const QString& what, bool matchCase, bool wholeWord,
+                            qsizetype from, qsizetype limit, QList<int>& starts);
 
 // Searches the edit's text from its selection, then selects the match and scrolls it into view. When
 // nothing is found the selection stays as it was.

@@ -89,6 +89,13 @@ void CQuilletView::ShowText(DisplayMode mode) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
 
+    // A switch between the texts of a shown document is painted once, in its final state: the new
+    // text at its place, the references in sight underlined, the trees and the status bar following.
+    // The first text's references follow its first paint, which the window waits for.
+    QWidget* port = viewport();
+    const bool suspend = !first && port->updatesEnabled();
+    if (suspend)
+        port->setUpdatesEnabled(false);
     ctrl.SetRedraw(false);
     if (doc != nullptr)
         LoadText(*doc, mode);
@@ -101,6 +108,14 @@ void CQuilletView::ShowText(DisplayMode mode) {
 
     m_bFirstUpdate = false;
     OnTopLineChanged();
+    if (suspend) {
+        m_references.MarkSightNow();
+        if (CFrameWnd* frame = GetParentFrame())
+            if (CMDIFrameWnd* main = frame->GetMDIFrame())
+                main->OnIdle();
+        port->setUpdatesEnabled(true);
+        port->update();
+    }
     wait.Restore();
 }
 

@@ -36,6 +36,12 @@ public:
     void TextChanged();
     // Other lines came into sight: they are read once the scrolling settles.
     void SightChanged() { m_timer.start(); }
+    // The lines in sight are read and underlined now rather than once the events in hand are done, so
+    // that the next paint already shows them.
+    void MarkSightNow() {
+        m_timer.stop();
+        UpdateReferenceMarks();
+    }
 
     // The reference whose characters hold the position, if any.
     std::optional<CViewReference> ReferenceAt(int nPos) const;

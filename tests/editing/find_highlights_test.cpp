@@ -86,6 +86,8 @@ TEST_F(FindHighlightsTest, MatchesInSightAreHighlightedCountedOverTheTextAndClea
     fields.SetOptions(false, false, true);
     FindFields::Press(fields.findNext);
     EXPECT_EQ(view->textCursor().selectedText().toLower(), what);
+    // The count of the whole text follows the paint of the match.
+    EXPECT_TRUE(gui_test::WaitFor([&] { return !view->IsCountingMatches(); }));
     EXPECT_EQ(Main()->statusBar()->currentMessage(), QStringLiteral("Match 1 of %1").arg(total));
     ExpectMarksCoverTheLinesInSight(view, lines, what, false, false);
     // Only what is in sight is marked, not the whole text.
@@ -147,6 +149,7 @@ TEST_F(FindHighlightsTest, TheSearchOptionsDecideWhatIsCountedAndMarked) {
         const int column = selected.selectionStart() - selected.block().position();
         const int before = ReferenceCount(lines.mid(0, line), what, c.matchCase, c.wholeWord) +
                            ReferenceCount({lines[line].left(column)}, what, c.matchCase, c.wholeWord);
+        EXPECT_TRUE(gui_test::WaitFor([&] { return !view->IsCountingMatches(); }));
         EXPECT_TRUE(
             Main()->statusBar()->currentMessage().endsWith(CRichEditView::MatchText(before + 1, total)))
             << Main()->statusBar()->currentMessage().toStdString();

@@ -278,6 +278,7 @@ TEST_F(EditingTest, TheDialogMovesOffEachMatchItSelectsAndTheStatusBarSaysWhichM
         ASSERT_TRUE(gui_test::WaitFor([&] { return dialog->frameGeometry().contains(middle); }));
         FindFields::Press(fields.findNext);
         ASSERT_EQ(SelectedLine(view), at[expected]);
+        EXPECT_TRUE(gui_test::WaitFor([&] { return !view->IsCountingMatches(); }));
         EXPECT_TRUE(Main()->statusBar()->currentMessage().endsWith(
             QStringLiteral("Match %1 of %2").arg(expected + 1).arg(at.size())))
             << Main()->statusBar()->currentMessage().toStdString();

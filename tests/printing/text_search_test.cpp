@@ -248,3 +248,41 @@ TEST(TextSearch, ScrollsTheMatchIntoView) {
 }
 
 } // namespace
+
+// The count a part at a time finds what Find Next steps through, wherever the parts are cut: through a
+// match, between a word and the letter that makes it no whole word, at every length down to one.
+TEST(TextSearch, MatchesCountedAPartAtATimeAreThoseOfTheWholeText) {
+    struct Case {
+        const char* text;
+        const char* what;
+        bool matchCase;
+        bool wholeWord;
+        std::vector<int> starts;
+    };
+    const Case cases[] = {
+        {"aaaa aaa", "aa", true, false, {0, 2, 5}},
+        {"the theme, The other; then the", "the", false, true, {0, 11, 27}},
+        {"the theme, The other; then the", "the", true, false, {0, 4, 16, 22, 27}},
+        {"xTHEx the", "the", false, false, {1, 6}},
+        {"no match here", "zebra", false, false, {}},
+        {"ab", "abc", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        const QString what = QString::fromLatin1(c.what);
+        SCOPED_TRACE(testing::Message() << c.text << " / " << c.what);
+        const QList<int> whole = MatchStarts(text, what, c.matchCase, c.wholeWord);
+        EXPECT_EQ(std::vector<int>(whole.begin(), whole.end()), c.starts);
+        for (qsizetype step = 1; step <= text.size() + 1; ++step) {
+            QList<int> parts;
+            qsizetype next = 0;
+            int passes = 0;
+            while (next < text.size() && passes++ <= text.size()) {
+                const qsizetype before = next;
+                next = AppendMatchStarts(text, what, c.matchCase, c.wholeWord, next, next + step, parts);
+                ASSERT_GT(next, before) << "a step must go on";
+            }
+            EXPECT_EQ(parts, whole) << "steps of " << step;
+        }
+    }
+}

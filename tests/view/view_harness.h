@@ -25,6 +25,26 @@ inline const QColor kDefaultColour(0, 0, 0);
 inline const QColor kSectionColour(0, 0, 50);
 inline const QColor kHeaderFooterColour(150, 150, 150);
 
+// A main window whose idle update keeps a mode pane, as the program's status bar does, so that a
+// test can tell when the status shows a view's mode.
+class ModePaneFrame : public CMDIFrameWnd {
+public:
+    void OnIdle() override {
+        CMDIFrameWnd::OnIdle();
+        ++m_nIdleUpdates;
+        auto* view = dynamic_cast<CQuilletView*>(GetActiveView());
+        m_strModePane = view == nullptr                            ? QString()
+                        : view->GetMode() == DisplayMode::Original ? QStringLiteral("Original")
+                                                                   : QStringLiteral("No Header and Footer");
+    }
+    const QString& ModePane() const { return m_strModePane; }
+    int IdleUpdates() const { return m_nIdleUpdates; }
+
+private:
+    QString m_strModePane;
+    int m_nIdleUpdates = 0;
+};
+
 class ViewTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -44,7 +64,7 @@ protected:
                 view->Attach(doc, frame);
                 return view;
             });
-        m_main = std::make_unique<CMDIFrameWnd>();
+        m_main = std::make_unique<ModePaneFrame>();
         m_app.m_pMainWnd = m_main.get();
         for (UINT id : {ID_HISTORY_BACK, ID_HISTORY_FORWARD}) {
             CommandInfo info;
@@ -116,7 +136,7 @@ protected:
     gui_test::ScopedSettings m_settings;
     gui_test::FixtureDir m_files;
     std::unique_ptr<CMultiDocTemplate> m_template;
-    std::unique_ptr<CMDIFrameWnd> m_main;
+    std::unique_ptr<ModePaneFrame> m_main;
 };
 
 // Lines "Line 0" ... numbered from 0, without a line end after the last.
