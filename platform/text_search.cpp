@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -147,16 +148,102 @@ qsizetype AppendMatchStarts(const QString& text, const QString& what, bool match
     return from;
 }
 
+namespace {
+
+// A line as the document's plain text shows it: the characters that toPlainText() turns into a line
+// feed or a space read so here too, so that a search by lines finds what one over the plain text finds.
+QString PlainBlockText(const QTextBlock& block) {
+    QString text = block.text();
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case 0xfdd0: // the start and end of a frame
+        case 0xfdd1:
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+            c = QLatin1Char('\n');
+            break;
+        case QChar::Nbsp:
+            c = QLatin1Char(' ');
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+TextMatch MatchAt(const QTextBlock& block, qsizetype idx, qsizetype length, bool wrapped) {
+    TextMatch match;
+    match.nStart = block.position() + static_cast<int>(idx);
+    match.nEnd = match.nStart + static_cast<int>(length);
+    match.bWrapped = wrapped;
+    return match;
+}
+
+} // namespace
+
+TextMatch FindInDocument(const QTextDocument& doc, const QString& what, int selStart, int selEnd,
+                         bool matchCase, bool wholeWord, bool forward) {
+    // A line feed in the search text matches across lines, which only the whole text shows.
+    if (what.contains(QLatin1Char('\n')))
+        return FindInText(doc.toPlainText(), what, selStart, selEnd, matchCase, wholeWord, forward);
+    const int size = doc.characterCount() - 1;
+    if (what.isEmpty() || what.size() > size)
+        return {};
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const int start = std::clamp(std::min(selStart, selEnd), 0, size);
+    const int end = std::clamp(std::max(selStart, selEnd), 0, size);
+    // A line's neighbours across its line feeds are no word characters, so that each line alone
+    // tells whether a match in it is a whole word, as the plain text does.
+    if (forward) {
+        const QTextBlock from = doc.findBlock(end);
+        for (QTextBlock block = from; block.isValid(); block = block.next()) {
+            const qsizetype offset = block == from ? end - block.position() : 0;
+            const qsizetype idx = SearchForward(PlainBlockText(block), what, offset, cs, wholeWord);
+            if (idx >= 0)
+                return MatchAt(block, idx, what.size(), false);
+        }
+        // Going round ends with the line the search began in: what lies beyond it holds no match.
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            const qsizetype idx = SearchForward(PlainBlockText(block), what, 0, cs, wholeWord);
+            if (idx >= 0)
+                return MatchAt(block, idx, what.size(), true);
+            if (block == from)
+                break;
+        }
+        return {};
+    }
+    // A match found going up starts before the selection.
+    const QTextBlock from = start > 0 ? doc.findBlock(start - 1) : QTextBlock();
+    for (QTextBlock block = from; block.isValid(); block = block.previous()) {
+        const QString text = PlainBlockText(block);
+        const qsizetype offset = block == from ? start - 1 - block.position() : text.size();
+        const qsizetype idx = SearchBackward(text, what, offset, cs, wholeWord);
+        if (idx >= 0)
+            return MatchAt(block, idx, what.size(), false);
+    }
+    const QTextBlock stop = doc.findBlock(start);
+    for (QTextBlock block = doc.lastBlock(); block.isValid(); block = block.previous()) {
+        const QString text = PlainBlockText(block);
+        const qsizetype idx = SearchBackward(text, what, text.size(), cs, wholeWord);
+        if (idx >= 0)
+            return MatchAt(block, idx, what.size(), true);
+        if (block == stop)
+            break;
+    }
+    return {};
+}
+
 FindResult FindTextInEdit(QPlainTextEdit* edit, const QString& what, bool matchCase, bool wholeWord,
                           bool forward) {
     if (edit == nullptr || what.isEmpty())
         return FindResult::NotFound;
     QTextDocument* doc = edit->document();
     const QTextCursor current = edit->textCursor();
-    // Document positions count one character between blocks, as the plain text's line feeds do, so the
-    // indexes of the plain text are positions in the document.
-    const TextMatch match = FindInText(doc->toPlainText(), what, current.selectionStart(),
-                                       current.selectionEnd(), matchCase, wholeWord, forward);
+    // Line by line from the selection: a frequent word is found a few lines on, and the text is never
+    // copied whole.
+    const TextMatch match = FindInDocument(*doc, what, current.selectionStart(), current.selectionEnd(),
+                                           matchCase, wholeWord, forward);
     if (!match.IsFound())
         return FindResult::NotFound;
     QTextCursor found(doc);

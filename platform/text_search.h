@@ -5,6 +5,7 @@
 #include <QString>
 
 class QPlainTextEdit;
+class QTextDocument;
 
 enum class FindResult {
     Found,          // found between the selection and the end of the text in the search direction
@@ -37,6 +38,11 @@ struct TextMatch {
 // a match is neither preceded nor followed by a letter, digit or underscore.
 TextMatch FindInText(const QString& text, const QString& what, int selStart, int selEnd, bool matchCase,
                      bool wholeWord, bool forward);
+
+// The same search in a text document's plain text, read a line at a time from the selection on, so
+// that a match near it costs no more than its lines (a search text with a line feed reads it all).
+TextMatch FindInDocument(const QTextDocument& doc, const QString& what, int selStart, int selEnd,
+                         bool matchCase, bool wholeWord, bool forward);
 
 // The matches that Find Next steps through from the start of text to its end, each search going on
 // from the end of the last match: their number, and where each starts.

@@ -91,7 +91,7 @@ void CQuilletView::ShowText(DisplayMode mode) {
 
     // A switch between the texts of a shown document is painted once, in its final state: the new
     // text at its place, the references in sight underlined, the trees and the status bar following.
-    // The first text's references follow its first paint, which the window waits for.
+    // The first text's first paint shows its references too, found before it from the lines in sight.
     QWidget* port = viewport();
     const bool suspend = !first && port->updatesEnabled();
     if (suspend)
@@ -108,8 +108,8 @@ void CQuilletView::ShowText(DisplayMode mode) {
 
     m_bFirstUpdate = false;
     OnTopLineChanged();
+    m_references.MarkSightNow();
     if (suspend) {
-        m_references.MarkSightNow();
         if (CFrameWnd* frame = GetParentFrame())
             if (CMDIFrameWnd* main = frame->GetMDIFrame())
                 main->OnIdle();
@@ -185,7 +185,12 @@ void CQuilletView::SetDarkBackgroundOfAllViews(bool bDark) {
 void CQuilletView::OnViewportScrolled() {
     CRichEditView::OnViewportScrolled();
     OnTopLineChanged();
-    m_references.SightChanged();
+    // The lines that came into sight are underlined before the paint of the scroll, so that each step
+    // of a held key paints once; a scroll while painting is suspended waits for the text to settle.
+    if (viewport()->updatesEnabled())
+        m_references.MarkSightNow();
+    else
+        m_references.SightChanged();
 }
 
 void CQuilletView::OnTopLineChanged() {

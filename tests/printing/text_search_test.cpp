@@ -3,6 +3,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include "text_search.h"
@@ -285,4 +286,34 @@ TEST(TextSearch, MatchesCountedAPartAtATimeAreThoseOfTheWholeText) {
             EXPECT_EQ(parts, whole) << "steps of " << step;
         }
     }
+}
+
+// Find reads the document a line at a time from the selection; it must find what a search of the
+// whole plain text finds, from every selection, in both directions, round the ends included. The text
+// holds words at the ends of lines, empty lines, a no-break space (a space in the plain text), a word
+// beside an underscore and a match at the very start and end.
+TEST(TextSearch, SearchByLinesFindsWhatTheWholeTextSearchFinds) {
+    QTextDocument doc;
+    doc.setPlainText(QString::fromUtf8("the theme\n\nof_the\u00a0the\nTHE\n\nx the"));
+    const QString plain = doc.toPlainText();
+    ASSERT_NE(plain, doc.begin().text()) << "the fixture must have several lines";
+    const int size = static_cast<int>(plain.size());
+    for (const char* what : {"the", "THE", "e t", "the\nof", "x the", "theme\n", "q"})
+        for (const bool matchCase : {false, true})
+            for (const bool wholeWord : {false, true})
+                for (const bool forward : {true, false})
+                    for (int from = 0; from <= size; ++from)
+                        for (const int to : {from, std::min(size, from + 3)}) {
+                            const QString w = QString::fromUtf8(what);
+                            const TextMatch expected =
+                                FindInText(plain, w, from, to, matchCase, wholeWord, forward);
+                            const TextMatch got =
+                                FindInDocument(doc, w, from, to, matchCase, wholeWord, forward);
+                            SCOPED_TRACE(testing::Message()
+                                         << what << " case " << matchCase << " word " << wholeWord
+                                         << " forward " << forward << " selection " << from << "-" << to);
+                            EXPECT_EQ(got.nStart, expected.nStart);
+                            EXPECT_EQ(got.nEnd, expected.nEnd);
+                            EXPECT_EQ(got.bWrapped, expected.bWrapped);
+                        }
 }
