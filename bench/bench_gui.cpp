@@ -163,8 +163,8 @@ void BM_OpenAndShowWithErrata(benchmark::State& state, std::string input) {
     state.counters["marks"] = static_cast<double>(marks);
 }
 
-// The open as above, and then the underline of the references in sight, which follows the first
-// paint once the events are handled.
+// The open as above with the references in sight underlined on the screen: the first paint shows
+// them, and should any follow it once the events are handled, the view is painted again with them.
 void BM_OpenShowAndMarkReferences(benchmark::State& state, std::string path) {
     std::size_t marks = 0;
     for (auto _ : state) {
@@ -174,7 +174,10 @@ void BM_OpenShowAndMarkReferences(benchmark::State& state, std::string path) {
             break;
         }
         Paint(view->viewport());
-        Paint(view->viewport());
+        const QList<QTextEdit::ExtraSelection> painted = view->Highlights(HighlightLayer::References);
+        QApplication::processEvents();
+        if (view->Highlights(HighlightLayer::References).size() != painted.size())
+            Paint(view->viewport());
         marks = static_cast<std::size_t>(view->Highlights(HighlightLayer::References).size());
         state.PauseTiming();
         CloseAll();
