@@ -16,7 +16,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -42,7 +45,11 @@ constexpr std::size_t kBatch = 200;
 
 // Bodies are stored deflated (the search index is what the engine needs, the text only feeds
 // snippets), read back through the function body_text() that every connection registers; the
-// full-text table reads its columns through the view section_text that calls it.
+// full-text table reads its columns through the view section_text that calls it. The body is the
+// first column because the engine marks every other column's words in each row's position lists,
+// and the body holds nearly all of them. The engine's buffer of terms not yet written (its
+// 'hashsize') is 32 MB: with its 1 MB the segments of a full index are many and small, and
+// merging them is a good part of the build.
 const char* const kSchema = R"sql(
 CREATE TABLE documents(
     id INTEGER PRIMARY KEY,
@@ -65,12 +72,12 @@ CREATE TABLE section_rows(
     body BLOB NOT NULL);
 CREATE INDEX section_rows_doc ON section_rows(doc);
 CREATE VIEW section_text AS
-    SELECT s.id AS id, s.doc AS doc, s.anchor AS anchor, d.title AS title, s.heading AS heading,
-           body_text(s.body) AS body
+    SELECT s.id AS id, s.doc AS doc, body_text(s.body) AS body, d.title AS title, s.heading AS heading
     FROM section_rows s JOIN documents d ON d.id = s.doc;
-CREATE VIRTUAL TABLE sections USING fts5(doc UNINDEXED, anchor UNINDEXED, title, heading, body,
+CREATE VIRTUAL TABLE sections USING fts5(body, title, heading,
     content='section_text', content_rowid='id', tokenize='porter unicode61');
-INSERT INTO sections(sections, rank) VALUES('rank', 'bm25(0.0, 0.0, 10.0, 10.0, 1.0)');
+INSERT INTO sections(sections, rank) VALUES('rank', 'bm25(1.0, 10.0, 10.0)');
+INSERT INTO sections(sections, rank) VALUES('hashsize', 33554432);
 CREATE TABLE citations(
     doc INTEGER NOT NULL,
     target TEXT NOT NULL,
@@ -162,11 +169,156 @@ void BodyTextFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_text64(ctx, out, size, sqlite3_free, SQLITE_UTF8);
 }
 
-void Prepare(CSqliteDb& db) {
+// The column weights of the ranking (body, title, heading): title and heading above the body.
+const char* const kRankWeights = "1.0, 10.0, 10.0";
+
+} // namespace
+
+// The length in tokens of every full-text row, read once from the engine's own table of row sizes
+// (one varint per column), by rowid. The engine's bm25() looks each matching row's length up with
+// a query of its own, which is most of a frequent word's search time; the same lengths from memory
+// leave the ranking to the row's own position lists.
+struct SectionLengths {
+    // Rowids above this are not kept (a database from elsewhere could name any): such rows are
+    // looked up as the engine does.
+    static constexpr int64_t kMaxRowid = int64_t{1} << 26;
+
+    std::vector<uint32_t> tokens; // 0: not known
+    int64_t dataVersion = -1;     // the connection's data_version when read
+    bool loaded = false;
+
+    void Clear() {
+        tokens.clear();
+        loaded = false;
+        dataVersion = -1;
+    }
+    // Reads them again when another connection or this one wrote since they were read.
+    void Refresh(const CSqliteDb& db, bool writtenHere);
+    uint32_t Of(int64_t rowid) const {
+        return rowid >= 0 && rowid < static_cast<int64_t>(tokens.size())
+                   ? tokens[static_cast<std::size_t>(rowid)]
+                   : 0;
+    }
+};
+
+namespace {
+
+// What a ranking needs once per query: each phrase's inverse document frequency, the mean row
+// length, the weights, and whether the lengths in memory agree with the engine's.
+struct RankQuery {
+    std::vector<double> idf;
+    std::vector<double> weights;
+    std::vector<double> frequency; // per phrase, of the row being ranked
+    double meanLength = 1;
+    bool lengthsAgree = false;
+};
+
+int CountRow(const Fts5ExtensionApi*, Fts5Context*, void* count) {
+    ++*static_cast<int64_t*>(count);
+    return SQLITE_OK;
+}
+
+// rc: the engine's code when it fails (a damaged index among them), so that the search reports it.
+RankQuery* MakeRankQuery(const Fts5ExtensionApi* api, Fts5Context* fts, int argc, sqlite3_value** argv,
+                         const SectionLengths* lengths, int& rc) {
+    auto query = std::make_unique<RankQuery>();
+    sqlite3_int64 rows = 0, tokens = 0;
+    if ((rc = api->xRowCount(fts, &rows)) != SQLITE_OK ||
+        (rc = api->xColumnTotalSize(fts, -1, &tokens)) != SQLITE_OK)
+        return nullptr;
+    rows = std::max<sqlite3_int64>(rows, 1);
+    query->meanLength = tokens > 0 ? static_cast<double>(tokens) / static_cast<double>(rows) : 1.0;
+    const int phrases = api->xPhraseCount(fts);
+    for (int i = 0; i < phrases; ++i) {
+        int64_t hits = 0;
+        if ((rc = api->xQueryPhrase(fts, i, &hits, CountRow)) != SQLITE_OK)
+            return nullptr;
+        // BM25's inverse document frequency, kept just above zero for a phrase in most rows, as the
+        // engine's bm25() keeps it, so that the ranks are the same as that function's.
+        const double idf =
+            std::log((static_cast<double>(rows - hits) + 0.5) / (static_cast<double>(hits) + 0.5));
+        query->idf.push_back(idf <= 0.0 ? 1e-6 : idf);
+    }
+    query->frequency.assign(static_cast<std::size_t>(phrases), 0.0);
+    for (int c = 0, n = api->xColumnCount(fts); c < n; ++c)
+        query->weights.push_back(c < argc ? sqlite3_value_double(argv[c]) : 1.0);
+    // The first row ranked tells whether the lengths in memory are the engine's.
+    int size = 0;
+    if (lengths != nullptr && api->xColumnSize(fts, -1, &size) == SQLITE_OK)
+        query->lengthsAgree = size > 0 && lengths->Of(api->xRowid(fts)) == static_cast<uint32_t>(size);
+    RankQuery* raw = query.release();
+    if ((rc = api->xSetAuxdata(fts, raw, [](void* p) { delete static_cast<RankQuery*>(p); })) != SQLITE_OK)
+        return nullptr; // the engine has deleted it
+    return raw;
+}
+
+// BM25 as the engine's bm25() computes it (k1 1.2, b 0.75, the row's length over all columns),
+// the row's length from SectionLengths where it is known.
+void RankFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* ctx, int argc,
+                  sqlite3_value** argv) {
+    const auto* lengths = static_cast<const SectionLengths*>(api->xUserData(fts));
+    auto* query = static_cast<RankQuery*>(api->xGetAuxdata(fts, 0));
+    int rc = SQLITE_OK;
+    if (query == nullptr && (query = MakeRankQuery(api, fts, argc, argv, lengths, rc)) == nullptr) {
+        sqlite3_result_error_code(ctx, rc != SQLITE_OK ? rc : SQLITE_NOMEM);
+        return;
+    }
+    const int phrases = static_cast<int>(query->idf.size());
+    for (int i = 0; i < phrases; ++i) {
+        double f = 0;
+        Fts5PhraseIter it;
+        int column = 0, offset = 0;
+        if ((rc = api->xPhraseFirst(fts, i, &it, &column, &offset)) != SQLITE_OK) {
+            sqlite3_result_error_code(ctx, rc);
+            return;
+        }
+        for (; column >= 0; api->xPhraseNext(fts, &it, &column, &offset))
+            f += static_cast<std::size_t>(column) < query->weights.size()
+                     ? query->weights[static_cast<std::size_t>(column)]
+                     : 1.0;
+        query->frequency[static_cast<std::size_t>(i)] = f;
+    }
+    uint32_t known = query->lengthsAgree ? lengths->Of(api->xRowid(fts)) : 0;
+    if (known == 0) {
+        int size = 0;
+        rc = api->xColumnSize(fts, -1, &size);
+        if (rc != SQLITE_OK) {
+            sqlite3_result_error_code(ctx, rc);
+            return;
+        }
+        known = static_cast<uint32_t>(std::max(size, 0));
+    }
+    constexpr double k1 = 1.2, b = 0.75;
+    const double norm = k1 * (1 - b + b * static_cast<double>(known) / query->meanLength);
+    double score = 0;
+    for (int i = 0; i < phrases; ++i) {
+        const double f = query->frequency[static_cast<std::size_t>(i)];
+        score += query->idf[static_cast<std::size_t>(i)] * (f * (k1 + 1.0)) / (f + norm);
+    }
+    sqlite3_result_double(ctx, -score);
+}
+
+fts5_api* Fts5Api(const CSqliteDb& db) {
+    fts5_api* api = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db.Handle(), "SELECT fts5(?1)", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_pointer(st, 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
+        sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    return api;
+}
+
+void Prepare(CSqliteDb& db, SectionLengths& lengths) {
     db.Check(sqlite3_create_function_v2(db.Handle(), "body_text", 1,
                                         SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                         BodyTextFunction, nullptr, nullptr, nullptr),
              "function");
+    lengths.Clear();
+    fts5_api* api = Fts5Api(db);
+    if (api == nullptr)
+        throw CSqliteError(SQLITE_ERROR, "the full-text engine is missing");
+    db.Check(api->xCreateFunction(api, "scrivolo_rank", &lengths, RankFunction, nullptr), "function");
     sqlite3_busy_timeout(db.Handle(), 5000);
 }
 
@@ -332,9 +484,8 @@ class Writer {
 public:
     explicit Writer(CSqliteDb& db)
         : m_db(db),
-          m_unindex(db,
-                    "INSERT INTO sections(sections, rowid, doc, anchor, title, heading, body) "
-                    "SELECT 'delete', id, doc, anchor, title, heading, body FROM section_text WHERE doc = ?"),
+          m_unindex(db, "INSERT INTO sections(sections, rowid, body, title, heading) "
+                        "SELECT 'delete', id, body, title, heading FROM section_text WHERE doc = ?"),
           m_deleteSections(db, "DELETE FROM section_rows WHERE doc = ?"),
           m_deleteCitations(db, "DELETE FROM citations WHERE doc = ?"),
           m_deleteHeaderRelations(db, "DELETE FROM header_relations WHERE doc = ?"),
@@ -342,8 +493,7 @@ public:
           m_insertDocument(db, "INSERT INTO documents(name, number, path, size, mtime, title, month, year, "
                                "date_key, status, error) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
           m_insertSection(db, "INSERT INTO section_rows(doc, anchor, heading, body) VALUES(?, ?, ?, ?)"),
-          m_indexSection(db, "INSERT INTO sections(rowid, doc, anchor, title, heading, body) "
-                             "VALUES(?, ?, ?, ?, ?, ?)"),
+          m_indexSection(db, "INSERT INTO sections(rowid, body, title, heading) VALUES(?, ?, ?, ?)"),
           m_insertCitation(db, "INSERT OR IGNORE INTO citations(doc, target, kind) VALUES(?, ?, ?)"),
           m_insertHeaderRelation(db, "INSERT OR IGNORE INTO header_relations(doc, kind, target) "
                                      "VALUES(?, ?, ?)"),
@@ -393,8 +543,7 @@ public:
                 .Run();
             m_insertSection.Reset();
             const int64_t row = sqlite3_last_insert_rowid(m_db.Handle());
-            m_indexSection.Bind(1, row).Bind(2, doc).Bind(3, s.anchor).Bind(4, title).Bind(5, s.heading);
-            m_indexSection.Bind(6, s.body).Run();
+            m_indexSection.Bind(1, row).Bind(2, s.body).Bind(3, title).Bind(4, s.heading).Run();
             m_indexSection.Reset();
         }
         for (const DigestCitation& c : d.cites) {
@@ -516,7 +665,43 @@ std::string PlainWordsQuery(std::string_view query) {
     return out;
 }
 
-CLibraryIndex::CLibraryIndex(std::string databasePath, Access access) : m_szPath(std::move(databasePath)) {
+void SectionLengths::Refresh(const CSqliteDb& db, bool writtenHere) {
+    const int64_t version = QueryInt(db, "PRAGMA data_version");
+    if (loaded && !writtenHere && version == dataVersion)
+        return;
+    Clear();
+    dataVersion = version;
+    loaded = true;
+    try {
+        CSqliteStatement st(db, "SELECT id, sz FROM sections_docsize");
+        while (st.Step()) {
+            const int64_t id = st.Int(0);
+            const std::string sizes = st.Text(1);
+            if (id < 0 || id >= kMaxRowid)
+                continue;
+            uint64_t total = 0, value = 0;
+            for (const char c : sizes) {
+                const auto byte = static_cast<unsigned char>(c);
+                value = (value << 7) | (byte & 0x7F);
+                if ((byte & 0x80) == 0) {
+                    total += value;
+                    value = 0;
+                }
+            }
+            if (total == 0 || total > UINT32_MAX)
+                continue;
+            if (static_cast<std::size_t>(id) >= tokens.size())
+                tokens.resize(static_cast<std::size_t>(id) + 1 + tokens.size() / 4, 0);
+            tokens[static_cast<std::size_t>(id)] = static_cast<uint32_t>(total);
+        }
+    } catch (const CSqliteError&) {
+        // Without them each row's length is looked up as the engine does; a damage shows in the search.
+        tokens.clear();
+    }
+}
+
+CLibraryIndex::CLibraryIndex(std::string databasePath, Access access)
+    : m_szPath(std::move(databasePath)), m_pLengths(std::make_unique<SectionLengths>()) {
     Open(access);
 }
 
@@ -617,7 +802,7 @@ std::string CLibraryIndex::Reason(const CSqliteError& e) {
 
 void CLibraryIndex::OpenForWriting() {
     m_pDb = std::make_unique<CSqliteDb>(m_szPath, CSqliteDb::Mode::ReadWrite);
-    Prepare(*m_pDb);
+    Prepare(*m_pDb, *m_pLengths);
     // Reading the header and the schema is what fails on a file that is no database.
     const int64_t application = QueryInt(*m_pDb, "PRAGMA application_id");
     const int64_t version = QueryInt(*m_pDb, "PRAGMA user_version");
@@ -661,7 +846,7 @@ void CLibraryIndex::OpenReadOnly() {
     for (const CSqliteDb::Mode mode : {CSqliteDb::Mode::ReadOnly, CSqliteDb::Mode::Immutable}) {
         try {
             m_pDb = std::make_unique<CSqliteDb>(m_szPath, mode);
-            Prepare(*m_pDb);
+            Prepare(*m_pDb, *m_pLengths);
             QueryInt(*m_pDb, "SELECT count(*) FROM sqlite_master");
             return;
         } catch (const CSqliteError& e) {
@@ -733,6 +918,7 @@ void CLibraryIndex::UpdateOnce(const std::vector<std::string>& folders, const Pr
                                LibraryUpdateResult& result) {
     CSqliteDb& db = *m_pDb;
     result.written = true;
+    m_bWrittenHere = true;
     const LibraryFiles files = ScanFolders(folders);
 
     bool catalogChanged = false;
@@ -847,8 +1033,15 @@ std::vector<LibrarySearchHit> CLibraryIndex::Search(std::string_view query,
 std::vector<LibrarySearchHit> CLibraryIndex::RunSearch(const std::string& match,
                                                        const LibrarySearchOptions& options) const {
     const CSqliteDb& db = *m_pDb;
-    CSqliteStatement ranked(db, "SELECT rowid, rank FROM sections WHERE sections MATCH ? ORDER BY rank "
-                                "LIMIT ? OFFSET ?");
+    m_pLengths->Refresh(db, m_bWrittenHere);
+    m_bWrittenHere = false;
+    // Ranked by SQLite's own ORDER BY ... LIMIT, which keeps the best rows only; the engine's ORDER
+    // BY rank sorts every matching row first, most of a frequent word's time.
+    static const std::string rankedSql = std::string("SELECT rowid, scrivolo_rank(sections, ") +
+                                         kRankWeights +
+                                         ") AS r FROM sections WHERE sections MATCH ? ORDER BY r, rowid "
+                                         "LIMIT ? OFFSET ?";
+    CSqliteStatement ranked(db, rankedSql.c_str());
     CSqliteStatement snippet(db, "SELECT snippet(sections, -1, ?, ?, '\xE2\x80\xA6', 16) FROM sections "
                                  "WHERE sections MATCH ? AND rowid = ?");
     CSqliteStatement section(db, "SELECT s.anchor, s.heading, d.name, COALESCE(c.title, d.title), "
