@@ -38,13 +38,15 @@ namespace {
 constexpr int32_t kApplicationId = 0x53637276;
 // The RFC index is read whole; the real one is some 20 MB.
 constexpr std::size_t kCatalogMaxBytes = 64u << 20;
-// Sections shorter than this are kept as they are: compression would make them longer.
+// Texts shorter than this are kept as they are: compression would make them longer.
 constexpr std::size_t kPackMinBytes = 96;
 // Documents written per transaction: a cancel or a crash loses at most these.
 constexpr std::size_t kBatch = 200;
 
-// Bodies are stored deflated (the search index is what the engine needs, the text only feeds
-// snippets), read back through the function body_text() that every connection registers; the
+// The sections' bodies of a document are stored as one deflated text (the search index is what
+// the engine needs, the text only feeds snippets and the removal of a document's rows), each
+// section a range of it: compressed alone, a section of a few hundred words stays twice as large.
+// They are read back through the function body_text() that every connection registers; the
 // full-text table reads its columns through the view section_text that calls it. The body is the
 // first column because the engine marks every other column's words in each row's position lists,
 // and the body holds nearly all of them. The engine's buffer of terms not yet written (its
@@ -69,11 +71,14 @@ CREATE TABLE section_rows(
     doc INTEGER NOT NULL,
     anchor TEXT NOT NULL,
     heading TEXT NOT NULL,
-    body BLOB NOT NULL);
+    start INTEGER NOT NULL,
+    length INTEGER NOT NULL);
 CREATE INDEX section_rows_doc ON section_rows(doc);
+CREATE TABLE document_text(doc INTEGER PRIMARY KEY, body BLOB NOT NULL);
 CREATE VIEW section_text AS
-    SELECT s.id AS id, s.doc AS doc, body_text(s.body) AS body, d.title AS title, s.heading AS heading
-    FROM section_rows s JOIN documents d ON d.id = s.doc;
+    SELECT s.id AS id, s.doc AS doc, body_text(t.body, s.start, s.length) AS body, d.title AS title,
+           s.heading AS heading
+    FROM section_rows s JOIN documents d ON d.id = s.doc JOIN document_text t ON t.doc = s.doc;
 CREATE VIRTUAL TABLE sections USING fts5(body, title, heading,
     content='section_text', content_rowid='id', tokenize='porter unicode61');
 INSERT INTO sections(sections, rank) VALUES('rank', 'bm25(1.0, 10.0, 10.0)');
@@ -112,8 +117,8 @@ CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
 
 enum Relation { kObsoletes = 0, kUpdates = 1 };
 
-// A body as stored: a tag byte, 0 for the bytes as they are, 1 for a little-endian length and
-// the zlib stream.
+// A document's text as stored: a tag byte, 0 for the bytes as they are, 1 for a little-endian
+// length and the zlib stream.
 std::string PackBody(std::string_view body) {
     std::string out;
     if (body.size() < kPackMinBytes) {
@@ -134,39 +139,62 @@ std::string PackBody(std::string_view body) {
     return out;
 }
 
-void BodyTextFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    const auto* p = static_cast<const unsigned char*>(sqlite3_value_blob(argv[0]));
-    const int n = sqlite3_value_bytes(argv[0]);
-    if (p == nullptr || n < 1) {
-        sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
-        return;
-    }
+// The last document text that a connection unpacked, by its stored bytes: the rows of one document
+// are read one after the other (its snippets, the removal of its rows), each needing the whole.
+struct UnpackedText {
+    std::string packed;
+    std::string text;
+};
+
+// Unpacks a stored text; false when it does not hold together.
+bool Unpack(const unsigned char* p, std::size_t n, std::string& text) {
+    if (n < 1)
+        return false;
     if (p[0] == 0) {
-        sqlite3_result_text(ctx, reinterpret_cast<const char*>(p + 1), n - 1, SQLITE_TRANSIENT);
-        return;
+        text.assign(reinterpret_cast<const char*>(p + 1), n - 1);
+        return true;
     }
     uint32_t size = 0;
     if (p[0] == 1 && n >= 5)
         for (int i = 0; i < 4; ++i)
             size |= static_cast<uint32_t>(p[1 + i]) << (8 * i);
-    // No section of a file the load reads is larger than its buffer.
-    if (p[0] != 1 || n < 5 || size > 2 * RFC_BUFFER_SIZE) {
-        sqlite3_result_error_code(ctx, SQLITE_CORRUPT);
-        return;
-    }
-    auto* out = static_cast<char*>(sqlite3_malloc64(size + 1));
-    if (out == nullptr) {
-        sqlite3_result_error_nomem(ctx);
-        return;
-    }
+    // No text of a file the load reads is larger than its buffer.
+    if (p[0] != 1 || n < 5 || size > 2 * RFC_BUFFER_SIZE)
+        return false;
+    text.resize(size);
     uLongf got = size;
-    if (uncompress(reinterpret_cast<Bytef*>(out), &got, p + 5, static_cast<uLong>(n - 5)) != Z_OK ||
-        got != size) {
-        sqlite3_free(out);
+    return uncompress(reinterpret_cast<Bytef*>(text.data()), &got, p + 5, static_cast<uLong>(n - 5)) ==
+               Z_OK &&
+           got == size;
+}
+
+// body_text(stored, start, length): the section's range of its document's text.
+void BodyTextFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* last = static_cast<UnpackedText*>(sqlite3_user_data(ctx));
+    const auto* p = static_cast<const unsigned char*>(sqlite3_value_blob(argv[0]));
+    const auto n = static_cast<std::size_t>(sqlite3_value_bytes(argv[0]));
+    const int64_t start = sqlite3_value_int64(argv[1]);
+    const int64_t length = sqlite3_value_int64(argv[2]);
+    if (p == nullptr || n < 1) {
+        sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+        return;
+    }
+    if (last->packed.size() != n || std::memcmp(last->packed.data(), p, n) != 0) {
+        last->packed.clear();
+        if (!Unpack(p, n, last->text)) {
+            last->text.clear();
+            sqlite3_result_error_code(ctx, SQLITE_CORRUPT);
+            return;
+        }
+        last->packed.assign(reinterpret_cast<const char*>(p), n);
+    }
+    if (start < 0 || length < 0 ||
+        static_cast<uint64_t>(start) + static_cast<uint64_t>(length) > last->text.size()) {
         sqlite3_result_error_code(ctx, SQLITE_CORRUPT);
         return;
     }
-    sqlite3_result_text64(ctx, out, size, sqlite3_free, SQLITE_UTF8);
+    sqlite3_result_text64(ctx, last->text.data() + start, static_cast<sqlite3_uint64>(length),
+                          SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 // The column weights of the ranking (body, title, heading): title and heading above the body.
@@ -310,9 +338,11 @@ fts5_api* Fts5Api(const CSqliteDb& db) {
 }
 
 void Prepare(CSqliteDb& db, SectionLengths& lengths) {
-    db.Check(sqlite3_create_function_v2(db.Handle(), "body_text", 1,
-                                        SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                        BodyTextFunction, nullptr, nullptr, nullptr),
+    // The connection owns the function's last text and deletes it when it closes.
+    db.Check(sqlite3_create_function_v2(db.Handle(), "body_text", 3,
+                                        SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                        new UnpackedText, BodyTextFunction, nullptr, nullptr,
+                                        [](void* p) { delete static_cast<UnpackedText*>(p); }),
              "function");
     lengths.Clear();
     fts5_api* api = Fts5Api(db);
@@ -391,7 +421,7 @@ struct Indexed {
     FileStamp stamp;
     std::string error; // non-empty: the file is skipped for this reason
     RfcDigest digest;
-    std::vector<std::string> packed; // the sections' bodies as stored
+    std::string packed; // the sections' bodies one after the other, as stored
 };
 
 void ReadDocument(CRfcDocument& doc, Indexed& item) {
@@ -412,9 +442,10 @@ void ReadDocument(CRfcDocument& doc, Indexed& item) {
         return;
     }
     item.digest = DigestDocument(doc, fs::path(item.stamp.path).filename().string());
-    item.packed.reserve(item.digest.sections.size());
+    std::string text;
     for (const DigestSection& section : item.digest.sections)
-        item.packed.push_back(PackBody(section.body));
+        text += section.body;
+    item.packed = PackBody(text);
 }
 
 // Workers read and digest documents; the caller's thread takes them in the order they are done.
@@ -487,12 +518,15 @@ public:
           m_unindex(db, "INSERT INTO sections(sections, rowid, body, title, heading) "
                         "SELECT 'delete', id, body, title, heading FROM section_text WHERE doc = ?"),
           m_deleteSections(db, "DELETE FROM section_rows WHERE doc = ?"),
+          m_deleteText(db, "DELETE FROM document_text WHERE doc = ?"),
           m_deleteCitations(db, "DELETE FROM citations WHERE doc = ?"),
           m_deleteHeaderRelations(db, "DELETE FROM header_relations WHERE doc = ?"),
           m_deleteDocument(db, "DELETE FROM documents WHERE id = ?"),
           m_insertDocument(db, "INSERT INTO documents(name, number, path, size, mtime, title, month, year, "
                                "date_key, status, error) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-          m_insertSection(db, "INSERT INTO section_rows(doc, anchor, heading, body) VALUES(?, ?, ?, ?)"),
+          m_insertSection(db, "INSERT INTO section_rows(doc, anchor, heading, start, length) "
+                              "VALUES(?, ?, ?, ?, ?)"),
+          m_insertText(db, "INSERT INTO document_text(doc, body) VALUES(?, ?)"),
           m_indexSection(db, "INSERT INTO sections(rowid, body, title, heading) VALUES(?, ?, ?, ?)"),
           m_insertCitation(db, "INSERT OR IGNORE INTO citations(doc, target, kind) VALUES(?, ?, ?)"),
           m_insertHeaderRelation(db, "INSERT OR IGNORE INTO header_relations(doc, kind, target) "
@@ -501,7 +535,7 @@ public:
 
     // The full-text rows go first, while the view still gives the title they were made with.
     void Remove(int64_t id) {
-        for (CSqliteStatement* st : {&m_unindex, &m_deleteSections, &m_deleteCitations,
+        for (CSqliteStatement* st : {&m_unindex, &m_deleteSections, &m_deleteText, &m_deleteCitations,
                                      &m_deleteHeaderRelations, &m_deleteDocument}) {
             st->Bind(1, id).Run();
             st->Reset();
@@ -534,14 +568,21 @@ public:
         ins.Run();
         ins.Reset();
         const int64_t doc = sqlite3_last_insert_rowid(m_db.Handle());
-        for (std::size_t i = 0; i < d.sections.size(); ++i) {
-            const DigestSection& s = d.sections[i];
+        if (item.error.empty()) {
+            m_insertText.Bind(1, doc).BindBlob(2, item.packed).Run();
+            m_insertText.Reset();
+        }
+        int64_t start = 0;
+        for (const DigestSection& s : d.sections) {
+            const auto length = static_cast<int64_t>(s.body.size());
             m_insertSection.Bind(1, doc)
                 .Bind(2, s.anchor)
                 .Bind(3, s.heading)
-                .BindBlob(4, item.packed[i])
+                .Bind(4, start)
+                .Bind(5, length)
                 .Run();
             m_insertSection.Reset();
+            start += length;
             const int64_t row = sqlite3_last_insert_rowid(m_db.Handle());
             m_indexSection.Bind(1, row).Bind(2, s.body).Bind(3, title).Bind(4, s.heading).Run();
             m_indexSection.Reset();
@@ -565,8 +606,8 @@ public:
 
 private:
     CSqliteDb& m_db;
-    CSqliteStatement m_unindex, m_deleteSections, m_deleteCitations, m_deleteHeaderRelations,
-        m_deleteDocument, m_insertDocument, m_insertSection, m_indexSection, m_insertCitation,
+    CSqliteStatement m_unindex, m_deleteSections, m_deleteText, m_deleteCitations, m_deleteHeaderRelations,
+        m_deleteDocument, m_insertDocument, m_insertSection, m_insertText, m_indexSection, m_insertCitation,
         m_insertHeaderRelation, m_catalog;
 };
 

@@ -730,6 +730,8 @@ TEST_F(LibraryIndexTest, RanksAreTheEnginesBm25AfterTheRowsChange) {
                     {"4.  Congestion Window", {"   Retransmit what the congestion window allows."}}};
     Put("rfc793.txt", Text(tcp) + "\n");
     ASSERT_EQ(Update(writer).indexed, 1u);
+    // The old rows went from the index with the words they had ("line 35" was in the old text only).
+    EXPECT_TRUE(writer.Search("35").empty());
     expectEngineRanks(writer, "writer");
     expectEngineRanks(reader, "reader");
 }
