@@ -1,7 +1,8 @@
 // The library index on a library of RFC-shaped files (SCRIVOLO_BENCH_LIBRARY_DOCS of them, 9,000
-// for the full size, a few hundred by default) or on the folder SCRIVOLO_BENCH_LIBRARY names, beside
-// two floors of the same run: reading the files, and SQLite's own FTS5 insert of each file as one
-// row, without any parsing of ours. The index's size on disk is reported against the text's.
+// for the full size, a few hundred by default, kept in the user's cache folder once made) or on the
+// folder SCRIVOLO_BENCH_LIBRARY names, beside two floors of the same run: reading the files, and
+// SQLite's own FTS5 insert of each file as one row, without any parsing of ours. The index's size
+// on disk is reported against the text's.
 #include "bench_inputs.h"
 #include "library_index.h"
 #include "library_names.h"

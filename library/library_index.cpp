@@ -42,10 +42,14 @@ constexpr std::size_t kCatalogMaxBytes = 64u << 20;
 constexpr std::size_t kPackMinBytes = 96;
 // Documents written per transaction: a cancel or a crash loses at most these.
 constexpr std::size_t kBatch = 200;
+// A part of the stored text is closed after the section that makes it this long.
+constexpr std::size_t kPartBytes = 16384;
 
-// The sections' bodies of a document are stored as one deflated text (the search index is what
-// the engine needs, the text only feeds snippets and the removal of a document's rows), each
-// section a range of it: compressed alone, a section of a few hundred words stays twice as large.
+// The sections' bodies of a document are stored in deflated parts of some kPartBytes each (the
+// search index is what the engine needs, the text only feeds snippets and the removal of a
+// document's rows), each section a range of its part: compressed alone, a section of a few hundred
+// words stays at half its size, in a part at two fifths; a part, not the whole document, is what a
+// snippet unpacks.
 // They are read back through the function body_text() that every connection registers; the
 // full-text table reads its columns through the view section_text that calls it. The body is the
 // first column because the engine marks every other column's words in each row's position lists,
@@ -71,14 +75,16 @@ CREATE TABLE section_rows(
     doc INTEGER NOT NULL,
     anchor TEXT NOT NULL,
     heading TEXT NOT NULL,
+    part INTEGER NOT NULL,
     start INTEGER NOT NULL,
     length INTEGER NOT NULL);
 CREATE INDEX section_rows_doc ON section_rows(doc);
-CREATE TABLE document_text(doc INTEGER PRIMARY KEY, body BLOB NOT NULL);
+CREATE TABLE text_parts(id INTEGER PRIMARY KEY, doc INTEGER NOT NULL, body BLOB NOT NULL);
+CREATE INDEX text_parts_doc ON text_parts(doc);
 CREATE VIEW section_text AS
     SELECT s.id AS id, s.doc AS doc, body_text(t.body, s.start, s.length) AS body, d.title AS title,
            s.heading AS heading
-    FROM section_rows s JOIN documents d ON d.id = s.doc JOIN document_text t ON t.doc = s.doc;
+    FROM section_rows s JOIN documents d ON d.id = s.doc JOIN text_parts t ON t.id = s.part;
 CREATE VIRTUAL TABLE sections USING fts5(body, title, heading,
     content='section_text', content_rowid='id', tokenize='porter unicode61');
 INSERT INTO sections(sections, rank) VALUES('rank', 'bm25(1.0, 10.0, 10.0)');
@@ -139,8 +145,8 @@ std::string PackBody(std::string_view body) {
     return out;
 }
 
-// The last document text that a connection unpacked, by its stored bytes: the rows of one document
-// are read one after the other (its snippets, the removal of its rows), each needing the whole.
+// The last part of a text that a connection unpacked, by its stored bytes: the rows of one part
+// are read one after the other (its snippets, the removal of a document's rows), each needing it.
 struct UnpackedText {
     std::string packed;
     std::string text;
@@ -415,13 +421,20 @@ std::string StampText(const std::optional<FileStamp>& stamp) {
                  : std::string();
 }
 
+// Where a section's body is stored: its part of the document's text, and where in it.
+struct SectionPlace {
+    std::size_t part = 0;
+    std::size_t start = 0;
+};
+
 // A document ready to be written: read and digested on a worker thread.
 struct Indexed {
     std::string name;
     FileStamp stamp;
     std::string error; // non-empty: the file is skipped for this reason
     RfcDigest digest;
-    std::string packed; // the sections' bodies one after the other, as stored
+    std::vector<std::string> parts;   // the sections' bodies one after the other, as stored
+    std::vector<SectionPlace> places; // per section
 };
 
 void ReadDocument(CRfcDocument& doc, Indexed& item) {
@@ -442,10 +455,17 @@ void ReadDocument(CRfcDocument& doc, Indexed& item) {
         return;
     }
     item.digest = DigestDocument(doc, fs::path(item.stamp.path).filename().string());
-    std::string text;
-    for (const DigestSection& section : item.digest.sections)
-        text += section.body;
-    item.packed = PackBody(text);
+    std::string part;
+    for (const DigestSection& section : item.digest.sections) {
+        item.places.push_back(SectionPlace{item.parts.size(), part.size()});
+        part += section.body;
+        if (part.size() >= kPartBytes) {
+            item.parts.push_back(PackBody(part));
+            part.clear();
+        }
+    }
+    if (!part.empty() || item.parts.empty())
+        item.parts.push_back(PackBody(part));
 }
 
 // Workers read and digest documents; the caller's thread takes them in the order they are done.
@@ -518,15 +538,15 @@ public:
           m_unindex(db, "INSERT INTO sections(sections, rowid, body, title, heading) "
                         "SELECT 'delete', id, body, title, heading FROM section_text WHERE doc = ?"),
           m_deleteSections(db, "DELETE FROM section_rows WHERE doc = ?"),
-          m_deleteText(db, "DELETE FROM document_text WHERE doc = ?"),
+          m_deleteText(db, "DELETE FROM text_parts WHERE doc = ?"),
           m_deleteCitations(db, "DELETE FROM citations WHERE doc = ?"),
           m_deleteHeaderRelations(db, "DELETE FROM header_relations WHERE doc = ?"),
           m_deleteDocument(db, "DELETE FROM documents WHERE id = ?"),
           m_insertDocument(db, "INSERT INTO documents(name, number, path, size, mtime, title, month, year, "
                                "date_key, status, error) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-          m_insertSection(db, "INSERT INTO section_rows(doc, anchor, heading, start, length) "
-                              "VALUES(?, ?, ?, ?, ?)"),
-          m_insertText(db, "INSERT INTO document_text(doc, body) VALUES(?, ?)"),
+          m_insertSection(db, "INSERT INTO section_rows(doc, anchor, heading, part, start, length) "
+                              "VALUES(?, ?, ?, ?, ?, ?)"),
+          m_insertText(db, "INSERT INTO text_parts(doc, body) VALUES(?, ?)"),
           m_indexSection(db, "INSERT INTO sections(rowid, body, title, heading) VALUES(?, ?, ?, ?)"),
           m_insertCitation(db, "INSERT OR IGNORE INTO citations(doc, target, kind) VALUES(?, ?, ?)"),
           m_insertHeaderRelation(db, "INSERT OR IGNORE INTO header_relations(doc, kind, target) "
@@ -568,21 +588,20 @@ public:
         ins.Run();
         ins.Reset();
         const int64_t doc = sqlite3_last_insert_rowid(m_db.Handle());
-        if (item.error.empty()) {
-            m_insertText.Bind(1, doc).BindBlob(2, item.packed).Run();
+        std::vector<int64_t> parts;
+        for (const std::string& part : item.parts) {
+            m_insertText.Bind(1, doc).BindBlob(2, part).Run();
             m_insertText.Reset();
+            parts.push_back(sqlite3_last_insert_rowid(m_db.Handle()));
         }
-        int64_t start = 0;
-        for (const DigestSection& s : d.sections) {
-            const auto length = static_cast<int64_t>(s.body.size());
-            m_insertSection.Bind(1, doc)
-                .Bind(2, s.anchor)
-                .Bind(3, s.heading)
-                .Bind(4, start)
-                .Bind(5, length)
+        for (std::size_t i = 0; i < d.sections.size(); ++i) {
+            const DigestSection& s = d.sections[i];
+            const SectionPlace& place = item.places[i];
+            m_insertSection.Bind(1, doc).Bind(2, s.anchor).Bind(3, s.heading).Bind(4, parts[place.part]);
+            m_insertSection.Bind(5, static_cast<int64_t>(place.start))
+                .Bind(6, static_cast<int64_t>(s.body.size()))
                 .Run();
             m_insertSection.Reset();
-            start += length;
             const int64_t row = sqlite3_last_insert_rowid(m_db.Handle());
             m_indexSection.Bind(1, row).Bind(2, s.body).Bind(3, title).Bind(4, s.heading).Run();
             m_indexSection.Reset();

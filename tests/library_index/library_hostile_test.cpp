@@ -373,8 +373,8 @@ TEST_F(LibraryHostileTest, DamagedFileIsMovedAsideAndTheIndexBuiltAgain) {
 TEST_F(LibraryHostileTest, RowsThatDoNotReadBackAreSaidOnceAndRebuiltByTheNextUpdate) {
     static const char* const kDamages[] = {
         // The stored texts claim a length that their bytes do not give.
-        "UPDATE document_text SET body = x'01FFFF000078DA'",
-        // The sections name ranges beyond their document's text.
+        "UPDATE text_parts SET body = x'01FFFF000078DA'",
+        // The sections name ranges beyond their part of the text.
         "UPDATE section_rows SET start = start + 1000000",
         "UPDATE section_rows SET length = -1",
     };

@@ -735,3 +735,34 @@ TEST_F(LibraryIndexTest, RanksAreTheEnginesBm25AfterTheRowsChange) {
     expectEngineRanks(writer, "writer");
     expectEngineRanks(reader, "reader");
 }
+
+// The bodies are stored in parts of several sections each: every section reads back its own text,
+// in the first part, the last, and one that a section fills alone.
+TEST_F(LibraryIndexTest, SectionsReadBackTheirOwnTextFromTheStoredParts) {
+    static const char* const kWords[] = {"alphaword", "bravoword", "charlieword", "deltaword", "echoword"};
+    static const int kFillers[] = {20, 300, 400, 3, 150};
+    Document doc{4000, "Parts Of A Text", "May 2020", "Informational", {}};
+    for (std::size_t i = 0; i < std::size(kWords); ++i) {
+        std::vector<std::string> lines = Filler(kFillers[i]);
+        lines.push_back(std::string("   The marked word of this section is ") + kWords[i] + ".");
+        doc.sections.push_back({std::to_string(i + 1) + ".  Section " + std::to_string(i + 1), lines});
+    }
+    Put("rfc4000.txt", Text(doc));
+    CLibraryIndex index(m_db);
+    ASSERT_EQ(Update(index).indexed, 1u);
+    for (std::size_t i = 0; i < std::size(kWords); ++i) {
+        const std::vector<LibrarySearchHit> hits = index.Search(kWords[i]);
+        ASSERT_EQ(hits.size(), 1u) << kWords[i];
+        EXPECT_EQ(hits[0].anchor, std::to_string(i + 1));
+        EXPECT_NE(hits[0].snippet.find("\xC2\xAB" + std::string(kWords[i]) + "\xC2\xBB"), std::string::npos)
+            << hits[0].snippet;
+    }
+    // Written again without the marked words, every section's old rows go with the words they had.
+    for (auto& section : doc.sections)
+        section.lines.pop_back();
+    Put("rfc4000.txt", Text(doc));
+    ASSERT_EQ(Update(index).indexed, 1u);
+    for (const char* word : kWords)
+        EXPECT_TRUE(index.Search(word).empty()) << word;
+    EXPECT_EQ(Find(index, "lazy").size(), std::size(kWords));
+}
