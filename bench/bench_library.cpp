@@ -1,7 +1,8 @@
 // The library index on a library of RFC-shaped files (SCRIVOLO_BENCH_LIBRARY_DOCS of them, 9,000
-// for the full size, a few hundred by default) or on the folder SCRIVOLO_BENCH_LIBRARY names, beside
-// two floors of the same run: reading the files, and SQLite's own FTS5 insert of each file as one
-// row, without any parsing of ours. The index's size on disk is reported against the text's.
+// for the full size, a few hundred by default, kept in the user's cache folder once made) or on the
+// folder SCRIVOLO_BENCH_LIBRARY names, beside two floors of the same run: reading the files, and
+// SQLite's own FTS5 insert of each file as one row, without any parsing of ours. The index's size
+// on disk is reported against the text's.
 #include "bench_inputs.h"
 #include "library_index.h"
 #include "library_names.h"
@@ -569,6 +570,37 @@ std::string GeneratedDocument(std::size_t i) {
     return small ? SmallVocabularyDocument(i) : RealisticDocument(i);
 }
 
+// The generated library of n files. Making 9,000 takes longer than indexing them, so it is kept
+// in the user's cache folder, by vocabulary and count, and made again only when it is not complete
+// (the mark is written last); without a cache folder it is made in work and removed after the run.
+fs::path GeneratedLibrary(std::size_t n, const fs::path& work) {
+    const char* v = std::getenv("SCRIVOLO_BENCH_LIBRARY_VOCABULARY");
+    const std::string kind = v != nullptr && std::string_view(v) == "small" ? "small" : "realistic";
+    fs::path cache;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg != nullptr && *xdg == '/')
+        cache = xdg;
+    else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/')
+        cache = fs::path(home) / ".cache";
+    fs::path folder = work / "library";
+    if (!cache.empty())
+        folder = cache / "scrivolo-bench" / ("library-" + kind + "-" + std::to_string(n));
+    const fs::path mark = folder / ".complete";
+    if (fs::exists(mark))
+        return folder;
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder, ec);
+    if (ec) {
+        folder = work / "library";
+        fs::create_directories(folder);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        std::ofstream(folder / ("rfc" + std::to_string(1000 + i) + ".txt"), std::ios::binary)
+            << GeneratedDocument(i);
+    std::ofstream(folder / ".complete") << n << "\n";
+    return folder;
+}
+
 BenchLibrary& Library() {
     static BenchLibrary lib = [] {
         BenchLibrary l;
@@ -581,14 +613,10 @@ BenchLibrary& Library() {
         if (const char* path = std::getenv("SCRIVOLO_BENCH_LIBRARY"); path != nullptr && *path != '\0') {
             l.folder = path;
         } else {
-            l.generated = true;
-            l.folder = l.work / "library";
-            fs::create_directories(l.folder);
             const char* count = std::getenv("SCRIVOLO_BENCH_LIBRARY_DOCS");
             const std::size_t n = count != nullptr ? std::strtoul(count, nullptr, 10) : 500;
-            for (std::size_t i = 0; i < n; ++i)
-                std::ofstream(l.folder / ("rfc" + std::to_string(1000 + i) + ".txt"), std::ios::binary)
-                    << GeneratedDocument(i);
+            l.folder = GeneratedLibrary(n, l.work);
+            l.generated = l.folder.parent_path() == l.work;
         }
         for (const fs::directory_entry& e : fs::directory_iterator(l.folder))
             if (e.is_regular_file() && e.path().extension() == ".txt") {

@@ -16,7 +16,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cmath>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -35,14 +38,24 @@ namespace {
 constexpr int32_t kApplicationId = 0x53637276;
 // The RFC index is read whole; the real one is some 20 MB.
 constexpr std::size_t kCatalogMaxBytes = 64u << 20;
-// Sections shorter than this are kept as they are: compression would make them longer.
+// Texts shorter than this are kept as they are: compression would make them longer.
 constexpr std::size_t kPackMinBytes = 96;
 // Documents written per transaction: a cancel or a crash loses at most these.
 constexpr std::size_t kBatch = 200;
+// A part of the stored text is closed after the section that makes it this long.
+constexpr std::size_t kPartBytes = 16384;
 
-// Bodies are stored deflated (the search index is what the engine needs, the text only feeds
-// snippets), read back through the function body_text() that every connection registers; the
-// full-text table reads its columns through the view section_text that calls it.
+// The sections' bodies of a document are stored in deflated parts of some kPartBytes each (the
+// search index is what the engine needs, the text only feeds snippets and the removal of a
+// document's rows), each section a range of its part: compressed alone, a section of a few hundred
+// words stays at half its size, in a part at two fifths; a part, not the whole document, is what a
+// snippet unpacks.
+// They are read back through the function body_text() that every connection registers; the
+// full-text table reads its columns through the view section_text that calls it. The body is the
+// first column because the engine marks every other column's words in each row's position lists,
+// and the body holds nearly all of them. The engine's buffer of terms not yet written (its
+// 'hashsize') is 32 MB: with its 1 MB the segments of a full index are many and small, and
+// merging them is a good part of the build.
 const char* const kSchema = R"sql(
 CREATE TABLE documents(
     id INTEGER PRIMARY KEY,
@@ -62,15 +75,20 @@ CREATE TABLE section_rows(
     doc INTEGER NOT NULL,
     anchor TEXT NOT NULL,
     heading TEXT NOT NULL,
-    body BLOB NOT NULL);
+    part INTEGER NOT NULL,
+    start INTEGER NOT NULL,
+    length INTEGER NOT NULL);
 CREATE INDEX section_rows_doc ON section_rows(doc);
+CREATE TABLE text_parts(id INTEGER PRIMARY KEY, doc INTEGER NOT NULL, body BLOB NOT NULL);
+CREATE INDEX text_parts_doc ON text_parts(doc);
 CREATE VIEW section_text AS
-    SELECT s.id AS id, s.doc AS doc, s.anchor AS anchor, d.title AS title, s.heading AS heading,
-           body_text(s.body) AS body
-    FROM section_rows s JOIN documents d ON d.id = s.doc;
-CREATE VIRTUAL TABLE sections USING fts5(doc UNINDEXED, anchor UNINDEXED, title, heading, body,
+    SELECT s.id AS id, s.doc AS doc, body_text(t.body, s.start, s.length) AS body, d.title AS title,
+           s.heading AS heading
+    FROM section_rows s JOIN documents d ON d.id = s.doc JOIN text_parts t ON t.id = s.part;
+CREATE VIRTUAL TABLE sections USING fts5(body, title, heading,
     content='section_text', content_rowid='id', tokenize='porter unicode61');
-INSERT INTO sections(sections, rank) VALUES('rank', 'bm25(0.0, 0.0, 10.0, 10.0, 1.0)');
+INSERT INTO sections(sections, rank) VALUES('rank', 'bm25(1.0, 10.0, 10.0)');
+INSERT INTO sections(sections, rank) VALUES('hashsize', 33554432);
 CREATE TABLE citations(
     doc INTEGER NOT NULL,
     target TEXT NOT NULL,
@@ -105,8 +123,8 @@ CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;
 
 enum Relation { kObsoletes = 0, kUpdates = 1 };
 
-// A body as stored: a tag byte, 0 for the bytes as they are, 1 for a little-endian length and
-// the zlib stream.
+// A document's text as stored: a tag byte, 0 for the bytes as they are, 1 for a little-endian
+// length and the zlib stream.
 std::string PackBody(std::string_view body) {
     std::string out;
     if (body.size() < kPackMinBytes) {
@@ -127,46 +145,216 @@ std::string PackBody(std::string_view body) {
     return out;
 }
 
-void BodyTextFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    const auto* p = static_cast<const unsigned char*>(sqlite3_value_blob(argv[0]));
-    const int n = sqlite3_value_bytes(argv[0]);
-    if (p == nullptr || n < 1) {
-        sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
-        return;
-    }
+// The last part of a text that a connection unpacked, by its stored bytes: the rows of one part
+// are read one after the other (its snippets, the removal of a document's rows), each needing it.
+struct UnpackedText {
+    std::string packed;
+    std::string text;
+};
+
+// Unpacks a stored text; false when it does not hold together.
+bool Unpack(const unsigned char* p, std::size_t n, std::string& text) {
+    if (n < 1)
+        return false;
     if (p[0] == 0) {
-        sqlite3_result_text(ctx, reinterpret_cast<const char*>(p + 1), n - 1, SQLITE_TRANSIENT);
-        return;
+        text.assign(reinterpret_cast<const char*>(p + 1), n - 1);
+        return true;
     }
     uint32_t size = 0;
     if (p[0] == 1 && n >= 5)
         for (int i = 0; i < 4; ++i)
             size |= static_cast<uint32_t>(p[1 + i]) << (8 * i);
-    // No section of a file the load reads is larger than its buffer.
-    if (p[0] != 1 || n < 5 || size > 2 * RFC_BUFFER_SIZE) {
-        sqlite3_result_error_code(ctx, SQLITE_CORRUPT);
-        return;
-    }
-    auto* out = static_cast<char*>(sqlite3_malloc64(size + 1));
-    if (out == nullptr) {
-        sqlite3_result_error_nomem(ctx);
-        return;
-    }
+    // No text of a file the load reads is larger than its buffer.
+    if (p[0] != 1 || n < 5 || size > 2 * RFC_BUFFER_SIZE)
+        return false;
+    text.resize(size);
     uLongf got = size;
-    if (uncompress(reinterpret_cast<Bytef*>(out), &got, p + 5, static_cast<uLong>(n - 5)) != Z_OK ||
-        got != size) {
-        sqlite3_free(out);
-        sqlite3_result_error_code(ctx, SQLITE_CORRUPT);
-        return;
-    }
-    sqlite3_result_text64(ctx, out, size, sqlite3_free, SQLITE_UTF8);
+    return uncompress(reinterpret_cast<Bytef*>(text.data()), &got, p + 5, static_cast<uLong>(n - 5)) ==
+               Z_OK &&
+           got == size;
 }
 
-void Prepare(CSqliteDb& db) {
-    db.Check(sqlite3_create_function_v2(db.Handle(), "body_text", 1,
-                                        SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                        BodyTextFunction, nullptr, nullptr, nullptr),
+// body_text(stored, start, length): the section's range of its document's text.
+void BodyTextFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* last = static_cast<UnpackedText*>(sqlite3_user_data(ctx));
+    const auto* p = static_cast<const unsigned char*>(sqlite3_value_blob(argv[0]));
+    const auto n = static_cast<std::size_t>(sqlite3_value_bytes(argv[0]));
+    const int64_t start = sqlite3_value_int64(argv[1]);
+    const int64_t length = sqlite3_value_int64(argv[2]);
+    if (p == nullptr || n < 1) {
+        sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
+        return;
+    }
+    if (last->packed.size() != n || std::memcmp(last->packed.data(), p, n) != 0) {
+        last->packed.clear();
+        if (!Unpack(p, n, last->text)) {
+            last->text.clear();
+            sqlite3_result_error_code(ctx, SQLITE_CORRUPT);
+            return;
+        }
+        last->packed.assign(reinterpret_cast<const char*>(p), n);
+    }
+    if (start < 0 || length < 0 ||
+        static_cast<uint64_t>(start) + static_cast<uint64_t>(length) > last->text.size()) {
+        sqlite3_result_error_code(ctx, SQLITE_CORRUPT);
+        return;
+    }
+    sqlite3_result_text64(ctx, last->text.data() + start, static_cast<sqlite3_uint64>(length),
+                          SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// The column weights of the ranking (body, title, heading): title and heading above the body.
+const char* const kRankWeights = "1.0, 10.0, 10.0";
+
+} // namespace
+
+// The length in tokens of every full-text row, read once from the engine's own table of row sizes
+// (one varint per column), by rowid. The engine's bm25() looks each matching row's length up with
+// a query of its own, which is most of a frequent word's search time; the same lengths from memory
+// leave the ranking to the row's own position lists.
+struct SectionLengths {
+    // Rowids above this are not kept (a database from elsewhere could name any): such rows are
+    // looked up as the engine does.
+    static constexpr int64_t kMaxRowid = int64_t{1} << 26;
+
+    std::vector<uint32_t> tokens; // 0: not known
+    int64_t dataVersion = -1;     // the connection's data_version when read
+    bool loaded = false;
+
+    void Clear() {
+        tokens.clear();
+        loaded = false;
+        dataVersion = -1;
+    }
+    // Reads them again when another connection or this one wrote since they were read.
+    void Refresh(const CSqliteDb& db, bool writtenHere);
+    uint32_t Of(int64_t rowid) const {
+        return rowid >= 0 && rowid < static_cast<int64_t>(tokens.size())
+                   ? tokens[static_cast<std::size_t>(rowid)]
+                   : 0;
+    }
+};
+
+namespace {
+
+// What a ranking needs once per query: each phrase's inverse document frequency, the mean row
+// length, the weights, and whether the lengths in memory agree with the engine's.
+struct RankQuery {
+    std::vector<double> idf;
+    std::vector<double> weights;
+    std::vector<double> frequency; // per phrase, of the row being ranked
+    double meanLength = 1;
+    bool lengthsAgree = false;
+};
+
+int CountRow(const Fts5ExtensionApi*, Fts5Context*, void* count) {
+    ++*static_cast<int64_t*>(count);
+    return SQLITE_OK;
+}
+
+// rc: the engine's code when it fails (a damaged index among them), so that the search reports it.
+RankQuery* MakeRankQuery(const Fts5ExtensionApi* api, Fts5Context* fts, int argc, sqlite3_value** argv,
+                         const SectionLengths* lengths, int& rc) {
+    auto query = std::make_unique<RankQuery>();
+    sqlite3_int64 rows = 0, tokens = 0;
+    if ((rc = api->xRowCount(fts, &rows)) != SQLITE_OK ||
+        (rc = api->xColumnTotalSize(fts, -1, &tokens)) != SQLITE_OK)
+        return nullptr;
+    rows = std::max<sqlite3_int64>(rows, 1);
+    query->meanLength = tokens > 0 ? static_cast<double>(tokens) / static_cast<double>(rows) : 1.0;
+    const int phrases = api->xPhraseCount(fts);
+    for (int i = 0; i < phrases; ++i) {
+        int64_t hits = 0;
+        if ((rc = api->xQueryPhrase(fts, i, &hits, CountRow)) != SQLITE_OK)
+            return nullptr;
+        // BM25's inverse document frequency, kept just above zero for a phrase in most rows, as the
+        // engine's bm25() keeps it, so that the ranks are the same as that function's.
+        const double idf =
+            std::log((static_cast<double>(rows - hits) + 0.5) / (static_cast<double>(hits) + 0.5));
+        query->idf.push_back(idf <= 0.0 ? 1e-6 : idf);
+    }
+    query->frequency.assign(static_cast<std::size_t>(phrases), 0.0);
+    for (int c = 0, n = api->xColumnCount(fts); c < n; ++c)
+        query->weights.push_back(c < argc ? sqlite3_value_double(argv[c]) : 1.0);
+    // The first row ranked tells whether the lengths in memory are the engine's.
+    int size = 0;
+    if (lengths != nullptr && api->xColumnSize(fts, -1, &size) == SQLITE_OK)
+        query->lengthsAgree = size > 0 && lengths->Of(api->xRowid(fts)) == static_cast<uint32_t>(size);
+    RankQuery* raw = query.release();
+    if ((rc = api->xSetAuxdata(fts, raw, [](void* p) { delete static_cast<RankQuery*>(p); })) != SQLITE_OK)
+        return nullptr; // the engine has deleted it
+    return raw;
+}
+
+// BM25 as the engine's bm25() computes it (k1 1.2, b 0.75, the row's length over all columns),
+// the row's length from SectionLengths where it is known.
+void RankFunction(const Fts5ExtensionApi* api, Fts5Context* fts, sqlite3_context* ctx, int argc,
+                  sqlite3_value** argv) {
+    const auto* lengths = static_cast<const SectionLengths*>(api->xUserData(fts));
+    auto* query = static_cast<RankQuery*>(api->xGetAuxdata(fts, 0));
+    int rc = SQLITE_OK;
+    if (query == nullptr && (query = MakeRankQuery(api, fts, argc, argv, lengths, rc)) == nullptr) {
+        sqlite3_result_error_code(ctx, rc != SQLITE_OK ? rc : SQLITE_NOMEM);
+        return;
+    }
+    const int phrases = static_cast<int>(query->idf.size());
+    for (int i = 0; i < phrases; ++i) {
+        double f = 0;
+        Fts5PhraseIter it;
+        int column = 0, offset = 0;
+        if ((rc = api->xPhraseFirst(fts, i, &it, &column, &offset)) != SQLITE_OK) {
+            sqlite3_result_error_code(ctx, rc);
+            return;
+        }
+        for (; column >= 0; api->xPhraseNext(fts, &it, &column, &offset))
+            f += static_cast<std::size_t>(column) < query->weights.size()
+                     ? query->weights[static_cast<std::size_t>(column)]
+                     : 1.0;
+        query->frequency[static_cast<std::size_t>(i)] = f;
+    }
+    uint32_t known = query->lengthsAgree ? lengths->Of(api->xRowid(fts)) : 0;
+    if (known == 0) {
+        int size = 0;
+        rc = api->xColumnSize(fts, -1, &size);
+        if (rc != SQLITE_OK) {
+            sqlite3_result_error_code(ctx, rc);
+            return;
+        }
+        known = static_cast<uint32_t>(std::max(size, 0));
+    }
+    constexpr double k1 = 1.2, b = 0.75;
+    const double norm = k1 * (1 - b + b * static_cast<double>(known) / query->meanLength);
+    double score = 0;
+    for (int i = 0; i < phrases; ++i) {
+        const double f = query->frequency[static_cast<std::size_t>(i)];
+        score += query->idf[static_cast<std::size_t>(i)] * (f * (k1 + 1.0)) / (f + norm);
+    }
+    sqlite3_result_double(ctx, -score);
+}
+
+fts5_api* Fts5Api(const CSqliteDb& db) {
+    fts5_api* api = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db.Handle(), "SELECT fts5(?1)", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_pointer(st, 1, static_cast<void*>(&api), "fts5_api_ptr", nullptr);
+        sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    return api;
+}
+
+void Prepare(CSqliteDb& db, SectionLengths& lengths) {
+    // The connection owns the function's last text and deletes it when it closes.
+    db.Check(sqlite3_create_function_v2(db.Handle(), "body_text", 3,
+                                        SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                        new UnpackedText, BodyTextFunction, nullptr, nullptr,
+                                        [](void* p) { delete static_cast<UnpackedText*>(p); }),
              "function");
+    lengths.Clear();
+    fts5_api* api = Fts5Api(db);
+    if (api == nullptr)
+        throw CSqliteError(SQLITE_ERROR, "the full-text engine is missing");
+    db.Check(api->xCreateFunction(api, "scrivolo_rank", &lengths, RankFunction, nullptr), "function");
     sqlite3_busy_timeout(db.Handle(), 5000);
 }
 
@@ -233,13 +421,20 @@ std::string StampText(const std::optional<FileStamp>& stamp) {
                  : std::string();
 }
 
+// Where a section's body is stored: its part of the document's text, and where in it.
+struct SectionPlace {
+    std::size_t part = 0;
+    std::size_t start = 0;
+};
+
 // A document ready to be written: read and digested on a worker thread.
 struct Indexed {
     std::string name;
     FileStamp stamp;
     std::string error; // non-empty: the file is skipped for this reason
     RfcDigest digest;
-    std::vector<std::string> packed; // the sections' bodies as stored
+    std::vector<std::string> parts;   // the sections' bodies one after the other, as stored
+    std::vector<SectionPlace> places; // per section
 };
 
 void ReadDocument(CRfcDocument& doc, Indexed& item) {
@@ -260,9 +455,17 @@ void ReadDocument(CRfcDocument& doc, Indexed& item) {
         return;
     }
     item.digest = DigestDocument(doc, fs::path(item.stamp.path).filename().string());
-    item.packed.reserve(item.digest.sections.size());
-    for (const DigestSection& section : item.digest.sections)
-        item.packed.push_back(PackBody(section.body));
+    std::string part;
+    for (const DigestSection& section : item.digest.sections) {
+        item.places.push_back(SectionPlace{item.parts.size(), part.size()});
+        part += section.body;
+        if (part.size() >= kPartBytes) {
+            item.parts.push_back(PackBody(part));
+            part.clear();
+        }
+    }
+    if (!part.empty() || item.parts.empty())
+        item.parts.push_back(PackBody(part));
 }
 
 // Workers read and digest documents; the caller's thread takes them in the order they are done.
@@ -332,18 +535,19 @@ class Writer {
 public:
     explicit Writer(CSqliteDb& db)
         : m_db(db),
-          m_unindex(db,
-                    "INSERT INTO sections(sections, rowid, doc, anchor, title, heading, body) "
-                    "SELECT 'delete', id, doc, anchor, title, heading, body FROM section_text WHERE doc = ?"),
+          m_unindex(db, "INSERT INTO sections(sections, rowid, body, title, heading) "
+                        "SELECT 'delete', id, body, title, heading FROM section_text WHERE doc = ?"),
           m_deleteSections(db, "DELETE FROM section_rows WHERE doc = ?"),
+          m_deleteText(db, "DELETE FROM text_parts WHERE doc = ?"),
           m_deleteCitations(db, "DELETE FROM citations WHERE doc = ?"),
           m_deleteHeaderRelations(db, "DELETE FROM header_relations WHERE doc = ?"),
           m_deleteDocument(db, "DELETE FROM documents WHERE id = ?"),
           m_insertDocument(db, "INSERT INTO documents(name, number, path, size, mtime, title, month, year, "
                                "date_key, status, error) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-          m_insertSection(db, "INSERT INTO section_rows(doc, anchor, heading, body) VALUES(?, ?, ?, ?)"),
-          m_indexSection(db, "INSERT INTO sections(rowid, doc, anchor, title, heading, body) "
-                             "VALUES(?, ?, ?, ?, ?, ?)"),
+          m_insertSection(db, "INSERT INTO section_rows(doc, anchor, heading, part, start, length) "
+                              "VALUES(?, ?, ?, ?, ?, ?)"),
+          m_insertText(db, "INSERT INTO text_parts(doc, body) VALUES(?, ?)"),
+          m_indexSection(db, "INSERT INTO sections(rowid, body, title, heading) VALUES(?, ?, ?, ?)"),
           m_insertCitation(db, "INSERT OR IGNORE INTO citations(doc, target, kind) VALUES(?, ?, ?)"),
           m_insertHeaderRelation(db, "INSERT OR IGNORE INTO header_relations(doc, kind, target) "
                                      "VALUES(?, ?, ?)"),
@@ -351,7 +555,7 @@ public:
 
     // The full-text rows go first, while the view still gives the title they were made with.
     void Remove(int64_t id) {
-        for (CSqliteStatement* st : {&m_unindex, &m_deleteSections, &m_deleteCitations,
+        for (CSqliteStatement* st : {&m_unindex, &m_deleteSections, &m_deleteText, &m_deleteCitations,
                                      &m_deleteHeaderRelations, &m_deleteDocument}) {
             st->Bind(1, id).Run();
             st->Reset();
@@ -384,17 +588,22 @@ public:
         ins.Run();
         ins.Reset();
         const int64_t doc = sqlite3_last_insert_rowid(m_db.Handle());
+        std::vector<int64_t> parts;
+        for (const std::string& part : item.parts) {
+            m_insertText.Bind(1, doc).BindBlob(2, part).Run();
+            m_insertText.Reset();
+            parts.push_back(sqlite3_last_insert_rowid(m_db.Handle()));
+        }
         for (std::size_t i = 0; i < d.sections.size(); ++i) {
             const DigestSection& s = d.sections[i];
-            m_insertSection.Bind(1, doc)
-                .Bind(2, s.anchor)
-                .Bind(3, s.heading)
-                .BindBlob(4, item.packed[i])
+            const SectionPlace& place = item.places[i];
+            m_insertSection.Bind(1, doc).Bind(2, s.anchor).Bind(3, s.heading).Bind(4, parts[place.part]);
+            m_insertSection.Bind(5, static_cast<int64_t>(place.start))
+                .Bind(6, static_cast<int64_t>(s.body.size()))
                 .Run();
             m_insertSection.Reset();
             const int64_t row = sqlite3_last_insert_rowid(m_db.Handle());
-            m_indexSection.Bind(1, row).Bind(2, doc).Bind(3, s.anchor).Bind(4, title).Bind(5, s.heading);
-            m_indexSection.Bind(6, s.body).Run();
+            m_indexSection.Bind(1, row).Bind(2, s.body).Bind(3, title).Bind(4, s.heading).Run();
             m_indexSection.Reset();
         }
         for (const DigestCitation& c : d.cites) {
@@ -416,8 +625,8 @@ public:
 
 private:
     CSqliteDb& m_db;
-    CSqliteStatement m_unindex, m_deleteSections, m_deleteCitations, m_deleteHeaderRelations,
-        m_deleteDocument, m_insertDocument, m_insertSection, m_indexSection, m_insertCitation,
+    CSqliteStatement m_unindex, m_deleteSections, m_deleteText, m_deleteCitations, m_deleteHeaderRelations,
+        m_deleteDocument, m_insertDocument, m_insertSection, m_insertText, m_indexSection, m_insertCitation,
         m_insertHeaderRelation, m_catalog;
 };
 
@@ -516,7 +725,43 @@ std::string PlainWordsQuery(std::string_view query) {
     return out;
 }
 
-CLibraryIndex::CLibraryIndex(std::string databasePath, Access access) : m_szPath(std::move(databasePath)) {
+void SectionLengths::Refresh(const CSqliteDb& db, bool writtenHere) {
+    const int64_t version = QueryInt(db, "PRAGMA data_version");
+    if (loaded && !writtenHere && version == dataVersion)
+        return;
+    Clear();
+    dataVersion = version;
+    loaded = true;
+    try {
+        CSqliteStatement st(db, "SELECT id, sz FROM sections_docsize");
+        while (st.Step()) {
+            const int64_t id = st.Int(0);
+            const std::string sizes = st.Text(1);
+            if (id < 0 || id >= kMaxRowid)
+                continue;
+            uint64_t total = 0, value = 0;
+            for (const char c : sizes) {
+                const auto byte = static_cast<unsigned char>(c);
+                value = (value << 7) | (byte & 0x7F);
+                if ((byte & 0x80) == 0) {
+                    total += value;
+                    value = 0;
+                }
+            }
+            if (total == 0 || total > UINT32_MAX)
+                continue;
+            if (static_cast<std::size_t>(id) >= tokens.size())
+                tokens.resize(static_cast<std::size_t>(id) + 1 + tokens.size() / 4, 0);
+            tokens[static_cast<std::size_t>(id)] = static_cast<uint32_t>(total);
+        }
+    } catch (const CSqliteError&) {
+        // Without them each row's length is looked up as the engine does; a damage shows in the search.
+        tokens.clear();
+    }
+}
+
+CLibraryIndex::CLibraryIndex(std::string databasePath, Access access)
+    : m_szPath(std::move(databasePath)), m_pLengths(std::make_unique<SectionLengths>()) {
     Open(access);
 }
 
@@ -617,7 +862,7 @@ std::string CLibraryIndex::Reason(const CSqliteError& e) {
 
 void CLibraryIndex::OpenForWriting() {
     m_pDb = std::make_unique<CSqliteDb>(m_szPath, CSqliteDb::Mode::ReadWrite);
-    Prepare(*m_pDb);
+    Prepare(*m_pDb, *m_pLengths);
     // Reading the header and the schema is what fails on a file that is no database.
     const int64_t application = QueryInt(*m_pDb, "PRAGMA application_id");
     const int64_t version = QueryInt(*m_pDb, "PRAGMA user_version");
@@ -646,7 +891,11 @@ void CLibraryIndex::OpenForWriting() {
     // A write-protected file opens without a word; it is found out here, before any write.
     if (m_pDb->IsReadOnly())
         throw CSqliteError(SQLITE_READONLY, "read-only");
-    m_pDb->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    // A checkpoint waits for the disk twice; at SQLite's 4 MB of log a full index made one after
+    // every batch. At 64 MB it waits less (some 5-10% of a full index's time on a busy disk); the
+    // log is cut back to 4 MB once it is checkpointed.
+    m_pDb->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=16384; "
+                "PRAGMA journal_size_limit=4194304;");
     m_bWritable = true;
 }
 
@@ -661,7 +910,7 @@ void CLibraryIndex::OpenReadOnly() {
     for (const CSqliteDb::Mode mode : {CSqliteDb::Mode::ReadOnly, CSqliteDb::Mode::Immutable}) {
         try {
             m_pDb = std::make_unique<CSqliteDb>(m_szPath, mode);
-            Prepare(*m_pDb);
+            Prepare(*m_pDb, *m_pLengths);
             QueryInt(*m_pDb, "SELECT count(*) FROM sqlite_master");
             return;
         } catch (const CSqliteError& e) {
@@ -733,6 +982,7 @@ void CLibraryIndex::UpdateOnce(const std::vector<std::string>& folders, const Pr
                                LibraryUpdateResult& result) {
     CSqliteDb& db = *m_pDb;
     result.written = true;
+    m_bWrittenHere = true;
     const LibraryFiles files = ScanFolders(folders);
 
     bool catalogChanged = false;
@@ -847,8 +1097,15 @@ std::vector<LibrarySearchHit> CLibraryIndex::Search(std::string_view query,
 std::vector<LibrarySearchHit> CLibraryIndex::RunSearch(const std::string& match,
                                                        const LibrarySearchOptions& options) const {
     const CSqliteDb& db = *m_pDb;
-    CSqliteStatement ranked(db, "SELECT rowid, rank FROM sections WHERE sections MATCH ? ORDER BY rank "
-                                "LIMIT ? OFFSET ?");
+    m_pLengths->Refresh(db, m_bWrittenHere);
+    m_bWrittenHere = false;
+    // Ranked by SQLite's own ORDER BY ... LIMIT, which keeps the best rows only; the engine's ORDER
+    // BY rank sorts every matching row first, most of a frequent word's time.
+    static const std::string rankedSql = std::string("SELECT rowid, scrivolo_rank(sections, ") +
+                                         kRankWeights +
+                                         ") AS r FROM sections WHERE sections MATCH ? ORDER BY r, rowid "
+                                         "LIMIT ? OFFSET ?";
+    CSqliteStatement ranked(db, rankedSql.c_str());
     CSqliteStatement snippet(db, "SELECT snippet(sections, -1, ?, ?, '\xE2\x80\xA6', 16) FROM sections "
                                  "WHERE sections MATCH ? AND rowid = ?");
     CSqliteStatement section(db, "SELECT s.anchor, s.heading, d.name, COALESCE(c.title, d.title), "

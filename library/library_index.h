@@ -21,6 +21,7 @@
 
 class CSqliteDb;
 class CSqliteError;
+struct SectionLengths;
 
 struct LibrarySearchHit {
     std::string document; // "RFC9110" or a draft's name
@@ -124,7 +125,7 @@ public:
     std::size_t DocumentCount() const;
 
     // The schema this program writes, kept in the database's user_version.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
 private:
     void Open(Access access);
@@ -145,6 +146,8 @@ private:
     LibraryRelatedEntry Entry(const std::string& document) const;
 
     std::string m_szPath;
+    // Before the connection, which the ranking function registered on it reads it through.
+    std::unique_ptr<SectionLengths> m_pLengths;
     std::unique_ptr<CSqliteDb> m_pDb;
     int m_nLockFd = -1;
     bool m_bWritable = false;
@@ -152,6 +155,8 @@ private:
     // Read-only calls add the one message of a damage that they find; the next update rebuilds.
     mutable std::vector<std::string> m_messages;
     mutable bool m_bDamageFound = false;
+    // Set by an update: what a search keeps in memory of the rows is read again.
+    mutable bool m_bWrittenHere = false;
 };
 
 // The FTS5 query of a reader's words read as plain words: each word a quoted string (a trailing *

@@ -371,26 +371,37 @@ TEST_F(LibraryHostileTest, DamagedFileIsMovedAsideAndTheIndexBuiltAgain) {
 }
 
 TEST_F(LibraryHostileTest, RowsThatDoNotReadBackAreSaidOnceAndRebuiltByTheNextUpdate) {
-    Build();
-    // The stored bodies claim a length that their bytes do not give.
-    ASSERT_TRUE(ExecSql(m_db, "UPDATE section_rows SET body = x'01FFFF000078DA'"));
-    CLibraryIndex index(m_db);
-    ASSERT_TRUE(index.IsWritable());
-    EXPECT_TRUE(index.Messages().empty());
-    std::vector<LibrarySearchHit> hits;
-    ASSERT_NO_THROW(hits = index.Search("word3"));
-    EXPECT_TRUE(hits.empty());
-    ASSERT_NO_THROW(index.Search("word5"));
-    ASSERT_EQ(index.Messages().size(), 1u);
-    EXPECT_NE(index.Messages()[0].find("damaged"), std::string::npos) << index.Messages()[0];
+    static const char* const kDamages[] = {
+        // The stored texts claim a length that their bytes do not give.
+        "UPDATE text_parts SET body = x'01FFFF000078DA'",
+        // The sections name ranges beyond their part of the text.
+        "UPDATE section_rows SET start = start + 1000000",
+        "UPDATE section_rows SET length = -1",
+    };
+    for (const char* damage : kDamages) {
+        SCOPED_TRACE(damage);
+        for (const char* suffix : {"", "-wal", "-shm", ".damaged", ".damaged-wal", ".damaged-shm"})
+            fs::remove(m_db + suffix);
+        Build();
+        ASSERT_TRUE(ExecSql(m_db, damage));
+        CLibraryIndex index(m_db);
+        ASSERT_TRUE(index.IsWritable());
+        EXPECT_TRUE(index.Messages().empty());
+        std::vector<LibrarySearchHit> hits;
+        ASSERT_NO_THROW(hits = index.Search("word3"));
+        EXPECT_TRUE(hits.empty());
+        ASSERT_NO_THROW(index.Search("word5"));
+        ASSERT_EQ(index.Messages().size(), 1u);
+        EXPECT_NE(index.Messages()[0].find("damaged"), std::string::npos) << index.Messages()[0];
 
-    LibraryUpdateResult r;
-    ASSERT_NO_THROW(r = Update(index));
-    EXPECT_TRUE(r.error.empty()) << r.error;
-    EXPECT_EQ(r.indexed, 6u);
-    EXPECT_TRUE(fs::exists(m_db + ".damaged"));
-    EXPECT_EQ(FirstDocument(index, "word3"), "RFC3");
-    EXPECT_EQ(index.Messages().size(), 2u);
+        LibraryUpdateResult r;
+        ASSERT_NO_THROW(r = Update(index));
+        EXPECT_TRUE(r.error.empty()) << r.error;
+        EXPECT_EQ(r.indexed, 6u);
+        EXPECT_TRUE(fs::exists(m_db + ".damaged"));
+        EXPECT_EQ(FirstDocument(index, "word3"), "RFC3");
+        EXPECT_EQ(index.Messages().size(), 2u);
+    }
 }
 
 TEST_F(LibraryHostileTest, WhatIsNoFileIsLeftAloneWithSearchOff) {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -666,4 +667,102 @@ TEST_F(LibraryIndexTest, SearchOnlyReaderBesideItsOwnWriter) {
     CLibraryIndex second(m_db);
     EXPECT_TRUE(second.OtherCopyWrites());
     EXPECT_EQ(second.Messages().size(), 1u);
+}
+
+// The engine's own rank of every matching section (its bm25() with the weights the database
+// keeps), best first: "document#anchor" and its rank as a hit gives it (larger is better).
+std::vector<std::pair<std::string, double>> EngineRanks(const std::string& db, const std::string& query) {
+    std::vector<std::pair<std::string, double>> ranks;
+    sqlite3* h = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(
+                  h,
+                  "SELECT d.name || '#' || s.anchor, sections.rank AS r "
+                  "FROM sections JOIN section_rows s ON s.id = sections.rowid "
+                  "JOIN documents d ON d.id = s.doc WHERE sections MATCH ? ORDER BY r, sections.rowid",
+                  -1, &st, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(h);
+    sqlite3_bind_text(st, 1, query.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        ranks.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                           -sqlite3_column_double(st, 1));
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return ranks;
+}
+
+// The ranking keeps the rows' lengths in memory; after the rows changed under the same rowids,
+// by this copy or another, the ranks must still be the engine's, in its order.
+TEST_F(LibraryIndexTest, RanksAreTheEnginesBm25AfterTheRowsChange) {
+    Document tcp{793, "Transmission Control Protocol", "September 1981", "Standards Track", {}};
+    tcp.sections = {{"1.  Introduction", {"   The window and the congestion window, retransmit."}},
+                    {"2.  Window Management", Filler(40)},
+                    {"3.  Retransmission", {"   A segment is retransmitted when its window closes."}}};
+    Put("rfc793.txt", Text(tcp));
+    CLibraryIndex writer(m_db);
+    Update(writer);
+    CLibraryIndex reader(m_db, CLibraryIndex::Access::SearchOnly);
+    static const char* const kQueries[] = {"window", "\"congestion window\"", "retransmit*",
+                                           "protocol window"};
+    auto expectEngineRanks = [&](const CLibraryIndex& index, const char* who) {
+        for (const char* q : kQueries) {
+            const std::vector<std::pair<std::string, double>> engine = EngineRanks(m_db, q);
+            const std::vector<LibrarySearchHit> hits = index.Search(q);
+            ASSERT_FALSE(engine.empty()) << q;
+            ASSERT_EQ(hits.size(), engine.size()) << who << " " << q;
+            for (std::size_t i = 0; i < hits.size(); ++i) {
+                EXPECT_EQ(hits[i].document + "#" + hits[i].anchor, engine[i].first) << who << " " << q;
+                EXPECT_NEAR(hits[i].rank, engine[i].second, 1e-9 * std::abs(engine[i].second))
+                    << who << " " << q;
+            }
+        }
+    };
+    expectEngineRanks(writer, "writer");
+    expectEngineRanks(reader, "reader");
+
+    // Removed and written again, the sections take the same rowids, the first as it was and the
+    // others with other lengths.
+    tcp.sections = {tcp.sections[0],
+                    {"2.  Window Management", {"   The window."}},
+                    {"3.  Retransmission", Filler(30)},
+                    {"4.  Congestion Window", {"   Retransmit what the congestion window allows."}}};
+    Put("rfc793.txt", Text(tcp) + "\n");
+    ASSERT_EQ(Update(writer).indexed, 1u);
+    // The old rows went from the index with the words they had ("line 35" was in the old text only).
+    EXPECT_TRUE(writer.Search("35").empty());
+    expectEngineRanks(writer, "writer");
+    expectEngineRanks(reader, "reader");
+}
+
+// The bodies are stored in parts of several sections each: every section reads back its own text,
+// in the first part, the last, and one that a section fills alone.
+TEST_F(LibraryIndexTest, SectionsReadBackTheirOwnTextFromTheStoredParts) {
+    static const char* const kWords[] = {"alphaword", "bravoword", "charlieword", "deltaword", "echoword"};
+    static const int kFillers[] = {20, 300, 400, 3, 150};
+    Document doc{4000, "Parts Of A Text", "May 2020", "Informational", {}};
+    for (std::size_t i = 0; i < std::size(kWords); ++i) {
+        std::vector<std::string> lines = Filler(kFillers[i]);
+        lines.push_back(std::string("   The marked word of this section is ") + kWords[i] + ".");
+        doc.sections.push_back({std::to_string(i + 1) + ".  Section " + std::to_string(i + 1), lines});
+    }
+    Put("rfc4000.txt", Text(doc));
+    CLibraryIndex index(m_db);
+    ASSERT_EQ(Update(index).indexed, 1u);
+    for (std::size_t i = 0; i < std::size(kWords); ++i) {
+        const std::vector<LibrarySearchHit> hits = index.Search(kWords[i]);
+        ASSERT_EQ(hits.size(), 1u) << kWords[i];
+        EXPECT_EQ(hits[0].anchor, std::to_string(i + 1));
+        EXPECT_NE(hits[0].snippet.find("\xC2\xAB" + std::string(kWords[i]) + "\xC2\xBB"), std::string::npos)
+            << hits[0].snippet;
+    }
+    // Written again without the marked words, every section's old rows go with the words they had.
+    for (auto& section : doc.sections)
+        section.lines.pop_back();
+    Put("rfc4000.txt", Text(doc));
+    ASSERT_EQ(Update(index).indexed, 1u);
+    for (const char* word : kWords)
+        EXPECT_TRUE(index.Search(word).empty()) << word;
+    EXPECT_EQ(Find(index, "lazy").size(), std::size(kWords));
 }
