@@ -1062,18 +1062,65 @@ void AddListedLeftovers(TextLines& lines, const std::vector<Mark>& marks, const 
     };
     std::vector<Comment> comments;
     const char* text = lines.Text();
-    uint32_t lineNo = contents.last;
-    // Line by line: a search for the mark itself would stop at every hyphen of a figure's border.
-    for (std::size_t at = lines.NextLine(contents.lastOffset); at < lines.Length(); at = lines.NextLine(at)) {
-        ++lineNo;
-        std::size_t k = at;
-        while (k < lines.Length() && IsSpaceOrTab(text[k]))
-            ++k;
-        if (k + 2 >= lines.Length() || text[k] != '-' || text[k + 1] != '-' || !IsSpaceOrTab(text[k + 2]))
-            continue;
-        const std::string_view title = TrimSpaceOrTab(lines.Body(at).substr(k + 2 - at));
+    // A vector search for two hyphens and a blank after a blank or a line feed, counting the line
+    // feeds on the way: a figure's border ("+----+") has none, and the few hits are each looked at
+    // on their own line, where only blanks may stand before them.
+    const std::size_t length = lines.Length();
+    std::size_t q = lines.NextLine(contents.lastOffset); // the byte before it is a line feed
+    uint32_t lineNo = contents.last + 1;                 // the line at q
+    auto dashesAt = [&](std::size_t at, uint32_t line) {
+        const std::size_t dashes = at;
+        while (IsSpaceOrTab(text[at - 1]))
+            --at;
+        if (text[at - 1] != LF)
+            return;
+        const std::string_view title = TrimSpaceOrTab(lines.Body(at).substr(dashes + 2 - at));
         if (!title.empty())
-            comments.push_back(Comment{at, lineNo, title});
+            comments.push_back(Comment{at, line, title});
+    };
+#if SCRIVOLO_SSE2
+    using namespace simd;
+    const __m128i dash = _mm_set1_epi8('-');
+    const __m128i lf = _mm_set1_epi8(LF);
+    // 64 bytes a step: only two hyphens in a row stop it, and are looked at byte by byte; the line
+    // feeds go into byte lanes, added up at a stop and after each round.
+    while (q + 66 <= length) {
+        const std::size_t steps = std::min((length - q - 2) / 64, LANE_STEPS);
+        __m128i lanes = _mm_setzero_si128();
+        for (std::size_t s = 0; s < steps; ++s, q += 64) {
+            __m128i isLineFeed[4];
+            __m128i pairs[4];
+            for (int b = 0; b < 4; ++b) {
+                const char* p = text + q + 16 * b;
+                const __m128i cur = Load(p);
+                isLineFeed[b] = _mm_cmpeq_epi8(cur, lf);
+                pairs[b] = _mm_and_si128(_mm_cmpeq_epi8(cur, dash), _mm_cmpeq_epi8(Load(p + 1), dash));
+            }
+            const __m128i any =
+                _mm_or_si128(_mm_or_si128(pairs[0], pairs[1]), _mm_or_si128(pairs[2], pairs[3]));
+            if (_mm_movemask_epi8(any) == 0) {
+                lanes = SubtractLineFeeds(lanes, isLineFeed[0], isLineFeed[1], isLineFeed[2], isLineFeed[3]);
+                continue;
+            }
+            lineNo += LaneSum(lanes);
+            lanes = _mm_setzero_si128();
+            const uint64_t lineFeeds = Mask64(isLineFeed[0], isLineFeed[1], isLineFeed[2], isLineFeed[3]);
+            for (uint64_t m = Mask64(pairs[0], pairs[1], pairs[2], pairs[3]); m != 0; m &= m - 1) {
+                const auto bit = static_cast<unsigned>(std::countr_zero(m));
+                const std::size_t at = q + bit;
+                if (IsSpaceOrTab(text[at + 2]) && (IsSpaceOrTab(text[at - 1]) || text[at - 1] == LF))
+                    dashesAt(at, lineNo + CountBits(lineFeeds & ((uint64_t{1} << bit) - 1)));
+            }
+            lineNo += CountBits(lineFeeds);
+        }
+        lineNo += LaneSum(lanes);
+    }
+#endif
+    for (; q + 2 < length; ++q) {
+        if (text[q] == '-' && text[q + 1] == '-' && IsSpaceOrTab(text[q + 2]) &&
+            (IsSpaceOrTab(text[q - 1]) || text[q - 1] == LF))
+            dashesAt(q, lineNo);
+        lineNo += text[q] == LF ? 1 : 0;
     }
 
     const std::size_t first = builder.Entries().size();

@@ -437,6 +437,28 @@ TEST(FullContents, ListedLinesOnlyForWhatNoHeadingGave) {
     EXPECT_EQ(lines, (std::vector<uint32_t>{7, 11, 19}));
 }
 
+// The comment lines are searched 64 bytes a step: a comment at every place of a step, indented
+// with a tab, is taken on its own line, and the hyphens of a figure's border or of prose, or a
+// comment that is not first on its line, are not.
+TEST(FullContents, CommentsAtEveryOffsetOfASearchStep) {
+    const std::string head = "Table of Contents\n\n"
+                             "   1.  Introduction .................................  2\n"
+                             "   1.1 The DS3/E3 Near End Group ....................  3\n\n"
+                             "1.  Introduction\n\n   prose\n\n"
+                             "   +-----+ -- The DS3/E3 Near End Group\n"
+                             "   prose -- The DS3/E3 Near End Group\n";
+    const std::string tail = "\n\n   " + std::string(150, 'y') + "\n";
+    for (std::size_t pad = 0; pad < 80; ++pad) {
+        SCOPED_TRACE(pad);
+        const std::string text = head + std::string(pad, 'x') + "\n\t-- The DS3/E3 Near End Group" + tail;
+        const auto entries = FullContentsOf(text);
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[1].number, "1.1");
+        EXPECT_EQ(entries[1].line, 12u);
+        EXPECT_EQ(entries[1].parent, 0);
+    }
+}
+
 // A title that the list names with a different text is not taken for the numbered entry.
 TEST(FullContents, ListedNumberNeedsItsTitle) {
     std::vector<Section> sections = {{"1", "Introduction", 3}, {"2", "Overview", 3, false, "Something Else"}};
