@@ -1,11 +1,16 @@
 #include "control_bar.h"
 
+#include "title_icon_style.h"
+
 #include <QFontDatabase>
 #include <QMainWindow>
 
 #include <vector>
 
-CSizingControlBar::CSizingControlBar() = default;
+CSizingControlBar::CSizingControlBar() {
+    // Every bar of every window shows the same caption buttons: their icons are drawn once.
+    setStyle(CTitleIconStyle::Shared());
+}
 CSizingControlBar::~CSizingControlBar() = default;
 
 void CSizingControlBar::Create(const QString& title, QMainWindow* pParent, UINT nID) {

@@ -6,8 +6,12 @@
 #include "control_bar.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QIcon>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QStyle>
 
 namespace {
 
@@ -72,3 +76,25 @@ TEST_F(ControlBarTest, CloseButtonHidesTheBarAndShowingBringsItBack) {
 }
 
 } // namespace
+
+// The caption buttons' icons come from one cache for all bars, and look as the application style
+// draws them; the style of everything else in a bar is the application's.
+TEST_F(ControlBarTest, CaptionIconsAreSharedAndLookAsTheApplicationStyleDrawsThem) {
+    for (const QStyle::StandardPixmap icon :
+         {QStyle::SP_TitleBarCloseButton, QStyle::SP_TitleBarNormalButton}) {
+        SCOPED_TRACE(static_cast<int>(icon));
+        const QIcon first = m_bars[0].style()->standardIcon(icon, nullptr, &m_bars[0]);
+        const QIcon second = m_bars[2].style()->standardIcon(icon, nullptr, &m_bars[2]);
+        EXPECT_EQ(first.cacheKey(), second.cacheKey());
+        const QIcon drawn = QApplication::style()->standardIcon(icon, nullptr, &m_bars[0]);
+        ASSERT_FALSE(drawn.isNull());
+        EXPECT_EQ(first.pixmap(16, 16).toImage(), drawn.pixmap(16, 16).toImage());
+    }
+    const auto* proxy = qobject_cast<const QProxyStyle*>(m_bars[0].style());
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->baseStyle()->name(), QApplication::style()->name());
+    // A caption button still shows its icon.
+    QAbstractButton* close = CloseButton(m_bars[1]);
+    ASSERT_NE(close, nullptr);
+    EXPECT_FALSE(close->icon().isNull());
+}
