@@ -1082,38 +1082,32 @@ void AddListedLeftovers(TextLines& lines, const std::vector<Mark>& marks, const 
     using namespace simd;
     const __m128i dash = _mm_set1_epi8('-');
     const __m128i lf = _mm_set1_epi8(LF);
-    // 64 bytes a step: only two hyphens in a row stop it, and are looked at byte by byte; the line
-    // feeds go into byte lanes, added up at a stop and after each round.
+    // 64 bytes a step: only two hyphens in a row stop the round, and that step is looked at byte by
+    // byte.
+    const auto dashPairs = [dash](const char* block, __m128i bytes, __m128i) {
+        return _mm_and_si128(_mm_cmpeq_epi8(bytes, dash), _mm_cmpeq_epi8(Load(block + 1), dash));
+    };
     while (q + 66 <= length) {
         const std::size_t steps = std::min((length - q - 2) / 64, LANE_STEPS);
-        __m128i lanes = _mm_setzero_si128();
-        for (std::size_t s = 0; s < steps; ++s, q += 64) {
-            __m128i isLineFeed[4];
-            __m128i pairs[4];
-            for (int b = 0; b < 4; ++b) {
-                const char* p = text + q + 16 * b;
-                const __m128i cur = Load(p);
-                isLineFeed[b] = _mm_cmpeq_epi8(cur, lf);
-                pairs[b] = _mm_and_si128(_mm_cmpeq_epi8(cur, dash), _mm_cmpeq_epi8(Load(p + 1), dash));
-            }
-            const __m128i any =
-                _mm_or_si128(_mm_or_si128(pairs[0], pairs[1]), _mm_or_si128(pairs[2], pairs[3]));
-            if (_mm_movemask_epi8(any) == 0) {
-                lanes = SubtractLineFeeds(lanes, isLineFeed[0], isLineFeed[1], isLineFeed[2], isLineFeed[3]);
-                continue;
-            }
-            lineNo += LaneSum(lanes);
-            lanes = _mm_setzero_si128();
-            const uint64_t lineFeeds = Mask64(isLineFeed[0], isLineFeed[1], isLineFeed[2], isLineFeed[3]);
-            for (uint64_t m = Mask64(pairs[0], pairs[1], pairs[2], pairs[3]); m != 0; m &= m - 1) {
-                const auto bit = static_cast<unsigned>(std::countr_zero(m));
-                const std::size_t at = q + bit;
-                if (IsSpaceOrTab(text[at + 2]) && (IsSpaceOrTab(text[at - 1]) || text[at - 1] == LF))
-                    dashesAt(at, lineNo + CountBits(lineFeeds & ((uint64_t{1} << bit) - 1)));
-            }
-            lineNo += CountBits(lineFeeds);
+        if (!CountLineFeedsToMark(text, q, steps, lineNo, dashPairs))
+            continue;
+        __m128i isLineFeed[4];
+        __m128i pairs[4];
+        for (int b = 0; b < 4; ++b) {
+            const char* p = text + q + 16 * b;
+            const __m128i cur = Load(p);
+            isLineFeed[b] = _mm_cmpeq_epi8(cur, lf);
+            pairs[b] = dashPairs(p, cur, isLineFeed[b]);
         }
-        lineNo += LaneSum(lanes);
+        const uint64_t lineFeeds = Mask64(isLineFeed[0], isLineFeed[1], isLineFeed[2], isLineFeed[3]);
+        for (uint64_t m = Mask64(pairs[0], pairs[1], pairs[2], pairs[3]); m != 0; m &= m - 1) {
+            const auto bit = static_cast<unsigned>(std::countr_zero(m));
+            const std::size_t at = q + bit;
+            if (IsSpaceOrTab(text[at + 2]) && (IsSpaceOrTab(text[at - 1]) || text[at - 1] == LF))
+                dashesAt(at, lineNo + CountBits(lineFeeds & ((uint64_t{1} << bit) - 1)));
+        }
+        lineNo += CountBits(lineFeeds);
+        q += 64;
     }
 #endif
     for (; q + 2 < length; ++q) {
