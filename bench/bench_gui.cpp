@@ -186,6 +186,18 @@ void BM_OpenShowAndMarkReferences(benchmark::State& state, std::string path) {
     state.counters["marks"] = static_cast<double>(marks);
 }
 
+// A bare plain text edit as the floors have it: unwrapped, the window's size, shown, holding the
+// file's bytes as the view reads them.
+void ShowFloorEdit(QPlainTextEdit& edit, const std::string& path, bool readOnly) {
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.setReadOnly(readOnly);
+    edit.resize(900, 700);
+    edit.show();
+    QFile file(QString::fromStdString(path));
+    file.open(QIODevice::ReadOnly);
+    edit.setPlainText(QString::fromUtf8(file.read(1'999'999)));
+}
+
 void BM_QtFloor(benchmark::State& state, std::string path) {
     QPlainTextEdit edit;
     edit.setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -387,13 +399,7 @@ void BM_FindFrequentWord(benchmark::State& state, std::string path) {
 // The floor: a bare plain text edit's own find of the same word, painted.
 void BM_QtFloorFind(benchmark::State& state, std::string path) {
     QPlainTextEdit edit;
-    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
-    edit.setReadOnly(true);
-    edit.resize(900, 700);
-    edit.show();
-    QFile file(QString::fromStdString(path));
-    file.open(QIODevice::ReadOnly);
-    edit.setPlainText(QString::fromUtf8(file.read(1'999'999)));
+    ShowFloorEdit(edit, path, true);
     Paint(edit.viewport());
     const int length = edit.document()->characterCount();
     std::mt19937 random(42);
@@ -468,13 +474,7 @@ void BM_PageDownHeld(benchmark::State& state, std::string path) {
 // The floor: the same keys to a bare read-only plain text edit holding the same bytes.
 void BM_QtFloorPageDownHeld(benchmark::State& state, std::string path) {
     QPlainTextEdit edit;
-    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
-    edit.setReadOnly(true);
-    edit.resize(900, 700);
-    edit.show();
-    QFile file(QString::fromStdString(path));
-    file.open(QIODevice::ReadOnly);
-    edit.setPlainText(QString::fromUtf8(file.read(1'999'999)));
+    ShowFloorEdit(edit, path, true);
     edit.setFocus();
     PageDownHeld(state, edit, &edit);
 }
@@ -517,12 +517,7 @@ void BM_ScrollFollow(benchmark::State& state, std::string path) {
 // The floor: the same steps in a bare plain text edit holding the same bytes.
 void BM_QtFloorScroll(benchmark::State& state, std::string path) {
     QPlainTextEdit edit;
-    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
-    edit.resize(900, 700);
-    edit.show();
-    QFile file(QString::fromStdString(path));
-    file.open(QIODevice::ReadOnly);
-    edit.setPlainText(QString::fromUtf8(file.read(1'999'999)));
+    ShowFloorEdit(edit, path, false);
     QScrollBar* bar = edit.verticalScrollBar();
     for (auto _ : state) {
         bar->setValue(bar->value() + 3 > bar->maximum() ? 0 : bar->value() + 3);
