@@ -349,7 +349,7 @@ bool CReferenceLayer::JumpToSection(const std::string& number) {
     return true;
 }
 
-void CReferenceLayer::FollowReference(const CViewReference& ref) {
+void CReferenceLayer::FollowReference(CViewReference ref) {
     const CQuilletDoc* doc = m_view.GetDocument();
     if (doc == nullptr)
         return;

@@ -51,8 +51,10 @@ public:
     const std::vector<CViewReference>& VisibleReferences() const { return m_visibleRefs; }
 
     // Follows a reference: a place of this text becomes a recorded jump, another document opens.
-    // A target that is not there is said in the status bar, and nothing changes.
-    void FollowReference(const CViewReference& ref);
+    // A target that is not there is said in the status bar, and nothing changes. Taken by value: the
+    // jump scrolls, and a scroll underlines the lines in sight again, which replaces the references
+    // of VisibleReferences() that a caller may have passed.
+    void FollowReference(CViewReference ref);
     // A section ("7.2") or appendix ("A.1") of this text, as a recorded jump; false when absent.
     bool JumpToSection(const std::string& number);
     // The reference as the reader would say it: "Section 7.2", "RFC 9110, Appendix A", "[HTTP]".
