@@ -376,9 +376,10 @@ void CRichEditView::RequestFindHighlights() {
     if (!m_bFindHighlights || m_bHighlightsPending)
         return;
     m_bHighlightsPending = true;
+    // The marks may have been made for the same sight meanwhile (Find marks its own at once).
     QTimer::singleShot(0, this, [this] {
-        m_bHighlightsPending = false;
-        UpdateFindHighlights();
+        if (m_bHighlightsPending)
+            UpdateFindHighlights();
     });
 }
 
@@ -394,7 +395,6 @@ void CRichEditView::ShowFindHighlights(const QStringList& words, bool matchCase,
     m_highlightSearch.bWholeWord = wholeWord;
     m_bMatchesCounted = false;
     m_countTimer.stop();
-    m_strCountText.clear();
     m_bFindHighlights = !m_highlightWords.isEmpty();
     if (m_bFindHighlights)
         UpdateFindHighlights();
@@ -437,6 +437,7 @@ QString CRichEditView::BlockSlice(const QTextBlock& block, int from, int to) {
 }
 
 void CRichEditView::UpdateFindHighlights() {
+    m_bHighlightsPending = false;
     if (!m_bFindHighlights)
         return;
     QTextCharFormat format;
@@ -700,11 +701,16 @@ bool CRichEditView::FindNext(const FindState& state) {
     if (!state.CanRepeat())
         return false;
     const int scrollBefore = verticalScrollBar()->value();
+    // Selecting the match and centring it scroll twice: what follows the lines in sight (their
+    // references and matches) is marked once, for the place where the search leaves them.
+    ++m_nKeyDepth;
     const FindResult result = FindTextInEdit(this, state);
     // A match that had to be scrolled into sight stands in the middle, with its context around it,
     // rather than on the window's last line.
     if (result != FindResult::NotFound && verticalScrollBar()->value() != scrollBefore)
         centerCursor();
+    --m_nKeyDepth;
+    NoteViewportScroll();
     if (result == FindResult::NotFound) {
         ClearFindHighlights();
         AfxMessageBox(QStringLiteral("Cannot find \"%1\".").arg(state.strFind), QMessageBox::Information);
@@ -734,7 +740,6 @@ bool CRichEditView::FindNext(const FindState& state) {
         m_countingSearch = state;
         m_nCountingAtChange = m_nTextChanges;
         m_countingStarts.clear();
-        m_strCountText.clear();
         m_nCountNext = 0;
         m_countTimer.start();
     }
@@ -749,23 +754,21 @@ bool CRichEditView::SameSearch(const FindState& a, const FindState& b) {
 void CRichEditView::CountMatchesStep() {
     // A text changed since the search began is not the one the count was for.
     if (m_nCountingAtChange != m_nTextChanges) {
-        m_strCountText.clear();
         m_countingStarts.clear();
         return;
     }
-    // Document positions count one character between blocks, as the plain text's line feeds do.
-    if (m_nCountNext == 0 && m_strCountText.isEmpty())
-        m_strCountText = document()->toPlainText();
-    m_nCountNext = AppendMatchStarts(m_strCountText, m_countingSearch.strFind, m_countingSearch.bMatchCase,
+    // The document is read a part of its lines at a time, never copied whole: the text did not change
+    // since the count began, so its positions still hold.
+    const QTextDocument& doc = *document();
+    m_nCountNext = AppendMatchStarts(doc, m_countingSearch.strFind, m_countingSearch.bMatchCase,
                                      m_countingSearch.bWholeWord, m_nCountNext, m_nCountNext + kCountStep,
                                      m_countingStarts);
-    if (m_nCountNext < m_strCountText.size()) {
+    if (m_nCountNext < doc.characterCount() - 1) {
         m_countTimer.start();
         return;
     }
     m_countedStarts = std::move(m_countingStarts);
     m_countingStarts.clear();
-    m_strCountText.clear();
     m_countedSearch = m_countingSearch;
     m_bMatchesCounted = true;
     m_nCountedAtChange = m_nCountingAtChange;

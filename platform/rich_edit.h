@@ -233,12 +233,11 @@ private:
     bool m_bMatchesCounted = false;
     quint64 m_nTextChanges = 0;
     quint64 m_nCountedAtChange = 0;
-    // The count under way: the text as it was when it began, how far it has come, what it found.
+    // The count under way: the search, the text's change it began at, how far it has come, what it found.
     static constexpr qsizetype kCountStep = 1 << 18;
     QTimer m_countTimer;
     FindState m_countingSearch;
     quint64 m_nCountingAtChange = 0;
-    QString m_strCountText;
     qsizetype m_nCountNext = 0;
     QList<int> m_countingStarts;
     // The match the status bar's count is for, and the note said before it.

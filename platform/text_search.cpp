@@ -234,6 +234,37 @@ TextMatch FindInDocument(const QTextDocument& doc, const QString& what, int selS
     return {};
 }
 
+qsizetype AppendMatchStarts(const QTextDocument& doc, const QString& what, bool matchCase, bool wholeWord,
+                            qsizetype from, qsizetype limit, QList<int>& starts) {
+    // A line feed in the search text matches across lines, which only the whole text shows.
+    if (what.contains(QLatin1Char('\n')))
+        return AppendMatchStarts(doc.toPlainText(), what, matchCase, wholeWord, from, limit, starts);
+    const qsizetype size = doc.characterCount() - 1;
+    limit = std::min(limit, size);
+    if (what.isEmpty() || from >= limit)
+        return std::max(from, limit);
+    // Read a line at a time, never through a text cursor, which would lay out the lines it is set in.
+    // No match crosses a line end, and a line's neighbours across its line feeds are no word
+    // characters: each line searched alone finds what the plain text holds within it.
+    qsizetype next = from;
+    QTextBlock block = doc.findBlock(static_cast<int>(from));
+    // A block's position is looked up in the document's tree, its length is at hand: the lines that
+    // follow each other are placed by adding up their lengths.
+    for (qsizetype position = block.position(); block.isValid() && position < limit;
+         position += block.length(), block = block.next()) {
+        const QString text = PlainBlockText(block);
+        const qsizetype first = starts.size();
+        const qsizetype end =
+            AppendMatchStarts(text, what, matchCase, wholeWord, std::max<qsizetype>(0, next - position),
+                              limit - position, starts);
+        for (qsizetype i = first; i < starts.size(); ++i)
+            starts[i] += static_cast<int>(position);
+        next = position + end;
+    }
+    // Every line before limit has been read, and a match crossing it took the search beyond.
+    return std::max(next, limit);
+}
+
 FindResult FindTextInEdit(QPlainTextEdit* edit, const QString& what, bool matchCase, bool wholeWord,
                           bool forward) {
     if (edit == nullptr || what.isEmpty())

@@ -55,6 +55,12 @@ QList<int> MatchStarts(const QString& text, const QString& what, bool matchCase,
 qsizetype AppendMatchStarts(const QString& text, const QString& what, bool matchCase, bool wholeWord,
                             qsizetype from, qsizetype limit, QList<int>& starts);
 
+// The same over a text document's plain text, read a line at a time, with positions of the document
+// (which count one character between lines, as the plain text's line feeds do): a long text is counted
+// without a copy of it. A search text with a line feed reads the whole plain text, as FindInDocument does.
+qsizetype AppendMatchStarts(const QTextDocument& doc, const QString& what, bool matchCase, bool wholeWord,
+                            qsizetype from, qsizetype limit, QList<int>& starts);
+
 // Searches the edit's text from its selection, then selects the match and scrolls it into view. When
 // nothing is found the selection stays as it was.
 FindResult FindTextInEdit(QPlainTextEdit* edit, const QString& what, bool matchCase, bool wholeWord,

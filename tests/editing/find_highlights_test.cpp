@@ -25,6 +25,19 @@ int ReferenceCount(const QStringList& lines, const QString& what, bool matchCase
     return count;
 }
 
+// A view that notes where the lines stood each time what follows the sight ran.
+class ScrollCountingView : public CRichEditView {
+public:
+    QList<int> m_tops;
+    int TopLine() const { return firstVisibleBlock().blockNumber(); }
+
+protected:
+    void OnViewportScrolled() override {
+        m_tops << firstVisibleBlock().blockNumber();
+        CRichEditView::OnViewportScrolled();
+    }
+};
+
 class FindHighlightsTest : public EditingTest {
 protected:
     const QList<QTextEdit::ExtraSelection>& Marks(CQuilletView* view) {
@@ -159,3 +172,42 @@ TEST_F(FindHighlightsTest, TheSearchOptionsDecideWhatIsCountedAndMarked) {
 }
 
 } // namespace
+
+// A match far below is selected and centred, which scrolls twice on the way: the marks of the sight
+// are made once, for the lines where the view comes to rest, and they are the matches of those lines.
+TEST_F(FindHighlightsTest, AFindThatScrollsMarksTheSightOnceWhereItComesToRest) {
+    ScrollCountingView view;
+    view.resize(500, 300);
+    QStringList lines;
+    for (int i = 0; i < 2000; ++i)
+        lines << (i % 400 == 399 ? QStringLiteral("line %1 with the needle and a needle").arg(i)
+                                 : QStringLiteral("line %1 of filler text").arg(i));
+    view.setPlainText(lines.join(u'\n'));
+    view.setLineWrapMode(QPlainTextEdit::NoWrap);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+    view.m_tops.clear();
+
+    FindState state;
+    state.strFind = QStringLiteral("needle");
+    ASSERT_TRUE(view.FindNext(state));
+    const int matchLine = view.textCursor().block().blockNumber();
+    EXPECT_EQ(matchLine, 399);
+    const int top = view.TopLine();
+    EXPECT_EQ(view.m_tops, QList<int>{top}) << "once, at the place reached";
+    // Centred: lines of context above it, not the match on the last line in sight.
+    const int lastInSight = view.cursorForPosition(QPoint(2, view.viewport()->height() - 1)).blockNumber();
+    EXPECT_GT(matchLine - top, 3);
+    EXPECT_GT(lastInSight - matchLine, 3);
+    const QList<QTextEdit::ExtraSelection>& marks = view.Highlights(HighlightLayer::FindMatches);
+    ASSERT_EQ(marks.size(), 2);
+    for (const QTextEdit::ExtraSelection& mark : marks) {
+        EXPECT_EQ(mark.cursor.selectedText(), state.strFind);
+        EXPECT_EQ(mark.cursor.block().blockNumber(), matchLine);
+    }
+    // The marks asked for by the scroll were made with the Find's own: none is left to run again.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.m_tops.size(), 1);
+    EXPECT_EQ(view.Highlights(HighlightLayer::FindMatches).size(), 2);
+}

@@ -317,3 +317,32 @@ TEST(TextSearch, SearchByLinesFindsWhatTheWholeTextSearchFinds) {
                             EXPECT_EQ(got.bWrapped, expected.bWrapped);
                         }
 }
+
+// The count of a document a part at a time finds what the same count over its whole plain text finds,
+// with the parts cut anywhere: inside a match, beside a line feed, between a word and the letter that
+// makes it no whole word. The text holds a no-break space, which its plain text shows as a space.
+TEST(TextSearch, MatchesCountedInTheDocumentAreThoseOfItsPlainText) {
+    QTextDocument doc;
+    doc.setPlainText(QString::fromUtf8("the theme\n\nof_the\u00a0the\nTHE\n\nx the\nthe"));
+    const QString plain = doc.toPlainText();
+    ASSERT_NE(plain, doc.begin().text()) << "the fixture must have several lines";
+    for (const char* what : {"the", "THE", "e t", "the\nof", "e\nTHE", "\n\n", "q"})
+        for (const bool matchCase : {false, true})
+            for (const bool wholeWord : {false, true}) {
+                const QString w = QString::fromUtf8(what);
+                const QList<int> whole = MatchStarts(plain, w, matchCase, wholeWord);
+                for (qsizetype step = 1; step <= plain.size() + 1; ++step) {
+                    SCOPED_TRACE(testing::Message() << what << " case " << matchCase << " word " << wholeWord
+                                                    << " steps of " << step);
+                    QList<int> parts;
+                    qsizetype next = 0;
+                    int passes = 0;
+                    while (next < plain.size() && passes++ <= plain.size()) {
+                        const qsizetype before = next;
+                        next = AppendMatchStarts(doc, w, matchCase, wholeWord, next, next + step, parts);
+                        ASSERT_GT(next, before) << "a step must go on";
+                    }
+                    EXPECT_EQ(parts, whole);
+                }
+            }
+}
