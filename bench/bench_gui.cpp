@@ -55,6 +55,9 @@ struct GuiFixture {
         frame->OnCreate();
         frame->resize(1200, 850);
         frame->show();
+        // Views out of sight rest only in the benchmark that measures it: a rest in the middle of
+        // another would be timed with it.
+        frame->SetRestDelay(-1);
         docTemplate = std::make_unique<CMultiDocTemplate>(
             [] { return new CQuilletDoc; }, [] { return new CChildFrame; },
             [](CDocument* doc, CFrameWnd* f, QWidget* parent) -> CView* {
@@ -870,8 +873,17 @@ const std::vector<std::string>& ManyDocumentPaths() {
 // Memory per further document with twenty RFC-sized documents open in one main frame, each opened
 // and painted with its window in front, as a reader opens them one after another. A first document
 // is open and painted before, so that what the first window of a run costs once is paid.
+// range(0) 1: the windows behind the one in front rest, as they do once out of sight for the rest
+// delay; 0: every view stays awake.
 void BM_ManyDocumentsMemory(benchmark::State& state) {
     const std::vector<std::string>& paths = ManyDocumentPaths();
+    const bool resting = state.range(0) != 0;
+    const auto restingViews = [] {
+        int n = 0;
+        for (CMDIChildWnd* child : Gui().frame->GetChildFrames())
+            n += child->GetActiveView() != nullptr && child->GetActiveView()->IsResting() ? 1 : 0;
+        return n;
+    };
     for (auto _ : state) {
         state.PauseTiming();
         CloseAll();
@@ -889,6 +901,14 @@ void BM_ManyDocumentsMemory(benchmark::State& state) {
                 return;
             }
             Paint(Gui().frame.get());
+        }
+        if (resting) {
+            Gui().frame->SetRestDelay(0);
+            const int behind = static_cast<int>(paths.size()) - 1;
+            for (int pass = 0; pass < 1000 && restingViews() < behind; ++pass)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+            Gui().frame->SetRestDelay(-1);
+            state.counters["resting"] = restingViews();
         }
         CountAdded(state, before, static_cast<int>(paths.size()) - 1);
     }
@@ -1004,6 +1024,9 @@ void RegisterGuiBenchmarks() {
                              {"BM_QtFloorPageDownHeld", BM_QtFloorPageDownHeld}};
     // Many RFC-sized documents in one main frame, beside as many bare edits in one window.
     benchmark::RegisterBenchmark("BM_ManyDocumentsMemory", BM_ManyDocumentsMemory)
+        ->ArgName("resting")
+        ->Arg(0)
+        ->Arg(1)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
     benchmark::RegisterBenchmark("BM_QtFloorManyMemory", BM_QtFloorManyMemory)

@@ -88,6 +88,13 @@ public:
     virtual void OnInitialUpdate();
     virtual void OnUpdate(CView* pSender, long lHint, void* pHint);
 
+    // The view's window has been out of sight for a while: the view may let go of what only its
+    // painting needs, keeping its place, its selection and what it tells others. Wake gives it all
+    // back; the frame calls it before the window is seen again.
+    virtual void Rest() {}
+    virtual void Wake() {}
+    virtual bool IsResting() const { return false; }
+
     CDocument* GetDocument() const { return m_pDocument; }
     CFrameWnd* GetParentFrame() const { return m_pFrame; }
 

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -17,6 +18,10 @@
 
 #include <algorithm>
 #include <utility>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 void CFrameWnd::OnViewShowsText(CView*, bool) {}
 
@@ -178,6 +183,8 @@ void CMDIChildWnd::CloseFrame() {
 // ---------------------------------------------------------------------------------------------
 
 CMDIFrameWnd::CMDIFrameWnd() {
+    m_restTimer.setSingleShot(true);
+    connect(&m_restTimer, &QTimer::timeout, this, [this] { RestOutOfSight(); });
     m_pMdiArea = new QMdiArea(this);
     m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -247,6 +254,7 @@ void CMDIFrameWnd::AddChildFrame(CMDIChildWnd* pFrame) {
         [this] {
             OnUpdateFrameTitle(TRUE);
             RequestIdleUpdate();
+            UpdateSight();
         },
         Qt::QueuedConnection);
 }
@@ -285,6 +293,7 @@ void CMDIFrameWnd::RestoreHeldMaximized() {
     // A window restored from maximised makes itself the active one; the one in front stays so.
     if (current != nullptr && m_pMdiArea->currentSubWindow() != current)
         m_pMdiArea->setActiveSubWindow(current);
+    UpdateSight();
 }
 
 void CMDIFrameWnd::OnSubWindowAboutToActivate(QMdiSubWindow* sub) {
@@ -319,6 +328,7 @@ void CMDIFrameWnd::OnSubWindowActivated(QMdiSubWindow* sub) {
             m_pFront = nullptr;
             m_bFrontMaximized = false;
         }
+        UpdateSight();
         return;
     }
     if (m_pActivating != sub)
@@ -338,12 +348,18 @@ void CMDIFrameWnd::OnSubWindowActivated(QMdiSubWindow* sub) {
     // The windows held behind a window that does not cover the area any more come into sight.
     if (!sub->isMaximized())
         RestoreHeldMaximized();
+    UpdateSight();
 }
 
 void CMDIFrameWnd::OnSubWindowStateChanged(QMdiSubWindow* sub, Qt::WindowStates before,
                                            Qt::WindowStates now) {
     if (sub == m_pFront)
         m_bFrontMaximized = (now & Qt::WindowMaximized) != 0;
+    // Minimised, restored or maximised, the window changes what is in sight, whatever comes next.
+    const auto sight = qScopeGuard([this] {
+        if (!m_bRestoringHeld && !m_bArranging)
+            UpdateSight();
+    });
     if (m_bRestoringHeld || ((before ^ now) & Qt::WindowMaximized) == 0)
         return;
     // A held window maximised or restored by hand is what it now is.
@@ -351,6 +367,56 @@ void CMDIFrameWnd::OnSubWindowStateChanged(QMdiSubWindow* sub, Qt::WindowStates 
         return;
     if ((before & Qt::WindowMaximized) && sub == m_pMdiArea->currentSubWindow())
         RestoreHeldMaximized();
+}
+
+bool CMDIFrameWnd::IsInSight(const QMdiSubWindow* sub) const {
+    if (sub == nullptr || sub->isHidden() || sub->isMinimized())
+        return false;
+    const QMdiSubWindow* front = m_pMdiArea->currentSubWindow();
+    if (front == nullptr || front == sub)
+        return true;
+    return !(front->isMaximized() && !front->isHidden());
+}
+
+void CMDIFrameWnd::SetRestDelay(int nMilliseconds) {
+    m_nRestDelayMs = nMilliseconds;
+    UpdateSight();
+}
+
+void CMDIFrameWnd::UpdateSight() {
+    bool bRestLater = false;
+    for (QMdiSubWindow* sub : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        auto* frame = dynamic_cast<CMDIChildWnd*>(sub->widget());
+        CView* view = frame != nullptr ? frame->GetActiveView() : nullptr;
+        if (view == nullptr)
+            continue;
+        if (IsInSight(sub))
+            view->Wake();
+        else if (!view->IsResting())
+            bRestLater = true;
+    }
+    // Each change of places counts the delay afresh: only a window left out of sight rests.
+    if (bRestLater && m_nRestDelayMs >= 0)
+        m_restTimer.start(m_nRestDelayMs);
+    else
+        m_restTimer.stop();
+}
+
+void CMDIFrameWnd::RestOutOfSight() {
+    bool bRested = false;
+    for (QMdiSubWindow* sub : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        auto* frame = dynamic_cast<CMDIChildWnd*>(sub->widget());
+        CView* view = frame != nullptr ? frame->GetActiveView() : nullptr;
+        if (view != nullptr && !IsInSight(sub) && !view->IsResting()) {
+            view->Rest();
+            bRested = bRested || view->IsResting();
+        }
+    }
+#if defined(__GLIBC__)
+    // What the views let go of is scattered over the heap; the allocator hands it back only when asked.
+    if (bRested)
+        malloc_trim(0);
+#endif
 }
 
 QSize CMDIFrameWnd::DefaultChildSize() const {
@@ -373,6 +439,7 @@ void CMDIFrameWnd::MDITile() {
         m_pFront = active;
         m_bFrontMaximized = active->isMaximized();
     }
+    UpdateSight();
 }
 
 void CMDIFrameWnd::MDICascade() {
@@ -413,6 +480,7 @@ void CMDIFrameWnd::MDICascade() {
         m_pFront = active;
         m_bFrontMaximized = active->isMaximized();
     }
+    UpdateSight();
 }
 
 QAction* CMDIFrameWnd::AddCommand(const CommandInfo& info) {

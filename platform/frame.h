@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 
 #include <cstdint>
@@ -190,6 +191,21 @@ public:
     // The size a document window takes when it is not maximised and nothing has sized it yet.
     QSize DefaultChildSize() const;
 
+    // A document window is in sight unless it is minimised, hidden, or behind the maximised window
+    // in front. The views of windows out of sight for the rest delay rest (CView::Rest), and hand
+    // what only their painting needs back to the system; a view wakes as its window comes back into
+    // sight, before its next paint. A negative delay keeps every view awake.
+    bool IsInSight(const QMdiSubWindow* sub) const;
+    void SetRestDelay(int nMilliseconds);
+    int GetRestDelay() const { return m_nRestDelayMs; }
+    // The delay of frames made from now on. Long enough that stepping through the windows, or going
+    // to another document and straight back, finds each view awake; short enough that the memory of
+    // a window left behind is soon returned.
+    static void SetDefaultRestDelay(int nMilliseconds) { s_nDefaultRestDelayMs = nMilliseconds; }
+    // Wakes the views that are in sight and counts the rest delay again for the others; the frame
+    // calls it whenever the windows change places, and anyone who changes their sight another way.
+    void UpdateSight();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -215,4 +231,8 @@ private:
     QPointer<QMdiSubWindow> m_pFront;
     bool m_bFrontMaximized = false;
     bool m_bArranging = false;
+    static inline int s_nDefaultRestDelayMs = 3000;
+    int m_nRestDelayMs = s_nDefaultRestDelayMs;
+    QTimer m_restTimer;
+    void RestOutOfSight();
 };

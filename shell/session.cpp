@@ -34,6 +34,7 @@ void WriteIfChanged(const QString& entry, const QByteArray& bytes) {
 // The caret goes to the start of the line as well, so that the keys go on reading from there
 // instead of bringing back the top of the text.
 bool ScrollTo(CQuilletView* view, uint32_t line) {
+    view->Wake();
     CRichEditCtrl& ctrl = view->GetRichEditCtrl();
     const long target = std::min<long>(static_cast<long>(line), ctrl.GetLineCount() - 1);
     if (const long start = ctrl.LineIndex(target); start >= 0)
@@ -123,7 +124,7 @@ void CSession::RememberView(const CQuilletView* view) {
     const CQuilletDoc* doc = view != nullptr ? view->GetDocument() : nullptr;
     if (doc == nullptr || doc->GetPathName().isEmpty())
         return;
-    const long top = const_cast<CQuilletView*>(view)->GetRichEditCtrl().GetFirstVisibleLine();
+    const long top = view->TopLine();
     Remember(doc->GetPathName(), static_cast<int>(view->GetMode()), static_cast<uint32_t>(std::max(0L, top)));
 }
 

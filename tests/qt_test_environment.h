@@ -3,6 +3,7 @@
 // program that needs Qt includes this header; the environment registers once per program.
 #pragma once
 
+#include "frame.h"
 #include "profile.h"
 
 #include <QApplication>
@@ -33,6 +34,9 @@ public:
         ASSERT_TRUE(m_settings->isValid());
         FallbackSettingsRoot() = m_settings->path();
         CProfile::SetStorageRoot(FallbackSettingsRoot());
+        // A test drives its windows at its own pace, a sanitizer's pace too: views rest only where
+        // a test asks them to.
+        CMDIFrameWnd::SetDefaultRestDelay(-1);
     }
     void TearDown() override {
         m_settings.reset();

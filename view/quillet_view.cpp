@@ -68,6 +68,8 @@ void CQuilletView::OnInitialUpdate() {
 
 void CQuilletView::ShowText(DisplayMode mode) {
     CWaitCursor wait;
+    // A new text starts at its top: nothing of a resting place is left to put back.
+    m_bResting = false;
     ResetHistory();
     CRichEditCtrl& ctrl = GetRichEditCtrl();
     const CQuilletDoc* doc = GetDocument();
@@ -142,6 +144,65 @@ void CQuilletView::LoadText(const CQuilletDoc& doc, DisplayMode mode) {
         FormatLines(*text.pageLines, cfHeaderFooter, TRUE);
 }
 
+void CQuilletView::Rest() {
+    const CQuilletDoc* doc = GetDocument();
+    if (m_bResting || m_bFirstUpdate || doc == nullptr)
+        return;
+    m_rest.top = verticalScrollBar()->value();
+    m_rest.left = horizontalScrollBar()->value();
+    m_rest.anchor = textCursor().anchor();
+    m_rest.position = textCursor().position();
+    // From here on the empty control's scrolls are no moves of the reader's: the trees and the
+    // status bar keep the place above.
+    m_bResting = true;
+    // The marks' cursors go before the text does: a cursor that a slot drops while the document
+    // clears itself stays behind in the document's list of cursors. With painting suspended the
+    // scroll of the emptied control marks nothing until the events in hand are done.
+    for (const HighlightLayer layer :
+         {HighlightLayer::References, HighlightLayer::FindMatches, HighlightLayer::Errata})
+        SetHighlights(layer, {});
+    CRichEditCtrl& ctrl = GetRichEditCtrl();
+    ctrl.SetRedraw(false);
+    ctrl.SetWindowText("", 0, doc->IsUtf8() ? TextCodec::Utf8 : TextCodec::Windows1252);
+    ctrl.SetRedraw(true);
+    m_references.TextChanged();
+    m_errata.TextChanged();
+}
+
+void CQuilletView::Wake() {
+    const CQuilletDoc* doc = GetDocument();
+    if (!m_bResting || doc == nullptr)
+        return;
+    m_bResting = false;
+    // One paint, of the text at its place: the zoom and background of the settings may have changed
+    // meanwhile, and apply now.
+    QWidget* port = viewport();
+    const bool suspend = port->updatesEnabled();
+    if (suspend)
+        port->setUpdatesEnabled(false);
+    UpdateViewFont(g_cfDefault);
+    UpdatePalette();
+    CRichEditCtrl& ctrl = GetRichEditCtrl();
+    ctrl.SetRedraw(false);
+    LoadText(*doc, m_mode);
+    ctrl.SetSel(m_rest.anchor, m_rest.position);
+    ctrl.SetRedraw(true);
+    verticalScrollBar()->setValue(m_rest.top);
+    horizontalScrollBar()->setValue(m_rest.left);
+    m_references.TextChanged();
+    m_errata.TextChanged();
+    OnTopLineChanged();
+    m_references.MarkSightNow();
+    if (suspend) {
+        port->setUpdatesEnabled(true);
+        port->update();
+    }
+}
+
+long CQuilletView::TopLine() const {
+    return m_bResting ? m_rest.top : std::max(0, verticalScrollBar()->value());
+}
+
 void CQuilletView::UpdatePalette() {
     QPalette palette = QApplication::palette(this);
     if (g_bDarkBackground) {
@@ -158,7 +219,8 @@ void CQuilletView::UpdatePalette() {
 
 void CQuilletView::ApplyBackground() {
     const CQuilletDoc* doc = GetDocument();
-    if (doc == nullptr)
+    // A resting view takes the background as it wakes.
+    if (doc == nullptr || m_bResting)
         return;
     UpdatePalette();
     // The text is laid out again in the colours of the page; the reader stays where they were.
@@ -194,7 +256,7 @@ void CQuilletView::OnViewportScrolled() {
 }
 
 void CQuilletView::OnTopLineChanged() {
-    if (GetDocument() == nullptr)
+    if (GetDocument() == nullptr || m_bResting)
         return;
     if (CFrameWnd* frame = GetParentFrame()) {
         frame->OnViewScrolled(this, static_cast<uint32_t>(std::max(0, verticalScrollBar()->value())));
@@ -212,7 +274,7 @@ int CQuilletView::GetSectionAtTop() const {
     const CQuilletDoc* doc = GetDocument();
     if (doc == nullptr)
         return -1;
-    const auto top = static_cast<uint32_t>(std::max(0, verticalScrollBar()->value()));
+    const auto top = static_cast<uint32_t>(TopLine());
     return IndexAtOrBefore(doc->ShownHeadings(m_mode).Lines(), top);
 }
 
@@ -220,7 +282,7 @@ int CQuilletView::GetPageAtTop() const {
     const CQuilletDoc* doc = GetDocument();
     if (doc == nullptr || m_mode != DisplayMode::Original)
         return 0;
-    const auto top = static_cast<uint32_t>(std::max(0, verticalScrollBar()->value()));
+    const auto top = static_cast<uint32_t>(TopLine());
     return static_cast<int>(doc->PageIndex().PageOfLine(top));
 }
 
@@ -260,7 +322,8 @@ void CQuilletView::UpdateViewFont(const CHARFORMAT& cfDefault) {
 }
 
 void CQuilletView::ApplyZoom() {
-    if (GetDocument() == nullptr)
+    // A resting view takes the zoom as it wakes.
+    if (GetDocument() == nullptr || m_bResting)
         return;
     // The plain text edit scrolls by lines, so the top line stays where it is whatever the size.
     const int top = verticalScrollBar()->value();
@@ -337,6 +400,7 @@ void CQuilletView::FormatLines(const CDWordArray& lines, const CHARFORMAT& cf, B
 }
 
 void CQuilletView::GoToLine(uint32_t nLine, LineJump jump) {
+    Wake();
     CRichEditCtrl& ctrl = GetRichEditCtrl();
     const long target = static_cast<long>(nLine);
     ctrl.LineScroll(target - ctrl.GetFirstVisibleLine());
@@ -431,6 +495,10 @@ QString CQuilletView::MarginToolTip(int nBlock) const {
 }
 
 bool CQuilletView::viewportEvent(QEvent* event) {
+    // Whatever brought a resting view into sight without its frame knowing, the text follows at
+    // once; the paint under way shows the page without it.
+    if (event->type() == QEvent::Paint && m_bResting)
+        QTimer::singleShot(0, this, [this] { Wake(); });
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         // A reference's own tooltip comes before its line's errata.
@@ -481,7 +549,7 @@ void CQuilletView::LinkCitingView(CQuilletView* citing) {
     if (citing == nullptr || citing == this)
         return;
     m_pCitingView = citing;
-    m_nCitingLine = static_cast<uint32_t>(std::max(0L, citing->GetRichEditCtrl().GetFirstVisibleLine()));
+    m_nCitingLine = static_cast<uint32_t>(citing->TopLine());
     m_nArrivalPos = m_history.m_nHistoryPos;
     citing->m_pCitedView = this;
 }
@@ -548,6 +616,7 @@ QMenu* CQuilletView::GetContextMenu() {
 }
 
 bool CQuilletView::OnPrint(QPrinter& printer) {
+    Wake();
     QVector<int> starts;
     const CQuilletDoc* doc = GetDocument();
     // Only the text with its furniture has pages to lay out one to a sheet.

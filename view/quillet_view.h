@@ -54,7 +54,10 @@ public:
     CReferenceLayer& References() { return m_references; }
     const CReferenceLayer& References() const { return m_references; }
     // A section ("7.2") or appendix ("A.1") of this text, as a recorded jump; false when absent.
-    bool JumpToSection(const std::string& number) { return m_references.JumpToSection(number); }
+    bool JumpToSection(const std::string& number) {
+        Wake();
+        return m_references.JumpToSection(number);
+    }
     // The line at the top with the caret at its start. A recorded jump tries the scroll a second
     // time when the first falls short, then goes into the history and the Back button follows at
     // once; a step back or forward scrolls once and records nothing.
@@ -119,6 +122,15 @@ public:
     // A message in the status bar of the view's frame, for a few seconds.
     void ShowStatus(const QString& text) const;
 
+    // Out of sight, the view keeps its place and gives up the laid-out text, the largest part of a
+    // document's memory; woken, it shows the same text at the same place with the same selection,
+    // the references and errata marked again. A view that has shown no text yet does not rest.
+    void Rest() override;
+    void Wake() override;
+    bool IsResting() const override { return m_bResting; }
+    // The first line in sight, also while resting.
+    long TopLine() const;
+
 protected:
     // Ctrl and the wheel zoom; one step per notch, touchpads adding up their small steps.
     void wheelEvent(QWheelEvent* event) override;
@@ -132,6 +144,15 @@ protected:
 private:
     DisplayMode m_mode = DisplayMode::NoHeaderFooter;
     bool m_bFirstUpdate = true;
+    // Where a resting view stands, to be shown again as it was.
+    struct RestingPlace {
+        int top = 0;
+        int left = 0;
+        int anchor = 0;
+        int position = 0;
+    };
+    bool m_bResting = false;
+    RestingPlace m_rest;
     // The widget's font: the face of the ordinary text's format at its zoomed size, which every line
     // shows at, since the formats applied to the text leave the size to it.
     void UpdateViewFont(const CHARFORMAT& cfDefault);
