@@ -293,6 +293,34 @@ void BM_ModeSwitch(benchmark::State& state, std::string path) {
     CloseAll();
 }
 
+QString CopyOf(const std::string& path, const QTemporaryDir& dir, int i);
+
+// Bringing a resting window to the front: its text laid out again at its place, the references in
+// sight marked, painted. The window behind it is another document, so that each step wakes one.
+void BM_WakeRestingWindow(benchmark::State& state, std::string path) {
+    static QTemporaryDir dir;
+    CQuilletView* resting = Open(CopyOf(path, dir, 0).toStdString());
+    CQuilletView* front = Open(path);
+    if (resting == nullptr || front == nullptr) {
+        state.SkipWithError("cannot open the file");
+        return;
+    }
+    auto* restingFrame = dynamic_cast<CMDIChildWnd*>(resting->GetParentFrame());
+    auto* frontFrame = dynamic_cast<CMDIChildWnd*>(front->GetParentFrame());
+    resting->GoToLine(static_cast<uint32_t>(resting->GetRichEditCtrl().GetLineCount() / 2),
+                      LineJump::FromIndex);
+    for (auto _ : state) {
+        state.PauseTiming();
+        frontFrame->MDIActivate();
+        Paint(front->viewport());
+        resting->Rest();
+        state.ResumeTiming();
+        restingFrame->MDIActivate();
+        Paint(resting->viewport());
+    }
+    CloseAll();
+}
+
 // The jump of an index tree: the line to the top of the view and into the history; with paint,
 // also the view drawn at its new place.
 void GoToLine(benchmark::State& state, const std::string& path, bool paint) {
@@ -1013,6 +1041,7 @@ void RegisterGuiBenchmarks() {
                              {"BM_QtFloorNewEdit", BM_QtFloorNewEdit},
                              {"BM_PrintToPdf", BM_PrintToPdf},
                              {"BM_ModeSwitch", BM_ModeSwitch},
+                             {"BM_WakeRestingWindow", BM_WakeRestingWindow},
                              {"BM_GoToLine", BM_GoToLine},
                              {"BM_GoToLineAndPaint", BM_GoToLineAndPaint},
                              {"BM_ScrollAndMarkReferences", BM_ScrollAndMarkReferences},
