@@ -30,17 +30,56 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPageSize>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 namespace {
 // Long enough for the first paint and the documents of the command line to be done.
 constexpr int kLibraryIndexDelayMs = 800;
+// A window that never paints (one started minimised) does not hold back what waits for its paint
+// longer than this.
+constexpr int kFirstPaintFallBackMs = 1500;
+
+// Runs a piece of start-up work once the window has painted its first frame, so that the first sight
+// does not wait for what it does not show. The work runs once, from the event loop.
+class CAfterFirstPaint : public QObject {
+public:
+    CAfterFirstPaint(QWidget* window, std::function<void()> work) : QObject(window), m_work(std::move(work)) {
+        window->installEventFilter(this);
+        QTimer::singleShot(kFirstPaintFallBackMs, this, [this] { Run(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Posted, so that the rest of the frame is painted and shown before the work begins.
+        if (event->type() == QEvent::Paint && watched == parent())
+            QTimer::singleShot(0, this, [this] { Run(); });
+        return false;
+    }
+
+private:
+    void Run() {
+        if (!m_work)
+            return;
+        parent()->removeEventFilter(this);
+        const std::function<void()> work = std::exchange(m_work, nullptr);
+        // The work may run a dialog of its own, during which the window, and so this, may go.
+        const QPointer<CAfterFirstPaint> self(this);
+        work();
+        if (self)
+            self->deleteLater();
+    }
+
+    std::function<void()> m_work;
+};
+
 } // namespace
 
 CQuilletApp::CQuilletApp() : CWinApp(QStringLiteral("Scrivolo")) {
@@ -169,46 +208,51 @@ BOOL CQuilletApp::InitInstance(const QStringList& arguments) {
 }
 
 BOOL CQuilletApp::InitInstance(const CCommandLineInfo& cmdInfo) {
-    if (!CreateMainFrame())
-        return FALSE;
-    // The window takes its place of the last session before documents open in it.
-    if (!m_session.RestoreWindow(m_pMainFrame.get())) {
-        // A first start fills the screen's available area, as a stored maximised window would; the
-        // comfortable size, never larger than the screen, is the one it is restored to.
-        QSize size(1200, 850);
-        if (const QScreen* screen = m_pMainFrame->screen()) {
-            size = size.boundedTo(screen->availableGeometry().size() * 0.92);
-            m_pMainFrame->resize(size);
-            m_pMainFrame->setWindowState(m_pMainFrame->windowState() | Qt::WindowMaximized);
-        } else {
-            m_pMainFrame->resize(size);
-        }
-    }
-    const QStringList reopen = cmdInfo.m_files.isEmpty() && cmdInfo.m_rfcNames.isEmpty()
-                                   ? m_session.DocumentsToReopen()
-                                   : QStringList();
-    if (!reopen.isEmpty()) {
-        for (const QString& file : reopen)
-            OpenDocumentFile(CNativePath::FromText(file));
-    } else if (cmdInfo.m_files.isEmpty()) {
-        if (cmdInfo.m_rfcNames.isEmpty())
-            OnFileNew();
-    } else {
-        // Start-up fails only when no named file could be opened.
-        int opened = 0;
-        for (const QByteArray& file : cmdInfo.m_files)
-            if (OpenDocumentFile(CNativePath(file)) != nullptr)
-                ++opened;
-        if (opened == 0 && cmdInfo.m_rfcNames.isEmpty())
+    {
+        // Start-up reads some forty values of the profile: one store serves them all rather than a
+        // store each, and what start-up writes (a first start's defaults, the recent files) reaches
+        // the disk at once, before the window shows.
+        CProfileBatch startUp;
+        if (!CreateMainFrame())
             return FALSE;
+        // The window takes its place of the last session before documents open in it.
+        if (!m_session.RestoreWindow(m_pMainFrame.get())) {
+            // A first start fills the screen's available area, as a stored maximised window would; the
+            // comfortable size, never larger than the screen, is the one it is restored to.
+            QSize size(1200, 850);
+            if (const QScreen* screen = m_pMainFrame->screen()) {
+                size = size.boundedTo(screen->availableGeometry().size() * 0.92);
+                m_pMainFrame->resize(size);
+                m_pMainFrame->setWindowState(m_pMainFrame->windowState() | Qt::WindowMaximized);
+            } else {
+                m_pMainFrame->resize(size);
+            }
+        }
+        const QStringList reopen = cmdInfo.m_files.isEmpty() && cmdInfo.m_rfcNames.isEmpty()
+                                       ? m_session.DocumentsToReopen()
+                                       : QStringList();
+        if (!reopen.isEmpty()) {
+            for (const QString& file : reopen)
+                OpenDocumentFile(CNativePath::FromText(file));
+        } else if (cmdInfo.m_files.isEmpty()) {
+            if (cmdInfo.m_rfcNames.isEmpty())
+                OnFileNew();
+        } else {
+            // Start-up fails only when no named file could be opened.
+            int opened = 0;
+            for (const QByteArray& file : cmdInfo.m_files)
+                if (OpenDocumentFile(CNativePath(file)) != nullptr)
+                    ++opened;
+            if (opened == 0 && cmdInfo.m_rfcNames.isEmpty())
+                return FALSE;
+        }
+        // The index is read once per run, while the program goes on; without one nothing waits for it.
+        RfcFetcher()->LoadIndexInBackground();
+        RfcErrata()->LoadInBackground();
+        // RFCs by number: opened from the library, or downloaded while the window shows.
+        for (const QString& name : cmdInfo.m_rfcNames)
+            RfcFetcher()->Open(name, QString());
     }
-    // The index is read once per run, while the program goes on; without one nothing waits for it.
-    RfcFetcher()->LoadIndexInBackground();
-    RfcErrata()->LoadInBackground();
-    // RFCs by number: opened from the library, or downloaded while the window shows.
-    for (const QString& name : cmdInfo.m_rfcNames)
-        RfcFetcher()->Open(name, QString());
-
     m_pMainFrame->show();
     m_session.NoteWindowShown(m_pMainFrame.get());
     m_pMainFrame->RequestIdleUpdate();
@@ -219,7 +263,12 @@ BOOL CQuilletApp::InitInstance(const CCommandLineInfo& cmdInfo) {
     // A settings file that must not be replaced is told of once; the run goes on without saving.
     if (const QString notice = CProfile::TakeStoreNotice(); !notice.isEmpty())
         AfxMessageBox(notice, QMessageBox::Information);
-    ShowStartupTip(cmdInfo);
+    // A tip that shows is the first thing to be seen. One that does not only moves the tips on by
+    // one, which waits until the window has painted.
+    if (cmdInfo.m_bShowSplash && !CTipOfDayDlg::ShowsAtStartUp())
+        new CAfterFirstPaint(m_pMainFrame.get(), [this, cmdInfo] { ShowStartupTip(cmdInfo); });
+    else
+        ShowStartupTip(cmdInfo);
     return TRUE;
 }
 

@@ -52,7 +52,8 @@ public:
     int PrintToPrinter(const CCommandLineInfo& info);
 
     // The last step of start-up: the tip of the day, unless the program was started for embedding or
-    // automation. The dialog is made (and so moves on by one tip) even when it is not shown.
+    // automation. The dialog is made (and so moves on by one tip) even when it is not shown; then
+    // not until the main window has painted.
     void ShowStartupTip(const CCommandLineInfo& info);
 
     void OnAppAbout();

@@ -40,8 +40,12 @@ QString CTipOfDayDlg::FileStamp(const QString& path) {
     return text != nullptr ? QString::fromLatin1(text).trimmed() : QString();
 }
 
+bool CTipOfDayDlg::ShowsAtStartUp() {
+    return CProfile::GetProfileInt(kSection, kStartUp, 0) == 0;
+}
+
 CTipOfDayDlg::CTipOfDayDlg(QWidget* parent) : QDialog(parent) {
-    m_bShowAtStartup = CProfile::GetProfileInt(kSection, kStartUp, 0) == 0 ? TRUE : FALSE;
+    m_bShowAtStartup = ShowsAtStartUp() ? TRUE : FALSE;
     std::uint32_t pos = CProfile::GetProfileInt(kSection, kFilePos, 0);
 
     const QString path = GetDataFilePath(QStringLiteral("tips.txt"));

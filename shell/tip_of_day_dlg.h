@@ -26,6 +26,9 @@ public:
     // "&Close": keeps the state of the check box as the start-up choice.
     void accept() override;
 
+    // Whether the profile asks for the tip at start-up, as a dialog made now would take it.
+    static bool ShowsAtStartUp();
+
     // The stamp of the tips file that the stored position belongs to: its creation time (its last
     // status change where the file system keeps no creation time) as ctime text without the newline.
     static QString FileStamp(const QString& path);
