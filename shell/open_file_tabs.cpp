@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QRegularExpression>
 #include <QStyleOptionTab>
 #include <QStyleOptionTabWidgetFrame>
@@ -475,7 +476,7 @@ void COpenFileTabs::LayoutClient() {
     m_pClient->update();
 }
 
-void COpenFileTabs::PaintClientFrame() {
+void COpenFileTabs::PaintClientFrame(const QRegion& dirty) {
     if (isHidden() || m_pMdiClient == nullptr)
         return;
     QStylePainter painter(m_pClient);
@@ -489,7 +490,18 @@ void COpenFileTabs::PaintClientFrame() {
     option.tabBarRect = geometry();
     if (currentIndex() >= 0)
         option.selectedTabRect = tabRect(currentIndex()).translated(pos());
-    painter.drawPrimitive(QStyle::PE_FrameTabWidget, option);
+    // Qt's raster engine hands a fill or a line of more than about a hundred rows, clipped to a region
+    // of several rectangles, to its thread pool in pieces: the frame's tall thin edges woke its
+    // threads a score of times at each paint of the client area. Drawn a band of fewer rows at a time,
+    // each clipped to one rectangle, every piece stays on this thread; the pixels are the same.
+    constexpr int kBandRows = 64;
+    for (const QRect& part : dirty) {
+        for (int top = part.top(); top <= part.bottom(); top += kBandRows) {
+            painter.setClipRect(
+                QRect(part.left(), top, part.width(), std::min(kBandRows, part.bottom() + 1 - top)));
+            painter.drawPrimitive(QStyle::PE_FrameTabWidget, option);
+        }
+    }
 }
 
 bool COpenFileTabs::eventFilter(QObject* watched, QEvent* event) {
@@ -505,7 +517,7 @@ bool COpenFileTabs::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Resize)
             LayoutClient();
         else if (event->type() == QEvent::Paint)
-            PaintClientFrame();
+            PaintClientFrame(static_cast<QPaintEvent*>(event)->region());
     }
     return QTabBar::eventFilter(watched, event);
 }
