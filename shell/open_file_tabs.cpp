@@ -1,5 +1,6 @@
 #include "open_file_tabs.h"
 
+#include "banded_paint_style.h"
 #include "document.h"
 #include "frame.h"
 #include "plain_text.h"
@@ -490,18 +491,9 @@ void COpenFileTabs::PaintClientFrame(const QRegion& dirty) {
     option.tabBarRect = geometry();
     if (currentIndex() >= 0)
         option.selectedTabRect = tabRect(currentIndex()).translated(pos());
-    // Qt's raster engine hands a fill or a line of more than about a hundred rows, clipped to a region
-    // of several rectangles, to its thread pool in pieces: the frame's tall thin edges woke its
-    // threads a score of times at each paint of the client area. Drawn a band of fewer rows at a time,
-    // each clipped to one rectangle, every piece stays on this thread; the pixels are the same.
-    constexpr int kBandRows = 64;
-    for (const QRect& part : dirty) {
-        for (int top = part.top(); top <= part.bottom(); top += kBandRows) {
-            painter.setClipRect(
-                QRect(part.left(), top, part.width(), std::min(kBandRows, part.bottom() + 1 - top)));
-            painter.drawPrimitive(QStyle::PE_FrameTabWidget, option);
-        }
-    }
+    // The frame's edges are tall and thin: drawn in bands, they keep Qt's painting on this thread.
+    CBandedPaintStyle::PaintInBands(&painter, dirty,
+                                    [&] { painter.drawPrimitive(QStyle::PE_FrameTabWidget, option); });
 }
 
 bool COpenFileTabs::eventFilter(QObject* watched, QEvent* event) {
