@@ -12,8 +12,8 @@
 
 namespace {
 
-// Fewer rows than the raster engine splits: it begins at about a hundred.
-constexpr int kBandRows = 64;
+// Fewer rows than the raster engine splits (it begins at 96), and as few bands as that allows.
+constexpr int kBandRows = 88;
 
 } // namespace
 
