@@ -1,5 +1,6 @@
 #include "index_tree.h"
 
+#include "banded_paint_style.h"
 #include "child_frame.h"
 #include "icons.h"
 #include "index_model.h"
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -96,6 +98,8 @@ public:
 
 CIndexTree::CIndexTree() : m_pModel(new CIndexModel(this)) {
     setModel(m_pModel);
+    // As tall as the window, like the text's: painted in bands, it keeps Qt's painting on this thread.
+    verticalScrollBar()->setStyle(CBandedPaintStyle::Shared());
 }
 
 CIndexTree::~CIndexTree() = default;

@@ -1,5 +1,6 @@
 #include "rich_edit.h"
 
+#include "banded_paint_style.h"
 #include "find_dialog.h"
 #include "frame.h"
 #include "message_box.h"
@@ -287,6 +288,9 @@ void CRichEditCtrl::SetNoWrap() {
 
 CRichEditView::CRichEditView(QWidget* parent) : QPlainTextEdit(parent), m_ctrl(this) {
     setUndoRedoEnabled(false);
+    // The text's scroll bar is as tall as the window: painted in bands, it keeps Qt's painting on
+    // this thread.
+    verticalScrollBar()->setStyle(CBandedPaintStyle::Shared());
     m_countTimer.setSingleShot(true);
     m_countTimer.setInterval(0);
     connect(&m_countTimer, &QTimer::timeout, this, [this] { CountMatchesStep(); });

@@ -1,5 +1,6 @@
 #include "open_file_tabs.h"
 
+#include "banded_paint_style.h"
 #include "document.h"
 #include "frame.h"
 #include "plain_text.h"
@@ -13,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QRegularExpression>
 #include <QStyleOptionTab>
 #include <QStyleOptionTabWidgetFrame>
@@ -475,7 +477,7 @@ void COpenFileTabs::LayoutClient() {
     m_pClient->update();
 }
 
-void COpenFileTabs::PaintClientFrame() {
+void COpenFileTabs::PaintClientFrame(const QRegion& dirty) {
     if (isHidden() || m_pMdiClient == nullptr)
         return;
     QStylePainter painter(m_pClient);
@@ -489,7 +491,9 @@ void COpenFileTabs::PaintClientFrame() {
     option.tabBarRect = geometry();
     if (currentIndex() >= 0)
         option.selectedTabRect = tabRect(currentIndex()).translated(pos());
-    painter.drawPrimitive(QStyle::PE_FrameTabWidget, option);
+    // The frame's edges are tall and thin: drawn in bands, they keep Qt's painting on this thread.
+    CBandedPaintStyle::PaintInBands(&painter, dirty,
+                                    [&] { painter.drawPrimitive(QStyle::PE_FrameTabWidget, option); });
 }
 
 bool COpenFileTabs::eventFilter(QObject* watched, QEvent* event) {
@@ -505,7 +509,7 @@ bool COpenFileTabs::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Resize)
             LayoutClient();
         else if (event->type() == QEvent::Paint)
-            PaintClientFrame();
+            PaintClientFrame(static_cast<QPaintEvent*>(event)->region());
     }
     return QTabBar::eventFilter(watched, event);
 }

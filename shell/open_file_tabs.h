@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRegion>
 #include <QTabBar>
 
 #include <vector>
@@ -80,8 +81,9 @@ private:
     void OnTabSelChange(int index);
     // Places the strip and the document area inside the frame's client area.
     void LayoutClient();
-    // The frame around tabs and document area, drawn with the style as a tab widget's pane.
-    void PaintClientFrame();
+    // The frame around tabs and document area, drawn with the style as a tab widget's pane, where the
+    // client area is dirty.
+    void PaintClientFrame(const QRegion& dirty);
     int StripHeight() const;
     // A window of the area has come: the strip follows it from now on.
     void Follow(QObject* child);

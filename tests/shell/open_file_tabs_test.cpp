@@ -5,9 +5,13 @@
 #include "open_file_tabs.h"
 #include "plain_text.h"
 
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
@@ -82,6 +86,43 @@ TEST_F(OpenFileTabsTest, HiddenUntilTheFirstWindowAndAgainAfterTheLast) {
     ASSERT_TRUE(CloseActiveWindow());
     ASSERT_TRUE(TabsRead({})) << Describe().toStdString();
     EXPECT_TRUE(gui_test::WaitFor([&] { return !Shown(); }));
+}
+
+TEST_F(OpenFileTabsTest, TheFrameAroundTabsAndAreaIsTheStylesWhateverPartIsPainted) {
+    // The frame is drawn a few rows at a time: no row at a seam may be lost or doubled, whether the
+    // whole client area is painted or only the strips of it beside the tabs and the document area.
+    ASSERT_TRUE(Start());
+    ASSERT_NE(Open(QStringLiteral("first.txt")), nullptr);
+    ASSERT_TRUE(TabsRead({"first.txt"}));
+    QWidget* client = Tabs()->parentWidget();
+    const QRect area = Main()->GetMDIClient()->geometry();
+    const QRegion edges = QRegion(client->rect()) - QRegion(area) - QRegion(Tabs()->geometry());
+    ASSERT_GT(edges.rectCount(), 1);
+    ASSERT_GT(client->height(), 200) << "tall enough for several bands";
+    // The style's own frame, drawn in one go.
+    QStyleOptionTabWidgetFrame option;
+    option.initFrom(client);
+    const int frameWidth = Tabs()->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, client);
+    option.rect = area.adjusted(-frameWidth, -frameWidth, frameWidth, frameWidth);
+    option.lineWidth = frameWidth;
+    option.shape = Tabs()->shape();
+    option.tabBarSize = Tabs()->size();
+    option.tabBarRect = Tabs()->geometry();
+    option.selectedTabRect = Tabs()->tabRect(Tabs()->currentIndex()).translated(Tabs()->pos());
+    for (const QRegion& painted : {QRegion(client->rect()), edges}) {
+        SCOPED_TRACE(painted.rectCount());
+        QImage shown(client->size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::magenta);
+        client->render(&shown, QPoint(), painted, {});
+        QImage expected(client->size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::magenta);
+        {
+            QPainter painter(&expected);
+            painter.setClipRegion(painted);
+            client->style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, client);
+        }
+        EXPECT_TRUE(shown == expected);
+    }
 }
 
 TEST_F(OpenFileTabsTest, AfterTheToggleOrAPreviewTheStripStaysShownWithoutWindows) {
