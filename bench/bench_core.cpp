@@ -1,8 +1,9 @@
-// The document's load and its indexing, beside a floor: one pass counting the line feeds of the
-// same bytes, the least that any line-based processing of the text must do.
+// The document's load, its indexing and its references, beside a floor: one pass counting the line
+// feeds of the same bytes, the least that any line-based processing of the text must do.
 #include "bench_inputs.h"
 #include "full_contents.h"
 #include "reference_finder.h"
+#include "reference_resolver.h"
 #include "rfc_document.h"
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -103,6 +105,36 @@ void BM_FindReferences(benchmark::State& state, const BenchInput* input) {
     state.counters["references"] = static_cast<double>(found);
 }
 
+// A new resolver of the original text asked as the view asks it. `entries`: whether a citation
+// lives, what the first citation in sight reads (the list of references); `whole`: besides, where a
+// citation of a section and a section land, what the first reference followed or hovered reads (the
+// documents that the entries name, the headings).
+void BM_ReferenceResolver(benchmark::State& state, const BenchInput* input, bool whole) {
+    static const auto doc = std::make_unique<CRfcDocument>();
+    BenchFile file(input->bytes);
+    doc->LoadRfc(&file);
+    const RfcText original = doc->Text(DisplayMode::Original);
+    const std::string_view text(original.text, original.length);
+    // As the finder reads them in a sentence.
+    const std::vector<TextReference> asked = FindReferences("See [HTTP], Section 2, and Section 3.\n");
+    if (asked.size() != 2 || asked[0].document.kind != ReferencedDocument::Kind::Citation ||
+        asked[0].anchor.kind != ReferenceAnchor::Kind::Section) {
+        state.SkipWithError("the finder no longer reads the references asked");
+        return;
+    }
+    const ReferenceTarget& citation = asked[0];
+    const ReferenceTarget& section = asked[1];
+    for (auto _ : state) {
+        const CReferenceResolver resolver(text, original.headings);
+        benchmark::DoNotOptimize(resolver.IsLive(citation, 0));
+        if (whole) {
+            benchmark::DoNotOptimize(resolver.Resolve(citation));
+            benchmark::DoNotOptimize(resolver.Resolve(section));
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->bytes.size()));
+}
+
 } // namespace
 
 void RegisterCoreBenchmarks() {
@@ -118,6 +150,11 @@ void RegisterCoreBenchmarks() {
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("BM_FindReferences/" + input.name).c_str(), BM_FindReferences, &input)
             ->Unit(benchmark::kMicrosecond);
+        for (const bool whole : {false, true})
+            benchmark::RegisterBenchmark(
+                ("BM_ReferenceResolver/" + std::string(whole ? "whole/" : "entries/") + input.name).c_str(),
+                BM_ReferenceResolver, &input, whole)
+                ->Unit(benchmark::kMicrosecond);
     }
     const BenchInput& formFeeds = PathologicalInput("formfeeds");
     benchmark::RegisterBenchmark("BM_Floor_CountLines/formfeeds", BM_Floor_CountLines, &formFeeds)

@@ -1,6 +1,8 @@
-// The resolver reads the text once, line by line: the section index's headings by number, the full
-// contents' and other heading-shaped lines for the numbers that the index lacks, and the entries of
-// the list of references with the document each names. Resolving is then a few lookups.
+// The resolver reads the text in three parts, each once and line by line, when a query first needs
+// it: the entries of the list of references (whether a citation lives), the document each entry
+// names (where a citation of a section lands), and the section index's headings by number with the
+// full contents' and other heading-shaped lines for the numbers that the index lacks (where a
+// section lands). Resolving is then a few lookups.
 #include "reference_resolver.h"
 
 #include "full_contents.h"
@@ -28,16 +30,6 @@ std::size_t Indent(std::string_view line) {
     while (i < line.size() && IsSpaceOrTab(line[i]))
         ++i;
     return i;
-}
-
-// The lines of the text without their line ends.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    text_chars::ForEachLine(text, [&](uint32_t, std::string_view line) {
-        lines.push_back(line);
-        return false;
-    });
-    return lines;
 }
 
 // "4.2.7", "A.1", "B" at the start of s: its length, 0 when s starts with none.
@@ -122,11 +114,16 @@ std::string HeadingNumber(std::string_view line) {
 
 // A heading of the list of references: "References", "7.  Normative References", "REFERENCES".
 bool IsReferencesHeading(std::string_view line) {
-    if (Indent(line) > 4 || line.size() > 72 || EndsInPageNumber(line))
+    if (line.size() > 72)
         return false;
     std::size_t e = line.size();
     while (e > 0 && IsSpaceOrTab(line[e - 1]))
         --e;
+    // Every line comes here: most end in none of the words' last letters.
+    if (e == 0 || (line[e - 1] != 's' && line[e - 1] != 'S' && line[e - 1] != 'y' && line[e - 1] != 'Y'))
+        return false;
+    if (Indent(line) > 4 || EndsInPageNumber(line))
+        return false;
     const std::string_view s = line.substr(0, e);
     for (const std::string_view word : {"References", "REFERENCES", "Bibliography", "BIBLIOGRAPHY"})
         if (s.size() >= word.size() && s.substr(s.size() - word.size()) == word)
@@ -193,70 +190,62 @@ std::string_view PlainEntryTag(std::string_view line) {
 
 } // namespace
 
-CReferenceResolver::CReferenceResolver(std::string_view text, const std::vector<SectionHeading>& headings) {
-    const std::vector<std::string_view> lines = SplitLines(text);
-    for (const SectionHeading& heading : headings) {
-        const std::string_view s = std::string_view(heading.text).substr(Indent(heading.text));
-        const std::size_t n = NumberLength(s);
-        if (n > 0)
-            m_sectionLines.emplace(std::string(s.substr(0, n)), heading.line);
-    }
-    for (const FullContentsEntry& entry : BuildFullContents(text.data(), text.size(), headings))
-        if (!entry.number.empty() && !m_sectionLines.count(entry.number))
-            m_otherHeadings.emplace(entry.number, entry.line);
+CReferenceResolver::CReferenceResolver(std::string_view text, const std::vector<SectionHeading>& headings)
+    : m_text(text), m_pHeadings(&headings) {}
 
-    // Heading-shaped lines for what neither reading gave: the least indented, then the first.
-    std::unordered_map<std::string, std::pair<std::size_t, uint32_t>> shaped;
+void CReferenceResolver::ReadEntries() const {
+    if (m_bEntriesRead)
+        return;
+    m_bEntriesRead = true;
     bool inReferences = false;
-    std::vector<uint32_t> entryLines;
-    for (uint32_t i = 0; i < lines.size(); ++i) {
-        const std::string_view line = lines[i];
+    text_chars::ForEachLine(m_text, [&](uint32_t i, std::string_view line) {
         if (line.empty())
-            continue;
-        if (std::string number = HeadingNumber(line); !number.empty()) {
-            const std::size_t indent = Indent(line);
-            auto [it, added] = shaped.emplace(std::move(number), std::make_pair(indent, i));
-            if (!added && indent < it->second.first)
-                it->second = {indent, i};
-        }
+            return false;
         if (IsReferencesHeading(line)) {
             inReferences = true;
-            continue;
+            return false;
         }
+        const std::size_t offset = static_cast<std::size_t>(line.data() - m_text.data());
         if (const std::string_view tag = BracketedEntryTag(line); !tag.empty()) {
             CitationEntry& entry = m_entries[std::string(tag)];
             entry.line = i;
             m_entryTags[i] = std::string(tag);
-            entryLines.push_back(i);
+            m_entryStarts.push_back({i, offset});
         } else if (inReferences) {
             if (const std::string_view tag = PlainEntryTag(line); !tag.empty()) {
                 auto [it, added] = m_plainEntries.emplace(EntryKey(tag), CitationEntry{});
                 if (added || it->second.line < i) {
                     it->second.line = i;
-                    entryLines.push_back(i);
+                    m_entryStarts.push_back({i, offset});
                 }
             }
         }
-    }
-    for (auto& [number, at] : shaped)
-        if (!m_sectionLines.count(number))
-            m_otherHeadings.emplace(number, at.second);
+        return false;
+    });
+}
 
+void CReferenceResolver::ReadNames() const {
+    ReadEntries();
+    if (m_bNamesRead)
+        return;
+    m_bNamesRead = true;
     // The document each entry names: the first RFC or draft of its lines, up to a blank line or the
     // next entry.
-    std::sort(entryLines.begin(), entryLines.end());
     std::unordered_map<uint32_t, ReferencedDocument> named;
-    for (std::size_t k = 0; k < entryLines.size(); ++k) {
-        const uint32_t first = entryLines[k];
-        const uint32_t limit = std::min<uint32_t>(
-            {static_cast<uint32_t>(lines.size()), first + kMaxEntryLines,
-             k + 1 < entryLines.size() ? entryLines[k + 1] : static_cast<uint32_t>(lines.size())});
-        uint32_t last = first + 1;
-        while (last < limit && !lines[last].empty() && lines[last].find_first_not_of(" \t") != npos)
-            ++last;
-        const char* begin = lines[first].data();
-        const char* end = lines[last - 1].data() + lines[last - 1].size();
-        std::string_view body(begin, static_cast<std::size_t>(end - begin));
+    for (std::size_t k = 0; k < m_entryStarts.size(); ++k) {
+        const EntryStart& first = m_entryStarts[k];
+        const uint32_t limit = k + 1 < m_entryStarts.size()
+                                   ? std::min(kMaxEntryLines, m_entryStarts[k + 1].line - first.line)
+                                   : kMaxEntryLines;
+        const std::string_view rest = m_text.substr(first.offset);
+        std::size_t length = 0;
+        text_chars::ForEachLine(rest, [&](uint32_t n, std::string_view line) {
+            if (n >= limit || (n > 0 && line.find_first_not_of(" \t") == npos))
+                return true;
+            length = static_cast<std::size_t>(line.data() - rest.data()) + line.size();
+            return false;
+        });
+        std::string_view body = rest.substr(0, length);
         // Past the tag itself: "[RFC2616]  Fielding" names RFC 2616 by its tag alone.
         const std::size_t indent = Indent(body);
         if (indent < body.size() && body[indent] == '[')
@@ -264,7 +253,7 @@ CReferenceResolver::CReferenceResolver(std::string_view text, const std::vector<
         for (const TextReference& ref : FindReferences(body))
             if (ref.document.kind == ReferencedDocument::Kind::Rfc ||
                 ref.document.kind == ReferencedDocument::Kind::Draft) {
-                named[first] = ref.document;
+                named[first.line] = ref.document;
                 break;
             }
     }
@@ -274,7 +263,40 @@ CReferenceResolver::CReferenceResolver(std::string_view text, const std::vector<
                 entry.names = it->second;
 }
 
-const CitationEntry* CReferenceResolver::Entry(std::string_view tag) const {
+void CReferenceResolver::ReadHeadings() const {
+    if (m_bHeadingsRead || m_pHeadings == nullptr)
+        return;
+    m_bHeadingsRead = true;
+    for (const SectionHeading& heading : *m_pHeadings) {
+        const std::string_view s = std::string_view(heading.text).substr(Indent(heading.text));
+        const std::size_t n = NumberLength(s);
+        if (n > 0)
+            m_sectionLines.emplace(std::string(s.substr(0, n)), heading.line);
+    }
+    for (const FullContentsEntry& entry : BuildFullContents(m_text.data(), m_text.size(), *m_pHeadings))
+        if (!entry.number.empty() && !m_sectionLines.count(entry.number))
+            m_otherHeadings.emplace(entry.number, entry.line);
+
+    // Heading-shaped lines for what neither reading gave: the least indented, then the first.
+    std::unordered_map<std::string, std::pair<std::size_t, uint32_t>> shaped;
+    text_chars::ForEachLine(m_text, [&](uint32_t i, std::string_view line) {
+        if (line.empty())
+            return false;
+        if (std::string number = HeadingNumber(line); !number.empty()) {
+            const std::size_t indent = Indent(line);
+            auto [it, added] = shaped.emplace(std::move(number), std::make_pair(indent, i));
+            if (!added && indent < it->second.first)
+                it->second = {indent, i};
+        }
+        return false;
+    });
+    for (auto& [number, at] : shaped)
+        if (!m_sectionLines.count(number))
+            m_otherHeadings.emplace(number, at.second);
+}
+
+const CitationEntry* CReferenceResolver::FindEntry(std::string_view tag) const {
+    ReadEntries();
     if (const auto it = m_entries.find(std::string(tag)); it != m_entries.end())
         return &it->second;
     if (const auto it = m_plainEntries.find(EntryKey(tag)); it != m_plainEntries.end())
@@ -282,9 +304,15 @@ const CitationEntry* CReferenceResolver::Entry(std::string_view tag) const {
     return nullptr;
 }
 
+const CitationEntry* CReferenceResolver::Entry(std::string_view tag) const {
+    ReadNames();
+    return FindEntry(tag);
+}
+
 std::optional<uint32_t> CReferenceResolver::HeadingLine(const ReferenceAnchor& anchor) const {
     if (anchor.number.empty())
         return std::nullopt;
+    ReadHeadings();
     if (const auto it = m_sectionLines.find(anchor.number); it != m_sectionLines.end())
         return it->second;
     if (const auto it = m_otherHeadings.find(anchor.number); it != m_otherHeadings.end())
@@ -295,7 +323,7 @@ std::optional<uint32_t> CReferenceResolver::HeadingLine(const ReferenceAnchor& a
 bool CReferenceResolver::IsLive(const ReferenceTarget& target, uint32_t line) const {
     if (target.document.kind != ReferencedDocument::Kind::Citation)
         return true;
-    if (Entry(target.document.name) == nullptr)
+    if (FindEntry(target.document.name) == nullptr)
         return false;
     const auto own = m_entryTags.find(line);
     return target.anchor.kind != ReferenceAnchor::Kind::None || own == m_entryTags.end() ||

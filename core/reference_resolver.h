@@ -1,9 +1,12 @@
 // Where a reference of a document lands: a line of that document (a heading, an entry of its list of
 // references), another document at a place, or nowhere; and which of the finder's references the
-// document backs at all. What it needs of the whole document (the entries of its list of
-// references, the lines of its headings) is read once, when the resolver is made, so that the
-// viewer can ask for the few references in sight as often as it scrolls. No window, no Qt: the
-// viewer's references and `scrivolo-text refs --resolve` are decided here alike.
+// document backs at all. What it needs of the whole document is read once, each part when first
+// asked for: the tags of the list of references when a citation is first in sight (whether it
+// lives), the document each entry names and the lines of the headings when a reference is first
+// followed or hovered. The first paint of a document thus waits for no more of the text than the
+// underlines in sight need, and the viewer can ask for the few references in sight as often as it
+// scrolls. No window, no Qt: the viewer's references and `scrivolo-text refs --resolve` are decided
+// here alike.
 #pragma once
 
 #include "reference_finder.h"
@@ -41,7 +44,9 @@ struct ReferenceLanding {
 class CReferenceResolver {
 public:
     CReferenceResolver() = default;
-    // text (CR LF or LF line ends) and the headings that the section scanner found in it.
+    // text (CR LF or LF line ends) and the headings that the section scanner found in it. Both are
+    // read later, as the queries need them: they must outlive the resolver, unchanged. The queries
+    // fill the resolver as they go, so that one resolver is asked from one thread at a time.
     CReferenceResolver(std::string_view text, const std::vector<SectionHeading>& headings);
 
     // Whether the reference that the finder found on that line of the text is live: a citation is
@@ -60,9 +65,27 @@ public:
     const CitationEntry* Entry(std::string_view tag) const;
 
 private:
-    std::unordered_map<std::string, uint32_t> m_sectionLines;      // by number, the section index's
-    std::unordered_map<std::string, uint32_t> m_otherHeadings;     // by number, heading-shaped lines
-    std::unordered_map<std::string, CitationEntry> m_entries;      // by tag, bracketed
-    std::unordered_map<std::string, CitationEntry> m_plainEntries; // by key, unbracketed
-    std::map<uint32_t, std::string> m_entryTags;                   // the tag of each bracketed entry line
+    // The parts of the whole text, each read on first use.
+    void ReadEntries() const;  // the entries' tags and lines
+    void ReadNames() const;    // the document each entry names, after the entries
+    void ReadHeadings() const; // the headings by number
+    // The entry of a tag, whether or not the document it names is read yet.
+    const CitationEntry* FindEntry(std::string_view tag) const;
+
+    std::string_view m_text;
+    const std::vector<SectionHeading>* m_pHeadings = nullptr;
+    mutable bool m_bEntriesRead = false;
+    mutable bool m_bNamesRead = false;
+    mutable bool m_bHeadingsRead = false;
+    mutable std::unordered_map<std::string, uint32_t> m_sectionLines;      // by number, the section index's
+    mutable std::unordered_map<std::string, uint32_t> m_otherHeadings;     // by number, heading-shaped lines
+    mutable std::unordered_map<std::string, CitationEntry> m_entries;      // by tag, bracketed
+    mutable std::unordered_map<std::string, CitationEntry> m_plainEntries; // by key, unbracketed
+    mutable std::map<uint32_t, std::string> m_entryTags; // the tag of each bracketed entry line
+    // Where each entry line starts, line and byte, in text order: the names are read from there.
+    struct EntryStart {
+        uint32_t line;
+        std::size_t offset;
+    };
+    mutable std::vector<EntryStart> m_entryStarts;
 };

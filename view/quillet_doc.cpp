@@ -63,8 +63,7 @@ void CQuilletDoc::Serialize(CArchive& ar) {
 void CQuilletDoc::LoadRfc(CFile* pFile) {
     CWaitCursor wait;
     m_rfc.LoadRfc(pFile);
-    for (auto& resolver : m_pResolvers)
-        resolver.reset();
+    ResetResolvers();
     // With the full contents on, both texts' are read with the load, while the wait cursor shows.
     if (GetContentsReading() == ContentsReading::Full && m_rfc.IsLoaded())
         for (DisplayMode mode : {DisplayMode::Original, DisplayMode::NoHeaderFooter})
@@ -99,10 +98,14 @@ const CReferenceResolver& CQuilletDoc::ReferenceResolver(DisplayMode mode) const
     return *resolver;
 }
 
-void CQuilletDoc::SetDisplayMode(DisplayMode mode) {
-    // A document filled another way than by a load has texts of its own by now.
+void CQuilletDoc::ResetResolvers() {
     for (auto& resolver : m_pResolvers)
         resolver.reset();
+}
+
+void CQuilletDoc::SetDisplayMode(DisplayMode mode) {
+    // A document filled another way than by a load has texts of its own by now.
+    ResetResolvers();
     // A copy: a view's update must not be disturbed by a view that goes away meanwhile.
     const std::vector<CView*> views = GetViews();
     for (CView* view : views)

@@ -48,12 +48,15 @@ public:
     // The RFC's number by the file's name ("rfc9110.txt", "rfc9110.txt.gz") or, failing that, by
     // its first page ("Request for Comments: 9110"); 0 when neither tells.
     unsigned GetRfcNumber() const;
-    // Where the references of the text of a mode land, read from that whole text once, when first
-    // asked for, so that the lines in sight are resolved at every scroll for a few lookups.
+    // Where the references of the text of a mode land: each part of that whole text that it needs
+    // read once, when first asked for, so that the lines in sight are resolved at every scroll for a
+    // few lookups. It reads the document's own texts and headings as they stand: a load or a mode
+    // switch, after which the texts may differ, makes it anew.
     const CReferenceResolver& ReferenceResolver(DisplayMode mode) const;
 
 private:
     unsigned FindRfcNumber() const;
+    void ResetResolvers();
     CRfcDocument m_rfc;
     mutable int m_nRfcNumber = -1;                               // not looked for yet
     mutable std::unique_ptr<CReferenceResolver> m_pResolvers[2]; // by mode, made when first asked for

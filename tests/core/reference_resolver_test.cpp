@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -146,6 +147,62 @@ TEST_F(ResolverTest, OnlyCitationsWithAnEntryLiveAndNotOnTheirOwnEntry) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(m_resolver->IsLive(c.target, c.line), c.live);
     }
+}
+
+// Each part of the text is read when a query first needs it: whichever query comes first, the
+// answers are those of a resolver asked in any other order.
+TEST_F(ResolverTest, AnswersDoNotDependOnWhichQueryReadTheTextFirst) {
+    const RfcText original = m_doc.Text(DisplayMode::Original);
+    const std::string_view text(original.text, original.length);
+    const ReferenceTarget section = Target(D::None, "", A::Section, "3");
+    const ReferenceTarget cited = Target(D::Citation, "HTTP", A::Section, "3");
+    const ReferenceTarget plain = Target(D::Citation, "RFC-793", A::None, "");
+    auto answers = [&](const CReferenceResolver& resolver, int first) {
+        std::vector<std::string> out(4);
+        auto ask = [&](int which) {
+            switch (which) {
+            case 0:
+                out[0] = std::to_string(resolver.HeadingLine(section.anchor).value_or(0));
+                break;
+            case 1:
+                out[1] = std::to_string(resolver.IsLive(cited, 10)) +
+                         std::to_string(resolver.IsLive(plain, 10)) +
+                         std::to_string(resolver.IsLive(Target(D::Citation, "HTTP", A::None, ""), 14));
+                break;
+            case 2: {
+                const CitationEntry* entry = resolver.Entry("HTTP");
+                ReferenceTarget named;
+                if (entry != nullptr)
+                    named.document = entry->names;
+                out[2] = entry == nullptr ? "none" : std::to_string(entry->line) + named.TargetText();
+                break;
+            }
+            case 3: {
+                const ReferenceLanding landing = resolver.Resolve(cited);
+                ReferenceTarget named;
+                named.document = landing.document;
+                out[3] = named.TargetText() + "#" + landing.anchor.number;
+                break;
+            }
+            }
+        };
+        ask(first);
+        for (int which = 0; which < 4; ++which)
+            if (which != first)
+                ask(which);
+        return out;
+    };
+    const std::vector<std::string> expected = {"28", "110", "14RFC9110", "RFC9110#3"};
+    for (int first = 0; first < 4; ++first) {
+        SCOPED_TRACE(first);
+        EXPECT_EQ(answers(CReferenceResolver(text, original.headings), first), expected);
+    }
+    // A resolver of no text knows no entry and no heading.
+    const CReferenceResolver empty;
+    EXPECT_FALSE(empty.IsLive(cited, 0));
+    EXPECT_EQ(empty.Entry("HTTP"), nullptr);
+    EXPECT_FALSE(empty.HeadingLine(section.anchor).has_value());
+    EXPECT_EQ(empty.Resolve(section).kind, L::Nowhere);
 }
 
 // The finder and the resolver together, over the whole text, as the command-line tool runs them.
