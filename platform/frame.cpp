@@ -100,6 +100,10 @@ void CMDIChildWnd::InitialUpdateFrame() {
         if (m_bMaximizeOnShow)
             m_pSubWindow->showMaximized();
         MDIActivate();
+        // Each widget shown above asks for its paint by a posted event of its own, and those that
+        // came after the window's first request for a paint would otherwise arrive after that
+        // paint and have the whole window painted a second time. Taken now, they join the one.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     }
 }
 
