@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -438,6 +441,55 @@ TEST_F(PanesTest, HeadingsReadAsTheTextDoesInBothModes) {
         EXPECT_EQ(ViewLine(ViewOf(frame), 0), c.heading);
         Quit();
     }
+}
+
+// Counts the paints of the text of every document view that reach more than a caret's width.
+class TextPaintProbe : public QObject {
+public:
+    TextPaintProbe() { qApp->installEventFilter(this); }
+    ~TextPaintProbe() override { qApp->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto* view = dynamic_cast<CQuilletView*>(watched->parent());
+        if (view != nullptr && watched == view->viewport() &&
+            static_cast<QPaintEvent*>(event)->rect().width() > 4)
+            ++paints;
+        return false;
+    }
+};
+
+// A document opened into the shown main window, with its tree and scroll bars appearing beside its
+// text, has its text painted once, in its final state: the bars shown late do not paint it again.
+TEST_F(PanesTest, AnOpenPaintsItsTextOnce) {
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    StoreFlags(1, 1);
+    ForgetPlaces();
+    ASSERT_TRUE(Start());
+    // The empty main window has settled before the open.
+    for (int round = 0; round < 2; ++round) {
+        bool fired = false;
+        QTimer::singleShot(0, [&fired] { fired = true; });
+        ASSERT_TRUE(gui_test::WaitFor([&] { return fired; }));
+    }
+    TextPaintProbe probe;
+    CChildFrame* frame =
+        OpenFixture(QStringLiteral("rfc9999.txt"), gui_test::MakeRfc({6, 40, 8, true}).bytes);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(gui_test::WaitFor([&] { return probe.paints > 0; }));
+    for (int round = 0; round < 3; ++round) {
+        bool fired = false;
+        QTimer::singleShot(0, [&fired] { fired = true; });
+        ASSERT_TRUE(gui_test::WaitFor([&] { return fired; }));
+    }
+    EXPECT_TRUE(frame->m_wndSectionIndexBar.IsWindowVisible());
+    EXPECT_TRUE(ViewOf(frame)->verticalScrollBar()->isVisible());
+    EXPECT_EQ(probe.paints, 1);
+    QApplication::setCursorFlashTime(flashTime);
 }
 
 } // namespace
