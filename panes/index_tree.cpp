@@ -98,6 +98,11 @@ public:
 
 CIndexTree::CIndexTree() : m_pModel(new CIndexModel(this)) {
     setModel(m_pModel);
+    // The one column is sized with the tree (resizeEvent), which repaints all of it anyway; a tree
+    // view told of a column's new width repaints the column once more from a timer, after the paint
+    // that already showed it.
+    // The tree view made that connection by the slot's name, and only the name undoes it.
+    disconnect(header(), SIGNAL(sectionResized(int, int, int)), this, SLOT(columnResized(int, int, int)));
     // As tall as the window, like the text's: painted in bands, it keeps Qt's painting on this thread.
     verticalScrollBar()->setStyle(CBandedPaintStyle::Shared());
 }
@@ -119,14 +124,21 @@ void CIndexTree::Create(QWidget* pParent, UINT nID) {
     setItemDelegate(new CIndexItemDelegate(this));
     setIconSize(QSize(16, 16));
     // Labels that do not fit end in an ellipsis and show whole as a tooltip; measuring every label
-    // to size the column would cost a pass over the whole tree at each layout.
-    header()->setStretchLastSection(true);
+    // to size the column would cost a pass over the whole tree at each layout. The column takes the
+    // tree's width as it is resized (resizeEvent), not by the header's stretch, which is laid out
+    // in the middle of the first paint.
+    header()->setStretchLastSection(false);
     setTextElideMode(Qt::ElideRight);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_itemIcon = LoadResourceIcon("tree-item");
     m_pModel->SetIcon(m_itemIcon);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { OnSelchanged(); });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& item) { OnClicked(item); });
+}
+
+void CIndexTree::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    header()->resizeSection(0, viewport()->width());
 }
 
 uint32_t CIndexTree::GetItemData(const QModelIndex& item) {

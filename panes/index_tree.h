@@ -60,6 +60,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The one column is as wide as the tree shows.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void OnSelchanged();

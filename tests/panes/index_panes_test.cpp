@@ -3,6 +3,7 @@
 #include "panes_fixture.h"
 
 #include <QAbstractButton>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -443,12 +445,14 @@ TEST_F(PanesTest, HeadingsReadAsTheTextDoesInBothModes) {
     }
 }
 
-// Counts the paints of the text of every document view that reach more than a caret's width.
+// Counts the paints of the text of every document view that reach more than a caret's width, and
+// the paints of each index tree.
 class TextPaintProbe : public QObject {
 public:
     TextPaintProbe() { qApp->installEventFilter(this); }
     ~TextPaintProbe() override { qApp->removeEventFilter(this); }
     int paints = 0;
+    std::map<const QWidget*, int> treePaints;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -458,6 +462,9 @@ protected:
         if (view != nullptr && watched == view->viewport() &&
             static_cast<QPaintEvent*>(event)->rect().width() > 4)
             ++paints;
+        if (auto* tree = dynamic_cast<CIndexTree*>(watched->parent());
+            tree != nullptr && watched == tree->viewport())
+            ++treePaints[tree];
         return false;
     }
 };
@@ -489,6 +496,15 @@ TEST_F(PanesTest, AnOpenPaintsItsTextOnce) {
     EXPECT_TRUE(frame->m_wndSectionIndexBar.IsWindowVisible());
     EXPECT_TRUE(ViewOf(frame)->verticalScrollBar()->isVisible());
     EXPECT_EQ(probe.paints, 1);
+    // The tree beside it too, its one column as wide as the tree shows, labels ending in its width.
+    CIndexTree& tree = frame->m_wndSectionIndexBar.Tree();
+    EXPECT_EQ(probe.treePaints[&tree], 1);
+    EXPECT_EQ(tree.header()->sectionSize(0), tree.viewport()->width());
+    // A wider pane widens the column with it.
+    frame->m_wndSectionIndexBar.resize(frame->m_wndSectionIndexBar.width() + 60,
+                                       frame->m_wndSectionIndexBar.height());
+    ASSERT_TRUE(gui_test::WaitFor([&] { return tree.header()->sectionSize(0) == tree.viewport()->width(); }))
+        << tree.header()->sectionSize(0) << " " << tree.viewport()->width();
     QApplication::setCursorFlashTime(flashTime);
 }
 
