@@ -390,7 +390,7 @@ void CMDIFrameWnd::SetRestDelay(int nMilliseconds) {
 void CMDIFrameWnd::UpdateSight() {
     bool bRestLater = false;
     for (QMdiSubWindow* sub : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
-        auto* frame = dynamic_cast<CMDIChildWnd*>(sub->widget());
+        const CMDIChildWnd* frame = CMDIChildWnd::FromSubWindow(sub);
         CView* view = frame != nullptr ? frame->GetActiveView() : nullptr;
         if (view == nullptr)
             continue;
@@ -409,7 +409,7 @@ void CMDIFrameWnd::UpdateSight() {
 void CMDIFrameWnd::RestOutOfSight() {
     bool bRested = false;
     for (QMdiSubWindow* sub : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
-        auto* frame = dynamic_cast<CMDIChildWnd*>(sub->widget());
+        const CMDIChildWnd* frame = CMDIChildWnd::FromSubWindow(sub);
         CView* view = frame != nullptr ? frame->GetActiveView() : nullptr;
         if (view != nullptr && !IsInSight(sub) && !view->IsResting()) {
             view->Rest();

@@ -197,7 +197,6 @@ public:
     // sight, before its next paint. A negative delay keeps every view awake.
     bool IsInSight(const QMdiSubWindow* sub) const;
     void SetRestDelay(int nMilliseconds);
-    int GetRestDelay() const { return m_nRestDelayMs; }
     // The delay of frames made from now on. Long enough that stepping through the windows, or going
     // to another document and straight back, finds each view awake; short enough that the memory of
     // a window left behind is soon returned.

@@ -148,10 +148,7 @@ void CQuilletView::Rest() {
     const CQuilletDoc* doc = GetDocument();
     if (m_bResting || m_bFirstUpdate || doc == nullptr)
         return;
-    m_rest.top = verticalScrollBar()->value();
-    m_rest.left = horizontalScrollBar()->value();
-    m_rest.anchor = textCursor().anchor();
-    m_rest.position = textCursor().position();
+    m_rest = CurrentPlace();
     // From here on the empty control's scrolls are no moves of the reader's: the trees and the
     // status bar keep the place above.
     m_bResting = true;
@@ -182,21 +179,30 @@ void CQuilletView::Wake() {
         port->setUpdatesEnabled(false);
     UpdateViewFont(g_cfDefault);
     UpdatePalette();
-    CRichEditCtrl& ctrl = GetRichEditCtrl();
-    ctrl.SetRedraw(false);
-    LoadText(*doc, m_mode);
-    ctrl.SetSel(m_rest.anchor, m_rest.position);
-    ctrl.SetRedraw(true);
-    verticalScrollBar()->setValue(m_rest.top);
-    horizontalScrollBar()->setValue(m_rest.left);
-    m_references.TextChanged();
-    m_errata.TextChanged();
+    ReloadAt(*doc, m_rest);
     OnTopLineChanged();
     m_references.MarkSightNow();
     if (suspend) {
         port->setUpdatesEnabled(true);
         port->update();
     }
+}
+
+CQuilletView::Place CQuilletView::CurrentPlace() const {
+    return {verticalScrollBar()->value(), horizontalScrollBar()->value(), textCursor().anchor(),
+            textCursor().position()};
+}
+
+void CQuilletView::ReloadAt(const CQuilletDoc& doc, const Place& place) {
+    CRichEditCtrl& ctrl = GetRichEditCtrl();
+    ctrl.SetRedraw(false);
+    LoadText(doc, m_mode);
+    ctrl.SetSel(place.anchor, place.position);
+    ctrl.SetRedraw(true);
+    verticalScrollBar()->setValue(place.top);
+    horizontalScrollBar()->setValue(place.left);
+    m_references.TextChanged();
+    m_errata.TextChanged();
 }
 
 long CQuilletView::TopLine() const {
@@ -222,22 +228,10 @@ void CQuilletView::ApplyBackground() {
     // A resting view takes the background as it wakes.
     if (doc == nullptr || m_bResting)
         return;
-    UpdatePalette();
     // The text is laid out again in the colours of the page; the reader stays where they were.
-    CRichEditCtrl& ctrl = GetRichEditCtrl();
-    const int top = verticalScrollBar()->value();
-    const int left = horizontalScrollBar()->value();
-    // Positions, not a cursor: a cursor would move with the text as it is set again.
-    const int anchor = textCursor().anchor();
-    const int position = textCursor().position();
-    ctrl.SetRedraw(false);
-    LoadText(*doc, m_mode);
-    ctrl.SetSel(anchor, position);
-    ctrl.SetRedraw(true);
-    verticalScrollBar()->setValue(top);
-    horizontalScrollBar()->setValue(left);
-    m_references.TextChanged();
-    m_errata.TextChanged();
+    const Place place = CurrentPlace();
+    UpdatePalette();
+    ReloadAt(*doc, place);
 }
 
 void CQuilletView::SetDarkBackgroundOfAllViews(bool bDark) {

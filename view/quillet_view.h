@@ -144,15 +144,21 @@ protected:
 private:
     DisplayMode m_mode = DisplayMode::NoHeaderFooter;
     bool m_bFirstUpdate = true;
-    // Where a resting view stands, to be shown again as it was.
-    struct RestingPlace {
+    // Where the reader stands in the text: positions, not a cursor, since a cursor would move with
+    // the text as it is set again.
+    struct Place {
         int top = 0;
         int left = 0;
         int anchor = 0;
         int position = 0;
     };
+    Place CurrentPlace() const;
+    // The text of the mode set again in the formats of the settings, with the reader at place and
+    // the references and errata marked again; painting suspended by the caller or here.
+    void ReloadAt(const CQuilletDoc& doc, const Place& place);
     bool m_bResting = false;
-    RestingPlace m_rest;
+    // Where a resting view stands, to be shown again as it was.
+    Place m_rest;
     // The widget's font: the face of the ordinary text's format at its zoomed size, which every line
     // shows at, since the formats applied to the text leave the size to it.
     void UpdateViewFont(const CHARFORMAT& cfDefault);
